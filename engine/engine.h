@@ -48,7 +48,7 @@ struct TCutGroup {
 enum class TMouseButton { Left, Right, Middle };
 
 class TEngine {
-public:
+  public:
     TEngine(IBoardView& view, ISoundPlayer& sounds, IGameShell& shell, TRandom& random);
 
     TEngineOptions Options;
@@ -156,7 +156,7 @@ public:
     // made from outside; such a game counts as cheated.
     bool VerifyIntegrity();
 
-private:
+  private:
     friend struct TEngineTestAccess;
 
     std::string Msg(std::string_view key, std::string_view builtin);

@@ -12,7 +12,7 @@
 namespace brikolo {
 
 class TIntegrityGuard {
-public:
+  public:
     TIntegrityGuard();
 
     template <class T>
@@ -49,7 +49,7 @@ public:
         return false;
     }
 
-private:
+  private:
     void RenewBytes(const void* data, std::size_t size);
     void Unmask(void* out) const;
     std::uint8_t MaskAt(std::size_t i) const;

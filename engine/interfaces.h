@@ -15,7 +15,7 @@ constexpr std::uint32_t clRed = 0x0000FF;
 constexpr std::uint32_t clBlue = 0xFF0000;
 
 class IBoardView {
-public:
+  public:
     virtual ~IBoardView() = default;
 
     virtual void DrawField() = 0;
@@ -43,13 +43,12 @@ public:
     virtual void ScoreChanged() = 0;
     virtual void StartGameTimers() = 0;  // score animation reset, timers as settings allow
     virtual void StopGameTimers() = 0;
-    virtual void ShowGameMessage(int px, int py, const std::string& text,
-                                 std::uint32_t colour) = 0;
+    virtual void ShowGameMessage(int px, int py, const std::string& text, std::uint32_t colour) = 0;
     virtual void ClearGameMessages() = 0;
 };
 
 class ISoundPlayer {
-public:
+  public:
     virtual ~ISoundPlayer() = default;
     // Asynchronous; the player itself honours the Sound setting.
     virtual void Play(std::string_view resourceName) = 0;
@@ -70,7 +69,7 @@ constexpr int mrYes = 6;
 constexpr int mrNo = 7;
 
 class IGameShell {
-public:
+  public:
     virtual ~IGameShell() = default;
 
     virtual void PauseGame() = 0;

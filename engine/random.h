@@ -7,7 +7,7 @@
 namespace brikolo {
 
 class TRandom {
-public:
+  public:
     explicit TRandom(std::uint64_t seed = 1) : gen_(seed) {}
 
     // Uniform in 0..bound-1; 0 for a bound below 2.
@@ -21,7 +21,7 @@ public:
     void Pin(bool pinned) { pinned_ = pinned; }
     bool Pinned() const { return pinned_; }
 
-private:
+  private:
     std::mt19937_64 gen_;
     bool pinned_ = false;
 };

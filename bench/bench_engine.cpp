@@ -1,0 +1,121 @@
+// The engine's hot paths on fakes that draw nothing: the move search, the
+// line scan, and a whole move with its chain reaction.
+#include <benchmark/benchmark.h>
+
+#include "engine/engine.h"
+
+namespace {
+
+using namespace brikolo;
+
+struct TNullView : IBoardView {
+    void DrawField() override {}
+    void DrawCell(int, int) override {}
+    void DrawSelectedPair() override {}
+    void ClearFieldImage() override {}
+    void AnimateSelect(int, int) override {}
+    void AnimateDeselect(int, int) override {}
+    void AnimateReselect(int, int, int, int) override {}
+    void AnimateSwap(int, int, int, int) override {}
+    void AnimateVanish(const TCubs&) override {}
+    void AnimateAppear(const TCubs&) override {}
+    void AnimateShiftIn(TNewDirection, const TCubs&, const TCubs&) override {}
+    void AnimateRotateColumn(int, bool) override {}
+    void AnimateRotateRow(int, bool) override {}
+    void ReloadSkin() override {}
+    void RefreshSidePanel() override {}
+    void DrawBombs() override {}
+    void DrawBonus() override {}
+    void ClearBonus() override {}
+    void PrepareScoreDisplay() override {}
+    void ShowScoreNow() override {}
+    void ScoreChanged() override {}
+    void StartGameTimers() override {}
+    void StopGameTimers() override {}
+    void ShowGameMessage(int, int, const std::string&, std::uint32_t) override {}
+    void ClearGameMessages() override {}
+};
+struct TNullSounds : ISoundPlayer {
+    void Play(std::string_view) override {}
+};
+struct TNullShell : IGameShell {
+    bool paused = false;
+    void PauseGame() override { paused = true; }
+    bool IsPaused() const override { return paused; }
+    void UpdateMenuStates() override {}
+    void ClearSidePanelTexts() override {}
+    void SizeBombStrip() override {}
+    int ShowMessageBox(TMsgKind, const std::string&, std::uint8_t) override { return mrOk; }
+    int AskWithReminder(TMsgKind, const std::string&, std::uint8_t, bool&) override {
+        return mrYes;
+    }
+    void ShowHelpTopic(std::string_view) override {}
+    std::string Text(std::string_view, std::string_view builtin) override {
+        return std::string(builtin);
+    }
+};
+
+struct TBench {
+    TNullView view;
+    TNullSounds sounds;
+    TNullShell shell;
+    TRandom random{42};
+    TEngine engine{view, sounds, shell, random};
+
+    TBench() {
+        random.Pin(true);
+        engine.Options.WhatShowNewField = 0;
+        engine.Options.TypeGame = gsClassical;
+        engine.StartNewGame();
+        shell.paused = false;
+    }
+
+    // A legal exchange, as the player would click it; false on a dead field.
+    bool Move() {
+        for (int x = 1; x <= 10; ++x)
+            for (int y = 1; y <= 10; ++y)
+                for (auto [dx, dy] : {std::pair{1, 0}, {0, 1}}) {
+                    if (x + dx > 10 || y + dy > 10) continue;
+                    if (engine.TryExchange(x, y, x + dx, y + dy) < engine.State().LineLength - 1)
+                        continue;
+                    if (engine.GetCell(x, y) == engine.GetCell(x + dx, y + dy)) continue;
+                    engine.imageGameMouseDown(TMouseButton::Left, (x - 1) * 32, (y - 1) * 32);
+                    engine.imageGameMouseDown(TMouseButton::Left, (x + dx - 1) * 32,
+                                              (y + dy - 1) * 32);
+                    engine.imageGameMouseUp(TMouseButton::Left);
+                    shell.paused = false;
+                    return true;
+                }
+        return false;
+    }
+};
+
+void BM_AnyMoveLeft(benchmark::State& state) {
+    TBench b;
+    for (auto _ : state) benchmark::DoNotOptimize(b.engine.AnyMoveLeft());
+}
+BENCHMARK(BM_AnyMoveLeft);
+
+void BM_ScanLines(benchmark::State& state) {
+    TBench b;
+    for (auto _ : state) benchmark::DoNotOptimize(b.engine.ScanLines());
+}
+BENCHMARK(BM_ScanLines);
+
+void BM_WholeMove(benchmark::State& state) {
+    TBench b;
+    b.engine.Options.AutomaticSearchSecondMove = false;
+    for (auto _ : state) {
+        if (!b.Move()) {
+            state.PauseTiming();
+            b.engine.StartNewGame();
+            b.shell.paused = false;
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_WholeMove);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,235 @@
+// Selecting and exchanging cubes, finding and cutting lines.
+#include <algorithm>
+
+#include "engine.h"
+
+namespace brikolo {
+
+int TEngine::RunUp(int x, int y, int kind) const {
+    int n = 0;
+    for (int b = y - 1; b >= 1 && GetCell(x, b) == kind; --b) ++n;
+    return n;
+}
+
+int TEngine::RunDown(int x, int y, int kind) const {
+    int n = 0;
+    for (int b = y + 1; b <= FieldHeight && GetCell(x, b) == kind; ++b) ++n;
+    return n;
+}
+
+int TEngine::RunLeft(int x, int y, int kind) const {
+    int n = 0;
+    for (int b = x - 1; b >= 1 && GetCell(b, y) == kind; --b) ++n;
+    return n;
+}
+
+int TEngine::RunRight(int x, int y, int kind) const {
+    int n = 0;
+    for (int b = x + 1; b <= FieldWidth && GetCell(b, y) == kind; ++b) ++n;
+    return n;
+}
+
+void TEngine::SwapSelected() {
+    const std::uint8_t a = GetCell(Field_.FirstX, Field_.FirstY);
+    const std::uint8_t b = GetCell(Field_.SecondX, Field_.SecondY);
+    // Both cells must lie in the field, or a cube would be lost.
+    if (a == EmptyCell && Field_.FirstX < 1) return;
+    if (b == EmptyCell && Field_.SecondX < 1) return;
+    SetCell(Field_.FirstX, Field_.FirstY, b);
+    SetCell(Field_.SecondX, Field_.SecondY, a);
+}
+
+bool TEngine::SwapMakesLine() {
+    return TryExchange(Field_.FirstX, Field_.FirstY, Field_.SecondX, Field_.SecondY) >=
+           State_.LineLength - 1;
+}
+
+bool TEngine::IsLegalMove() {
+    const int x1 = Field_.FirstX, y1 = Field_.FirstY, x2 = Field_.SecondX, y2 = Field_.SecondY;
+    if (x1 == x2 && y1 == y2) return false;
+    if (std::abs(x1 - x2) > 1 || std::abs(y1 - y2) > 1) return false;
+    if (GetCell(x1, y1) == GetCell(x2, y2)) return false;
+    if (x1 != x2 && y1 != y2) return false;
+    return SwapMakesLine();
+}
+
+void TEngine::FindPartners() {
+    const int x = Field_.FirstX, y = Field_.FirstY;
+    const int tries[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+    int partners = 0;
+    int px = 0, py = 0;
+    for (const auto& t : tries) {
+        if (t[0] < 1 || t[0] > FieldWidth || t[1] < 1 || t[1] > FieldHeight) continue;
+        Field_.SecondX = t[0];
+        Field_.SecondY = t[1];
+        if (SwapMakesLine()) {
+            ++partners;
+            px = t[0];
+            py = t[1];
+        }
+    }
+    if (partners == 1) {
+        Field_.SecondX = px;
+        Field_.SecondY = py;
+        return;
+    }
+    Sound(partners == 0 ? "WAV_CLICK" : "WAV_YES");
+    Field_.SecondX = Field_.SecondY = 0;
+}
+
+void TEngine::imageGameMouseDown(TMouseButton button, int px, int py) {
+    if (!State_.GameRunning || MoveInProgress_ || Shell_.IsPaused()) return;
+    if (!Field_.Exists()) return;
+    VerifyIntegrity();
+    if (button == TMouseButton::Right) {
+        FireBomb(px, py);
+        return;
+    }
+    if (button != TMouseButton::Left) return;
+    if (px < 0 || py < 0 || px >= FieldWidth * CellPixels || py >= FieldHeight * CellPixels) return;
+
+    const int cx = px / CellPixels + 1, cy = py / CellPixels + 1;
+    if (Field_.FirstX == 0) {
+        Field_.FirstX = cx;
+        Field_.FirstY = cy;
+    } else {
+        Field_.SecondX = cx;
+        Field_.SecondY = cy;
+    }
+    if (Field_.SecondX == 0 && Options.AutomaticSearchSecondMove) FindPartners();
+
+    if (Field_.SecondX != 0) {
+        if (IsLegalMove()) {
+            View_.AnimateSelect(Field_.SecondX, Field_.SecondY);
+            return;
+        }
+        View_.DrawCell(Field_.FirstX, Field_.FirstY);
+        if (Field_.SecondX == Field_.FirstX && Field_.SecondY == Field_.FirstY) {
+            Sound("WAV_CLICK");
+            View_.AnimateDeselect(Field_.FirstX, Field_.FirstY);
+            ClearSelection();
+        } else {
+            View_.AnimateReselect(Field_.FirstX, Field_.FirstY, Field_.SecondX, Field_.SecondY);
+            Field_.FirstX = Field_.SecondX;
+            Field_.FirstY = Field_.SecondY;
+            Field_.SecondX = Field_.SecondY = 0;
+            if (Options.AutomaticSearchSecondMove) FindPartners();
+        }
+        return;
+    }
+    if (!Options.AutomaticSearchSecondMove) Sound("WAV_CLICK");
+    View_.AnimateSelect(Field_.FirstX, Field_.FirstY);
+}
+
+void TEngine::imageGameMouseUp(TMouseButton button) {
+    if (!State_.GameRunning || button != TMouseButton::Left || MoveInProgress_ || Shell_.IsPaused())
+        return;
+    ++IdleClicks_;
+    if (IdleClicks_ > 10) SubScore(1);
+
+    const TGameField& f = Field_;
+    if (f.FirstX > 0 && f.FirstY > 0 && f.SecondX > 0 && f.SecondY > 0 &&
+        !(f.FirstX == f.SecondX && f.FirstY == f.SecondY)) {
+        const std::uint32_t serial = GameSerial_;
+        MoveInProgress_ = true;
+        Sound("WAV_CHANGE");
+        View_.AnimateSwap(f.FirstX, f.FirstY, f.SecondX, f.SecondY);
+        if (!StillSameGame(serial)) {
+            if (serial == GameSerial_) MoveInProgress_ = false;
+            return;
+        }
+        SwapSelected();
+        View_.DrawSelectedPair();
+        CutAtSelection();
+        ClearSelection();
+        if (StillSameGame(serial)) Refill();
+        if (StillSameGame(serial)) ResolveChains();
+        if (serial != GameSerial_) return;  // a new game or a load owns the engine now
+        if (State_.GameRunning) {
+            CheckLevelUp();
+            CheckNoMoves();
+            IdleClicks_ = 0;
+        }
+    }
+    MoveInProgress_ = false;
+}
+
+void TEngine::CutAtSelection() {
+    TCubs cut;
+    auto add = [&cut](int x, int y, int kind) {
+        const TCub c{x, y, kind};
+        for (const TCub& have : cut)
+            if (have.x == x && have.y == y) return;
+        cut.push_back(c);
+    };
+    const int cells[2][2] = {{Field_.FirstX, Field_.FirstY}, {Field_.SecondX, Field_.SecondY}};
+    for (const auto& cell : cells) {
+        const int x = cell[0], y = cell[1];
+        const int k = GetCell(x, y);
+        if (k == EmptyCell) continue;
+        const int u = RunUp(x, y, k), d = RunDown(x, y, k);
+        if (u + d + 1 >= State_.LineLength)
+            for (int b = y - u; b <= y + d; ++b) add(x, b, GetCell(x, b));
+        const int l = RunLeft(x, y, k), r = RunRight(x, y, k);
+        if (l + r + 1 >= State_.LineLength)
+            for (int b = x - l; b <= x + r; ++b) add(b, y, GetCell(b, y));
+    }
+    if (cut.empty()) return;
+    const std::uint32_t serial = GameSerial_;
+    Sound("WAV_HIDE");
+    View_.AnimateVanish(cut);
+    if (!StillSameGame(serial)) return;
+    ScoreForCut(cut);
+    CutCells(cut);
+    JudgeCut(cut);
+}
+
+void TEngine::CutCells(const TCubs& cut) {
+    for (const TCub& c : cut) SetCell(c.x, c.y, EmptyCell);
+}
+
+TCubs TEngine::ScanLines() const {
+    TCubs list;
+    const int L = State_.LineLength;
+    auto walk = [&](bool columns) {
+        for (int a = 1; a <= 10; ++a) {
+            int runKind = -1, runStart = 1, runLen = 0;
+            auto close = [&](int end) {
+                if (runKind != EmptyCell && runLen >= L)
+                    for (int b = runStart; b < end; ++b)
+                        list.push_back(columns ? TCub{a, b, runKind} : TCub{b, a, runKind});
+            };
+            for (int b = 1; b <= 10; ++b) {
+                const int k = columns ? GetCell(a, b) : GetCell(b, a);
+                if (k == runKind) {
+                    ++runLen;
+                } else {
+                    close(b);
+                    runKind = k;
+                    runStart = b;
+                    runLen = 1;
+                }
+            }
+            close(11);
+        }
+    };
+    walk(true);
+    walk(false);
+    return list;
+}
+
+void TEngine::ResolveChains() {
+    const std::uint32_t serial = GameSerial_;
+    for (int round = 0; round < MaxChainRounds && StillSameGame(serial); ++round) {
+        const TCubs list = ScanLines();
+        if (list.empty()) return;
+        Sound("WAV_HIDE");
+        View_.AnimateVanish(list);
+        if (!StillSameGame(serial)) return;
+        ScoreForCut(list);
+        CutCells(list);
+        Refill();
+    }
+}
+
+}  // namespace brikolo
