@@ -108,7 +108,7 @@ void letters(QPainter& p, int k) {
     f.setBold(true);
     f.setPixelSize(64);
     const QPainterPath letter = textPath(QString::fromUtf16(glyphs[static_cast<std::size_t>(k)]), f,
-                                         panel.adjusted(1.0, 2.2, -1.0, -2.2));
+                                         panel.adjusted(1.0, 2.2, -1.0, -2.2), 1.3);
     const bool light = luma(base) > 0.62;
     fill(p, letter.translated(0.8, 0.8), QColor(0, 0, 0, 120));
     outlined(p, letter, light ? darker(base, 0.78) : QColor(255, 252, 240), light ? lighter(base, 0.6) : darker(base, 0.7), 1.2);
