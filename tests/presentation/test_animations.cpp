@@ -591,3 +591,60 @@ TEST(AnimationLifetime, RendererDestroyedWhileAnimatingIsNotTouchedAgain) {
 
 }  // namespace
 }  // namespace brikolo
+
+namespace brikolo {
+namespace {
+
+using namespace testing_support;
+
+// Every frame of a run of animations, drawn at the given colour depth.
+std::vector<QImage> PlayAt(int bpp) {
+    const int saved = TPixelBuffer::ScreenBpp();
+    TPixelBuffer::SetScreenBpp(bpp);
+    TGameField field;
+    field.Width = field.Height = 10;
+    field.Cells.resize(100);
+    for (int i = 0; i < 100; ++i) field.Cells[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7 % 12);
+    field.Cells[44] = EmptyCell;
+    std::vector<QImage> frames;
+    {
+        TBoardRenderer r(&field);
+        r.SkinStrip().LoadFromImage(PatternSkin());
+        r.Sleep = [](int) {};
+        r.ProcessEvents = [] {};
+        r.OnRefresh = [&] { frames.push_back(r.FieldImage().Image().convertToFormat(QImage::Format_RGB32)); };
+        r.Settings.ScrollChangeCubs = 3;
+        r.Settings.ScrollDecCubs = 2;
+        r.Settings.ScrollDownCubs = 4;
+        r.DrawField();
+        r.AnimateSelect(2, 2);
+        r.AnimateSwap(2, 2, 2, 3);
+        r.AnimateSwap(6, 6, 5, 6);
+        r.AnimateVanish({{3, 3, 0}, {4, 3, 0}});
+        r.AnimateShiftIn(ndBottom, {{5, 3, 0}}, TCubs(10, TCub{1, 1, 3}));
+        r.Settings.AppearanceNewCube = AppearanceUnrolled;
+        r.AnimateRotateRow(9, false);
+        r.AnimateAppear({{3, 3, 0}});
+    }
+    TPixelBuffer::SetScreenBpp(saved);
+    return frames;
+}
+
+class ScreenDepths : public ::testing::TestWithParam<int> {};
+
+TEST_P(ScreenDepths, FramesMatchTheTrueColourOnesUpToTheDepthsPrecision) {
+    const std::vector<QImage> reference = PlayAt(32);
+    const std::vector<QImage> frames = PlayAt(GetParam());
+    ASSERT_EQ(frames.size(), reference.size());
+    ASSERT_GT(frames.size(), 20u);
+    const QImage::Format format = TPixelBuffer::FormatForBpp(GetParam());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const QImage want = reference[i].convertToFormat(format).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(frames[i], want) << "frame " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, ScreenDepths, ::testing::Values(16, 24));
+
+}  // namespace
+}  // namespace brikolo
