@@ -12,7 +12,9 @@ namespace {
 
 constexpr int Cell = CellPixels;
 
-bool InField(int x, int y) { return x >= 1 && x <= FieldWidth && y >= 1 && y <= FieldHeight; }
+bool InField(int x, int y) {
+    return x >= 1 && x <= FieldWidth && y >= 1 && y <= FieldHeight;
+}
 
 // Bresenham's walk from (x0, y0) to (x1, y1): the error term starts at half
 // the major extent and major-extent + 1 points are visited.
@@ -166,15 +168,16 @@ TBoardRenderer::TBoardRenderer(const TGameField* field) : Field_(field) {
     FieldImage_.FillRect(0, 0, FieldPixels, FieldPixels);
 }
 
-TBoardRenderer::~TBoardRenderer() { *Alive_ = false; }
+TBoardRenderer::~TBoardRenderer() {
+    *Alive_ = false;
+}
 
 std::uint8_t TBoardRenderer::CubeAt(int x, int y) const {
     if (Field_ == nullptr || !InField(x, y)) return EmptyCell;
     const TGameField& f = *Field_;
     if (x > f.Width || y > f.Height) return EmptyCell;
-    const std::size_t index =
-        static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(f.Width) +
-        static_cast<std::size_t>(x - 1);
+    const std::size_t index = static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(f.Width) +
+                              static_cast<std::size_t>(x - 1);
     if (index >= f.Cells.size()) return EmptyCell;
     return f.Cells[index];
 }
@@ -506,8 +509,8 @@ void TBoardRenderer::DrawEnteringPart(TFieldEdge edge, int line, int d, int cube
             CellBuffer_.DrawPart(FieldImage_, 0, along, d, Cell, standard ? far : 0, 0);
             break;
         case TFieldEdge::Right:
-            CellBuffer_.DrawPart(FieldImage_, FieldPixels - d, along, d, Cell,
-                                 standard ? 0 : far, 0);
+            CellBuffer_.DrawPart(FieldImage_, FieldPixels - d, along, d, Cell, standard ? 0 : far,
+                                 0);
             break;
     }
 }

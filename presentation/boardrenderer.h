@@ -69,7 +69,7 @@ struct TSlidingLine {
 };
 
 class TBoardRenderer {
-public:
+  public:
     static constexpr int FieldPixels = FieldWidth * CellPixels;  // 320
     static constexpr int SkinCubes = MaxKinds;
 
@@ -134,7 +134,7 @@ public:
     void DrawSlideFrame(const std::vector<TSlidingLine>& lines, int d);
     void DrawEnteringPart(TFieldEdge edge, int line, int d, int cube);
 
-private:
+  private:
     // What an animation checks after letting events through.
     struct TRun {
         std::shared_ptr<bool> Alive;

@@ -10,23 +10,23 @@ class TBoardRenderer;
 
 class TFieldView : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TFieldView(TBoardRenderer& renderer, QWidget* parent = nullptr);
     ~TFieldView() override;
 
     // Makes the renderer's refresh an immediate repaint of this widget.
     void Attach();
 
-signals:
+  signals:
     void MouseDown(Qt::MouseButton button, int x, int y, Qt::KeyboardModifiers modifiers);
     void MouseUp(Qt::MouseButton button, int x, int y, Qt::KeyboardModifiers modifiers);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     TBoardRenderer& Renderer_;
 };
 

@@ -11,14 +11,18 @@ namespace {
 
 int GScreenBpp = 32;
 
-int BytesPerPixel(const QImage& image) { return image.depth() / 8; }
+int BytesPerPixel(const QImage& image) {
+    return image.depth() / 8;
+}
 
 // Plain copies work byte for byte only between equal true-colour layouts.
 bool SameLayout(const QImage& a, const QImage& b) {
     return a.format() == b.format() && a.depth() >= 16 && a.colorCount() == 0;
 }
 
-bool DirectTarget(const QImage& image) { return image.depth() >= 16 && image.colorCount() == 0; }
+bool DirectTarget(const QImage& image) {
+    return image.depth() >= 16 && image.colorCount() == 0;
+}
 
 // Intersects [x, x + w) placed at tx in a target of size n; returns false when
 // nothing is left and adjusts the three values in place.
@@ -73,9 +77,13 @@ void FillSolid(QImage& image, QRect rect, QRgb colour) {
         std::memcpy(image.scanLine(r) + rect.left() * bpp, first, bytes);
 }
 
-int TPixelBuffer::ScreenBpp() { return GScreenBpp; }
+int TPixelBuffer::ScreenBpp() {
+    return GScreenBpp;
+}
 
-void TPixelBuffer::SetScreenBpp(int bpp) { GScreenBpp = (bpp == 24 || bpp == 32) ? bpp : 16; }
+void TPixelBuffer::SetScreenBpp(int bpp) {
+    GScreenBpp = (bpp == 24 || bpp == 32) ? bpp : 16;
+}
 
 int TPixelBuffer::BppForScreenDepth(int depth) {
     if (depth == 24) return 24;
@@ -174,10 +182,12 @@ void BlitImage(const QImage& src, int sx, int sy, int w, int h, QImage& dst, int
     // keep overlapping copies correct.
     if (&src == &dst && sy < y) {
         for (int r = h - 1; r >= 0; --r)
-            std::memmove(dst.scanLine(y + r) + x * bpp, src.constScanLine(sy + r) + sx * bpp, bytes);
+            std::memmove(dst.scanLine(y + r) + x * bpp, src.constScanLine(sy + r) + sx * bpp,
+                         bytes);
     } else {
         for (int r = 0; r < h; ++r)
-            std::memmove(dst.scanLine(y + r) + x * bpp, src.constScanLine(sy + r) + sx * bpp, bytes);
+            std::memmove(dst.scanLine(y + r) + x * bpp, src.constScanLine(sy + r) + sx * bpp,
+                         bytes);
     }
 }
 
@@ -193,8 +203,8 @@ void StretchImage(const QImage& src, int sx, int sy, int sw, int sh, QImage& dst
     if (!DirectTarget(dst)) {
         QImage scaled(x1 - x0, y1 - y0, QImage::Format_ARGB32);
         scaled.fill(Qt::transparent);
-        StretchImage(src.convertToFormat(QImage::Format_ARGB32), sx, sy, sw, sh, scaled,
-                     x - x0, y - y0, w, h);
+        StretchImage(src.convertToFormat(QImage::Format_ARGB32), sx, sy, sw, sh, scaled, x - x0,
+                     y - y0, w, h);
         QPainter p(&dst);
         p.drawImage(QPoint(x0, y0), scaled);
         return;

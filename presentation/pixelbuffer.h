@@ -10,7 +10,14 @@
 namespace brikolo {
 
 enum class TBrushStyle : std::uint8_t { Solid, Clear, Hatched };
-enum class THatchStyle : std::uint8_t { Horizontal, Vertical, FDiagonal, BDiagonal, Cross, DiagCross };
+enum class THatchStyle : std::uint8_t {
+    Horizontal,
+    Vertical,
+    FDiagonal,
+    BDiagonal,
+    Cross,
+    DiagCross
+};
 enum class TPenStyle : std::uint8_t { Solid, Clear };
 
 // Where the three channels of a 16-bit pixel sit.
@@ -20,7 +27,7 @@ struct TChannelMasks {
 };
 
 class TPixelBuffer {
-public:
+  public:
     TPixelBuffer() = default;
     TPixelBuffer(int width, int height, int bpp = 0) { SetSize(width, height, bpp); }
 
@@ -95,7 +102,7 @@ public:
     // Buffers hold no palette of their own (every depth is true colour).
     void UpdatePalette() {}
 
-private:
+  private:
     void FillBrush(int left, int top, int right, int bottom);
     void Reset();
 

@@ -11,10 +11,10 @@
 namespace brikolo::testing_support {
 
 inline QRgb CubeColour(int k) {
-    static const QRgb colours[12] = {
-        qRgb(200, 30, 30),  qRgb(30, 200, 30),  qRgb(30, 30, 200),  qRgb(200, 200, 30),
-        qRgb(200, 30, 200), qRgb(30, 200, 200), qRgb(240, 130, 40), qRgb(130, 40, 240),
-        qRgb(40, 240, 130), qRgb(120, 120, 120), qRgb(250, 180, 180), qRgb(180, 250, 180)};
+    static const QRgb colours[12] = {qRgb(200, 30, 30),   qRgb(30, 200, 30),   qRgb(30, 30, 200),
+                                     qRgb(200, 200, 30),  qRgb(200, 30, 200),  qRgb(30, 200, 200),
+                                     qRgb(240, 130, 40),  qRgb(130, 40, 240),  qRgb(40, 240, 130),
+                                     qRgb(120, 120, 120), qRgb(250, 180, 180), qRgb(180, 250, 180)};
     return colours[k];
 }
 
@@ -28,7 +28,9 @@ inline QImage PlainSkin() {
 }
 
 // Every pixel tells its cube, its row and its column.
-inline QRgb PatternPixel(int k, int x, int y) { return qRgb(20 + k * 10, 4 + y * 7, 4 + x * 7); }
+inline QRgb PatternPixel(int k, int x, int y) {
+    return qRgb(20 + k * 10, 4 + y * 7, 4 + x * 7);
+}
 inline QImage PatternSkin() {
     QImage skin(12 * 32, 32, QImage::Format_RGB32);
     for (int k = 0; k < 12; ++k)
@@ -37,16 +39,18 @@ inline QImage PatternSkin() {
     return skin;
 }
 
-inline QRgb Opaque(QRgb c) { return c | 0xFF000000u; }
+inline QRgb Opaque(QRgb c) {
+    return c | 0xFF000000u;
+}
 inline const QRgb Black = qRgb(0, 0, 0);
 
 class RenderFixture : public ::testing::Test {
-protected:
+  protected:
     TGameField Field;
     TBoardRenderer Renderer{&Field};
-    std::vector<QImage> Frames;  // the field image at every refresh
-    std::vector<int> Sleeps;     // every sleep, in milliseconds
-    int Pumps = 0;               // every processing of pending events
+    std::vector<QImage> Frames;         // the field image at every refresh
+    std::vector<int> Sleeps;            // every sleep, in milliseconds
+    int Pumps = 0;                      // every processing of pending events
     std::vector<int> SleepsBeforePump;  // sleeps that preceded each pump
     std::function<void()> OnPump;       // runs inside the event processing
 
@@ -74,7 +78,9 @@ protected:
         return Field.Cells[static_cast<std::size_t>((y - 1) * 10 + (x - 1))];
     }
 
-    QRgb Canvas(int px, int py) const { return Opaque(Renderer.FieldImage().Image().pixel(px, py)); }
+    QRgb Canvas(int px, int py) const {
+        return Opaque(Renderer.FieldImage().Image().pixel(px, py));
+    }
     static QRgb Pixel(const QImage& frame, int px, int py) { return Opaque(frame.pixel(px, py)); }
 
     // True when every pixel of cell (x, y) in the image has this colour.

@@ -49,7 +49,8 @@ struct Shot {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("render-frames");
+    const QString out =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("render-frames");
     QDir().mkpath(out);
 
     TGameField field;
@@ -100,7 +101,8 @@ int main(int argc, char** argv) {
 
     const TCubs cut{{4, 6, 0}, {5, 6, 0}, {6, 6, 0}};
     play("vanish", {6}, [&] { renderer.AnimateVanish(cut); });
-    for (const TCub& c : cut) field.Cells[static_cast<std::size_t>((c.y - 1) * 10 + c.x - 1)] = EmptyCell;
+    for (const TCub& c : cut)
+        field.Cells[static_cast<std::size_t>((c.y - 1) * 10 + c.x - 1)] = EmptyCell;
     TCubs line;
     for (int i = 1; i <= 10; ++i) line.push_back({i, 1, 9 + i % 3});
     renderer.Settings.ScrollDownCubs = 0;

@@ -39,8 +39,9 @@ struct StepCase {
     int index;
     std::vector<int> sides;  // the side of the drawn cube on each frame
 };
-void PrintTo(const StepCase& c, std::ostream* os) { *os << "step index " << c.index; }
-
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << "step index " << c.index;
+}
 
 class VanishSteps : public RenderFixture, public ::testing::WithParamInterface<StepCase> {};
 
@@ -62,10 +63,12 @@ TEST_P(VanishSteps, DrawsFromFullSizeDownToNothing) {
     EXPECT_EQ(Sleeps, std::vector<int>(c.sides.size(), 20));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, VanishSteps,
-    ::testing::Values(StepCase{4, {32, 0}}, StepCase{3, {32, 16, 0}}, StepCase{2, {32, 24, 16, 8, 0}},
-                      StepCase{0, {32, 30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0}}));
+INSTANTIATE_TEST_SUITE_P(Steps, VanishSteps,
+                         ::testing::Values(StepCase{4, {32, 0}}, StepCase{3, {32, 16, 0}},
+                                           StepCase{2, {32, 24, 16, 8, 0}},
+                                           StepCase{0,
+                                                    {32, 30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10,
+                                                     8, 6, 4, 2, 0}}));
 
 class AppearSteps : public RenderFixture, public ::testing::WithParamInterface<StepCase> {};
 
@@ -95,8 +98,9 @@ struct SwapCase {
     int x1, y1, x2, y2;
     int ax, ay, bx, by;  // the left (upper) cell of the pair and the other
 };
-void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const SwapCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const SwapCase SwapCases[] = {
     {"SecondLeft", 5, 5, 4, 5, 4, 5, 5, 5},
@@ -106,7 +110,7 @@ const SwapCase SwapCases[] = {
 };
 
 class SwapAnimation : public RenderFixture, public ::testing::WithParamInterface<SwapCase> {
-protected:
+  protected:
     void SetUp() override {
         RenderFixture::SetUp();
         const SwapCase& c = GetParam();
@@ -275,7 +279,8 @@ TEST_F(Animation, ShiftAtStep31ShowsTheFirstAndLastPositionOnly) {
     EXPECT_EQ(Pixel(Frames[0], 2 * 32 + 5, 4 * 32), CubeColour(above));
     // d = 32: every cube one cell lower, the new one whole in row 1.
     EXPECT_TRUE(CellIs(Frames[1], 3, 1, CubeColour(11)));
-    for (int y = 2; y <= 5; ++y) EXPECT_TRUE(CellIs(Frames[1], 3, y, CubeColour(Get(3, y - 1)))) << y;
+    for (int y = 2; y <= 5; ++y)
+        EXPECT_TRUE(CellIs(Frames[1], 3, y, CubeColour(Get(3, y - 1)))) << y;
     for (int y = 6; y <= 10; ++y) EXPECT_TRUE(CellIs(Frames[1], 3, y, CubeColour(Get(3, y)))) << y;
     EXPECT_TRUE(CellIs(Frames[1], 2, 1, CubeColour(Get(2, 1))));
 }
@@ -288,7 +293,8 @@ TEST_F(Animation, ShiftFrameCountFollowsTheStep) {
     for (const Case c : {Case{0, 32}, Case{1, 16}, Case{2, 11}, Case{6, 2}, Case{7, 2}}) {
         Renderer.Settings.ScrollDownCubs = c.index;
         Reset();
-        Renderer.AnimateShiftIn(ndLeft, Cells({{4, 2}, {10, 9}}), NewLine({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        Renderer.AnimateShiftIn(ndLeft, Cells({{4, 2}, {10, 9}}),
+                                NewLine({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
         EXPECT_EQ(Frames.size(), c.frames) << "step index " << c.index;
         // The last frame is always the final position.
         EXPECT_TRUE(CellIs(Frames.back(), 1, 2, CubeColour(2)));
@@ -299,12 +305,13 @@ TEST_F(Animation, ShiftFrameCountFollowsTheStep) {
 struct ShiftCase {
     const char* name;
     TNewDirection side;
-    int hx, hy;    // the hole
-    int ex, ey;    // the cell where the new cube ends
-    int dx, dy;    // direction the cubes move
+    int hx, hy;  // the hole
+    int ex, ey;  // the cell where the new cube ends
+    int dx, dy;  // direction the cubes move
 };
-void PrintTo(const ShiftCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const ShiftCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ShiftSides : public RenderFixture, public ::testing::WithParamInterface<ShiftCase> {};
 
@@ -319,7 +326,8 @@ TEST_P(ShiftSides, CubesSlideOneCellAndAnEmptyCellSlidesAsBlack) {
     Renderer.DrawField();
     Reset();
     TCubs line = NewLine({4, 4, 4, 4, 4, 4, 4, 4, 4, 4});
-    line[static_cast<std::size_t>((c.side == ndTop || c.side == ndBottom ? c.hx : c.hy) - 1)].kind = 8;
+    line[static_cast<std::size_t>((c.side == ndTop || c.side == ndBottom ? c.hx : c.hy) - 1)].kind =
+        8;
     Renderer.AnimateShiftIn(c.side, Cells({{c.hx, c.hy}}), line);
     ASSERT_EQ(Frames.size(), 32u);
     const QImage& end = Frames.back();
@@ -334,13 +342,12 @@ TEST_P(ShiftSides, CubesSlideOneCellAndAnEmptyCellSlidesAsBlack) {
     EXPECT_EQ(Field.Cells, before.Cells);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sides, ShiftSides,
-    ::testing::Values(ShiftCase{"Top", ndTop, 6, 7, 6, 1, 0, 1},
-                      ShiftCase{"Bottom", ndBottom, 6, 3, 6, 10, 0, -1},
-                      ShiftCase{"Left", ndLeft, 7, 4, 1, 4, 1, 0},
-                      ShiftCase{"Right", ndRight, 3, 4, 10, 4, -1, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sides, ShiftSides,
+                         ::testing::Values(ShiftCase{"Top", ndTop, 6, 7, 6, 1, 0, 1},
+                                           ShiftCase{"Bottom", ndBottom, 6, 3, 6, 10, 0, -1},
+                                           ShiftCase{"Left", ndLeft, 7, 4, 1, 4, 1, 0},
+                                           ShiftCase{"Right", ndRight, 3, 4, 10, 4, -1, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Animation, HoleAtTheEdgeGivesAnEmptyStripAndOnlyTheEnteringCube) {
     Renderer.Settings.ScrollDownCubs = 3;
@@ -372,8 +379,9 @@ struct EnterCase {
     int canvasX, canvasY;
     int cubeX, cubeY;
 };
-void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const EnterCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EnteringPart : public RenderFixture, public ::testing::WithParamInterface<EnterCase> {};
 
@@ -402,20 +410,19 @@ TEST_P(EnteringPart, ShowsTheRightRowsOfTheCube) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Looks, EnteringPart,
-    ::testing::Values(
-        // Standard: the cube slides in whole, its far side shows first.
-        EnterCase{"TopStandard", TFieldEdge::Top, 0, 64, 0, 0, 27},
-        EnterCase{"BottomStandard", TFieldEdge::Bottom, 0, 64, 315, 0, 0},
-        EnterCase{"LeftStandard", TFieldEdge::Left, 0, 0, 64, 27, 0},
-        EnterCase{"RightStandard", TFieldEdge::Right, 0, 315, 64, 0, 0},
-        // Unrolled: the cube's leading side shows first.
-        EnterCase{"TopUnrolled", TFieldEdge::Top, 1, 64, 0, 0, 0},
-        EnterCase{"BottomUnrolled", TFieldEdge::Bottom, 1, 64, 315, 0, 27},
-        EnterCase{"LeftUnrolled", TFieldEdge::Left, 1, 0, 64, 0, 0},
-        EnterCase{"RightUnrolled", TFieldEdge::Right, 1, 315, 64, 27, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Looks, EnteringPart,
+                         ::testing::Values(
+                             // Standard: the cube slides in whole, its far side shows first.
+                             EnterCase{"TopStandard", TFieldEdge::Top, 0, 64, 0, 0, 27},
+                             EnterCase{"BottomStandard", TFieldEdge::Bottom, 0, 64, 315, 0, 0},
+                             EnterCase{"LeftStandard", TFieldEdge::Left, 0, 0, 64, 27, 0},
+                             EnterCase{"RightStandard", TFieldEdge::Right, 0, 315, 64, 0, 0},
+                             // Unrolled: the cube's leading side shows first.
+                             EnterCase{"TopUnrolled", TFieldEdge::Top, 1, 64, 0, 0, 0},
+                             EnterCase{"BottomUnrolled", TFieldEdge::Bottom, 1, 64, 315, 0, 27},
+                             EnterCase{"LeftUnrolled", TFieldEdge::Left, 1, 0, 64, 0, 0},
+                             EnterCase{"RightUnrolled", TFieldEdge::Right, 1, 315, 64, 27, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Animation, AnyOtherLookDrawsNoEnteringPart) {
     Renderer.Settings.AppearanceNewCube = 2;
@@ -431,8 +438,9 @@ struct TurnCase {
     bool column;
     bool forward;  // down or right
 };
-void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const TurnCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TurnLine : public RenderFixture, public ::testing::WithParamInterface<TurnCase> {};
 
@@ -469,7 +477,7 @@ INSTANTIATE_TEST_SUITE_P(Directions, TurnLine,
 // ---- Events between frames --------------------------------------------------------
 
 class Pumping : public RenderFixture {
-protected:
+  protected:
     void SetUp() override {
         RenderFixture::SetUp();
         // The real thing: sleep and process the application's pending events.
@@ -489,7 +497,8 @@ TEST_F(Pumping, TimersRunBetweenFramesOfAnimationsThatPump) {
     });
     Renderer.AnimateVanish(Cells({{1, 1}}));
     EXPECT_EQ(ticks, 1);
-    EXPECT_EQ(framesAtTick, 0u) << "the timer ran after the first frame was drawn, before its refresh";
+    EXPECT_EQ(framesAtTick, 0u)
+        << "the timer ran after the first frame was drawn, before its refresh";
 
     ticks = 0;
     Frames.clear();
@@ -579,10 +588,18 @@ TEST(AnimationLifetime, RendererDestroyedWhileAnimatingIsNotTouchedAgain) {
         };
         const TCubs holes{TCub{2, 5, 0}}, line(10, TCub{1, 1, 4});
         switch (which) {
-            case 0: raw->AnimateVanish(holes); break;
-            case 1: raw->AnimateSwap(1, 1, 1, 2); break;
-            case 2: raw->AnimateShiftIn(ndBottom, holes, line); break;
-            default: raw->AnimateDeselect(3, 3); break;
+            case 0:
+                raw->AnimateVanish(holes);
+                break;
+            case 1:
+                raw->AnimateSwap(1, 1, 1, 2);
+                break;
+            case 2:
+                raw->AnimateShiftIn(ndBottom, holes, line);
+                break;
+            default:
+                raw->AnimateDeselect(3, 3);
+                break;
         }
         EXPECT_EQ(pumps, 2) << which;
         EXPECT_EQ(renderer, nullptr);
@@ -604,7 +621,8 @@ std::vector<QImage> PlayAt(int bpp) {
     TGameField field;
     field.Width = field.Height = 10;
     field.Cells.resize(100);
-    for (int i = 0; i < 100; ++i) field.Cells[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7 % 12);
+    for (int i = 0; i < 100; ++i)
+        field.Cells[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7 % 12);
     field.Cells[44] = EmptyCell;
     std::vector<QImage> frames;
     {
@@ -612,7 +630,9 @@ std::vector<QImage> PlayAt(int bpp) {
         r.SkinStrip().LoadFromImage(PatternSkin());
         r.Sleep = [](int) {};
         r.ProcessEvents = [] {};
-        r.OnRefresh = [&] { frames.push_back(r.FieldImage().Image().convertToFormat(QImage::Format_RGB32)); };
+        r.OnRefresh = [&] {
+            frames.push_back(r.FieldImage().Image().convertToFormat(QImage::Format_RGB32));
+        };
         r.Settings.ScrollChangeCubs = 3;
         r.Settings.ScrollDecCubs = 2;
         r.Settings.ScrollDownCubs = 4;
@@ -639,7 +659,8 @@ TEST_P(ScreenDepths, FramesMatchTheTrueColourOnesUpToTheDepthsPrecision) {
     ASSERT_GT(frames.size(), 20u);
     const QImage::Format format = TPixelBuffer::FormatForBpp(GetParam());
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        const QImage want = reference[i].convertToFormat(format).convertToFormat(QImage::Format_RGB32);
+        const QImage want =
+            reference[i].convertToFormat(format).convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(frames[i], want) << "frame " << i;
     }
 }

@@ -47,7 +47,7 @@ TEST_F(FieldView, RefreshAfterTheViewIsGoneIsHarmless) {
 // The whole board view is made by delegating its board calls to the
 // renderer; the engine sees only the interface.
 class BoardOnlyView : public IBoardView {
-public:
+  public:
     explicit BoardOnlyView(TBoardRenderer& r) : R(r) {}
     void DrawField() override { R.DrawField(); }
     void DrawCell(int x, int y) override { R.DrawCell(x, y); }
@@ -77,7 +77,7 @@ public:
     void ShowGameMessage(int, int, const std::string&, std::uint32_t) override {}
     void ClearGameMessages() override {}
 
-private:
+  private:
     TBoardRenderer& R;
 };
 

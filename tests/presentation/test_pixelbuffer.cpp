@@ -11,8 +11,12 @@ const QRgb Blue = qRgb(0, 0, 255);
 const QRgb Black = qRgb(0, 0, 0);
 const QRgb White = qRgb(255, 255, 255);
 
-QRgb At(const TPixelBuffer& b, int x, int y) { return b.Image().pixel(x, y) | 0xFF000000u; }
-QRgb At(const QImage& i, int x, int y) { return i.pixel(x, y) | 0xFF000000u; }
+QRgb At(const TPixelBuffer& b, int x, int y) {
+    return b.Image().pixel(x, y) | 0xFF000000u;
+}
+QRgb At(const QImage& i, int x, int y) {
+    return i.pixel(x, y) | 0xFF000000u;
+}
 
 void Fill(TPixelBuffer& b, int l, int t, int r, int bottom, QRgb c) {
     FillSolid(b.Image(), QRect(l, t, r - l, bottom - t), c);

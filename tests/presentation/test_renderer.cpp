@@ -160,7 +160,8 @@ TEST_F(BoardRenderer, SelectShrinksToBorderThreeWithoutProcessingEvents) {
     ASSERT_EQ(Frames.size(), 4u);
     EXPECT_EQ(Sleeps, (std::vector<int>{20, 20, 20, 20}));
     EXPECT_EQ(Pumps, 0);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(DrawnSide(Frames[static_cast<std::size_t>(i)], 2, 2), 32 - 2 * i);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(DrawnSide(Frames[static_cast<std::size_t>(i)], 2, 2), 32 - 2 * i);
 }
 
 TEST_F(BoardRenderer, DeselectGrowsBackProcessingEventsEachFrame) {
@@ -171,7 +172,8 @@ TEST_F(BoardRenderer, DeselectGrowsBackProcessingEventsEachFrame) {
     ASSERT_EQ(Frames.size(), 4u);
     EXPECT_EQ(Pumps, 4);
     EXPECT_EQ(Sleeps, (std::vector<int>{20, 20, 20, 20}));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(DrawnSide(Frames[static_cast<std::size_t>(i)], 2, 2), 26 + 2 * i);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(DrawnSide(Frames[static_cast<std::size_t>(i)], 2, 2), 26 + 2 * i);
     EXPECT_TRUE(CellIs(2, 2, CubeColour(Get(2, 2))));
 }
 
@@ -199,7 +201,8 @@ TEST(TileBackground, CoversTheAreaWithWholeCopies) {
         TileBackground(p, 300, 250, tile);
     }
     for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(Opaque(window.pixel(119 * i, 119 * j)), qRgb(250, 0, 0));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Opaque(window.pixel(119 * i, 119 * j)), qRgb(250, 0, 0));
     EXPECT_EQ(Opaque(window.pixel(299, 249)), qRgb(10, 20, 30));
 
     QImage untouched(10, 10, QImage::Format_RGB32);
