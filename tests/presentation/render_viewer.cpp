@@ -11,6 +11,9 @@
 
 #include "presentation/boardrenderer.h"
 #include "presentation/fieldview.h"
+#ifdef VIEWER_WITH_ENGINE
+#include "engine/engine.h"
+#endif
 
 using namespace brikolo;
 
@@ -118,6 +121,83 @@ int main(int argc, char** argv) {
     play("turn column 5 down", {12}, [&] { renderer.AnimateRotateColumn(5, true); });
     play("turn row 8 left", {12}, [&] { renderer.AnimateRotateRow(8, false); });
     play("appear", {4}, [&] { renderer.AnimateAppear(cut); });
+
+#ifdef VIEWER_WITH_ENGINE
+    // A few real moves of the engine, refilled from the right.
+    struct Board : IBoardView {
+        TBoardRenderer& R;
+        explicit Board(TBoardRenderer& r) : R(r) {}
+        void DrawField() override { R.DrawField(); }
+        void DrawCell(int x, int y) override { R.DrawCell(x, y); }
+        void DrawSelectedPair() override { R.DrawSelectedPair(); }
+        void ClearFieldImage() override { R.ClearFieldImage(); }
+        void AnimateSelect(int x, int y) override { R.AnimateSelect(x, y); }
+        void AnimateDeselect(int x, int y) override { R.AnimateDeselect(x, y); }
+        void AnimateReselect(int a, int b, int c, int d) override { R.AnimateReselect(a, b, c, d); }
+        void AnimateSwap(int a, int b, int c, int d) override { R.AnimateSwap(a, b, c, d); }
+        void AnimateVanish(const TCubs& c) override { R.AnimateVanish(c); }
+        void AnimateAppear(const TCubs& c) override { R.AnimateAppear(c); }
+        void AnimateShiftIn(TNewDirection s, const TCubs& h, const TCubs& l) override {
+            R.AnimateShiftIn(s, h, l);
+        }
+        void AnimateRotateColumn(int x, bool d) override { R.AnimateRotateColumn(x, d); }
+        void AnimateRotateRow(int y, bool r) override { R.AnimateRotateRow(y, r); }
+        void ReloadSkin() override {}
+        void RefreshSidePanel() override {}
+        void DrawBombs() override {}
+        void DrawBonus() override {}
+        void ClearBonus() override {}
+        void PrepareScoreDisplay() override {}
+        void ShowScoreNow() override {}
+        void ScoreChanged() override {}
+        void StartGameTimers() override {}
+        void StopGameTimers() override {}
+        void ShowGameMessage(int, int, const std::string&, std::uint32_t) override {}
+        void ClearGameMessages() override {}
+    } board(renderer);
+    struct Quiet : ISoundPlayer {
+        void Play(std::string_view) override {}
+    } sounds;
+    struct Shell : IGameShell {
+        void PauseGame() override {}
+        bool IsPaused() const override { return false; }
+        void UpdateMenuStates() override {}
+        void ClearSidePanelTexts() override {}
+        void SizeBombStrip() override {}
+        int ShowMessageBox(TMsgKind, const std::string&, std::uint8_t) override { return mrOk; }
+        int AskWithReminder(TMsgKind, const std::string&, std::uint8_t, bool&) override {
+            return mrYes;
+        }
+        void ShowHelpTopic(std::string_view) override {}
+        std::string Text(std::string_view, std::string_view b) override { return std::string(b); }
+    } shell;
+    TRandom engineRandom(99);
+    TEngine engine(board, sounds, shell, engineRandom);
+    renderer.SetField(&engine.Field());
+    renderer.Settings = TAnimationSettings{};  // the default speeds
+    engine.Options.AutomaticSearchSecondMove = false;
+    engine.Options.TypeGame = gsCustom;
+    engine.Options.WhatShowNewField = 4;
+    engine.Tables.CustomLevels = {TOneGame{FinalThreshold, ndRight, 6, 3, -1}};
+    play("new field from the left", {20}, [&] { engine.StartNewGame(); });
+    for (int move = 0; move < 2; ++move) {
+        const int need = engine.State().LineLength - 1;
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        for (int x = 1; x <= 9 && x1 == 0; ++x)
+            for (int y = 1; y <= 9 && x1 == 0; ++y)
+                if (engine.TryExchange(x, y, x + 1, y) >= need) {
+                    x1 = x, y1 = y, x2 = x + 1, y2 = y;
+                } else if (engine.TryExchange(x, y, x, y + 1) >= need) {
+                    x1 = x, y1 = y, x2 = x, y2 = y + 1;
+                }
+        if (x1 == 0) break;
+        play(QStringLiteral("move %1").arg(move + 1), {50, 110, 125, 140}, [&] {
+            engine.imageGameMouseDown(TMouseButton::Left, (x1 - 1) * 32, (y1 - 1) * 32);
+            engine.imageGameMouseDown(TMouseButton::Left, (x2 - 1) * 32, (y2 - 1) * 32);
+            engine.imageGameMouseUp(TMouseButton::Left);
+        });
+    }
+#endif
 
     // Contact sheet: four frames a row, each with its label.
     const int cols = 4, cellW = 330, cellH = 350;
