@@ -147,6 +147,37 @@ TEST_P(SwapAnimation, TwoFramesPerPhaseAtStepSixteen) {
     EXPECT_TRUE(Sleeps.empty());
 }
 
+TEST_P(SwapAnimation, EachFrameShowsTheCounterValuesOfItsStep) {
+    struct Case {
+        int index;
+        std::vector<int> f;
+    };
+    const SwapCase& c = GetParam();
+    for (const Case& step :
+         {Case{5, {0, 31}}, Case{4, {0, 12, 31}}, Case{2, {0, 4, 8, 12, 16, 20, 24, 31}}}) {
+        Renderer.Settings.ScrollChangeCubs = step.index;
+        Renderer.DrawField();
+        const QImage before = Renderer.FieldImage().Image().copy();
+        Reset();
+        Renderer.AnimateSwap(c.x1, c.y1, c.x2, c.y2);
+        ASSERT_EQ(Frames.size(), 3 * step.f.size());
+        // The same frames drawn one by one on a second renderer.
+        TBoardRenderer reference(&Field);
+        reference.SkinStrip().LoadFromImage(PlainSkin());
+        BlitImage(before, 0, 0, 320, 320, reference.FieldImage().Image(), 0, 0);
+        TSwapPlan plan;
+        ASSERT_TRUE(reference.PlanSwap(c.x1, c.y1, c.x2, c.y2, plan));
+        std::size_t i = 0;
+        for (int phase = 1; phase <= 3; ++phase)
+            for (int f : step.f) {
+                reference.DrawSwapFrame(plan, phase, f);
+                ASSERT_EQ(Frames[i], reference.FieldImage().Image())
+                    << "step index " << step.index << ", phase " << phase << ", f " << f;
+                ++i;
+            }
+    }
+}
+
 TEST_P(SwapAnimation, TheCubesCoverThePairExactlyAtStartAndEnd) {
     Renderer.Settings.ScrollChangeCubs = 5;
     Renderer.DrawField();
