@@ -68,6 +68,9 @@ struct TSlidingLine {
     int Cube = EmptyCell;
 };
 
+// Its buffers take TPixelBuffer::ScreenBpp() when the renderer is made, so
+// the screen depth is fixed before. Implements the board calls of IBoardView
+// under the same names, for the main window's view to delegate to.
 class TBoardRenderer {
   public:
     static constexpr int FieldPixels = FieldWidth * CellPixels;  // 320
