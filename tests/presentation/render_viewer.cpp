@@ -1,6 +1,6 @@
 // Plays the board animations in a window and saves chosen frames, as the
 // player would see them, into one contact sheet (and one picture per frame).
-// Usage: render_viewer [output folder]   (run under Xvfb or a desktop)
+// Usage: render_viewer [output folder [cube set 0..15]]   (under Xvfb or a desktop)
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
@@ -13,6 +13,9 @@
 #include "presentation/fieldview.h"
 #ifdef VIEWER_WITH_ENGINE
 #include "engine/engine.h"
+#endif
+#ifdef VIEWER_WITH_RESOURCES
+#include "resources/gameresources.h"
 #endif
 
 using namespace brikolo;
@@ -64,6 +67,15 @@ int main(int argc, char** argv) {
 
     TBoardRenderer renderer(&field);
     renderer.SkinStrip().LoadFromImage(MakeSkin());
+#ifdef VIEWER_WITH_RESOURCES
+    // A second argument picks one of the game's own cube sets.
+    if (argc > 2) {
+        InitGameResources();
+        const QImage skin(QStringLiteral(":/BM_%1").arg(QString::fromLocal8Bit(argv[2]).toInt(), 2,
+                                                        10, QChar('0')));
+        if (!skin.isNull()) renderer.SkinStrip().LoadFromImage(skin);
+    }
+#endif
     TFieldView view(renderer);
     view.setWindowTitle(QStringLiteral("Brikolo board"));
     view.show();
