@@ -90,6 +90,7 @@ public:
     std::function<void()> ProcessEvents;
 
     TPixelBuffer& FieldImage() { return FieldImage_; }
+    const TPixelBuffer& FieldImage() const { return FieldImage_; }
     TPixelBuffer& CellBuffer() { return CellBuffer_; }
     TPixelBuffer& SpareCellBuffer() { return SpareCellBuffer_; }
     // Twelve 32 x 32 cube pictures side by side, cube k at x = 32 k.
