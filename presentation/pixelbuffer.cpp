@@ -55,11 +55,16 @@ void FillSolid(QImage& image, QRect rect, QRgb colour) {
         return;
     }
     // One pixel in the image's own layout, repeated along the rows.
-    QImage one(1, 1, image.format());
-    one.setPixel(0, 0, colour);
     const int bpp = BytesPerPixel(image);
     std::uint8_t pixel[8];
-    std::memcpy(pixel, one.constScanLine(0), static_cast<std::size_t>(bpp));
+    if (image.format() == QImage::Format_RGB32) {
+        const std::uint32_t value = colour | 0xFF000000u;
+        std::memcpy(pixel, &value, sizeof value);
+    } else {
+        QImage one(1, 1, image.format());
+        one.setPixel(0, 0, colour);
+        std::memcpy(pixel, one.constScanLine(0), static_cast<std::size_t>(bpp));
+    }
     std::uint8_t* first = image.scanLine(rect.top()) + rect.left() * bpp;
     for (int c = 0; c < rect.width(); ++c)
         std::memcpy(first + c * bpp, pixel, static_cast<std::size_t>(bpp));
