@@ -260,7 +260,6 @@ TEST_F(Resources, CubesOfEverySkinDifferInColourAndInShape) {
         const QImage strip = saturate(QImage(name), 200);
         ASSERT_EQ(strip.size(), QSize(384, 32));
         const Closest c = closestPair(strip);
-        std::printf("%s %.3f %d-%d %.3f %d-%d\n", qPrintable(name), c.colour, c.colourPair[0], c.colourPair[1], c.shape, c.shapePair[0], c.shapePair[1]); // DEBUG
         EXPECT_GE(c.colour, kMinColourDistance) << "cubes " << c.colourPair[0] << " and " << c.colourPair[1];
         EXPECT_GE(c.shape, kMinShapeDistance) << "cubes " << c.shapePair[0] << " and " << c.shapePair[1];
     }
@@ -286,7 +285,6 @@ TEST(CubeMeasures, OneShapeInTwelveColoursIsTold) {
     }
     p.end();
     const Closest c = closestPair(strip);
-    std::printf("synthetic %.3f %.3f\n", c.colour, c.shape); // DEBUG
     EXPECT_LT(c.shape, kMinShapeDistance);
     EXPECT_GE(c.colour, kMinColourDistance);
 }

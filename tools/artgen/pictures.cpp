@@ -105,32 +105,33 @@ QImage digits() {
 
 QImage dynamite() {
     return supersampled(16, 16, QColor(255, 255, 255), [](QPainter& p) {
+        // One stick, lying from the bottom left up to the right, fuse lit.
+        p.save();
+        p.translate(7, 9.5);
+        p.rotate(-45);
+        const QRectF stick(-6.2, -2.6, 12.4, 5.2);
+        QLinearGradient g(stick.topLeft(), stick.bottomLeft());
+        g.setColorAt(0, QColor(255, 120, 100));
+        g.setColorAt(0.35, QColor(225, 30, 30));
+        g.setColorAt(1, QColor(110, 10, 15));
+        p.setPen(QPen(QColor(90, 10, 10), 0.5));
+        p.setBrush(g);
+        p.drawRoundedRect(stick, 1.2, 1.2);
         p.setPen(Qt::NoPen);
-        p.translate(7.5, 9.5);
-        p.rotate(-35);
-        for (int i = -1; i <= 1; ++i) {
-            const QRectF stick(i * 3.1 - 1.55, -5.5 + std::abs(i) * 0.6, 3.1, 11);
-            QLinearGradient g(stick.topLeft(), stick.topRight());
-            g.setColorAt(0, QColor(245, 80, 70));
-            g.setColorAt(0.45, QColor(215, 30, 30));
-            g.setColorAt(1, QColor(120, 10, 15));
-            p.setBrush(g);
-            p.drawRoundedRect(stick, 0.8, 0.8);
-        }
-        p.setBrush(QColor(60, 50, 40));
-        p.drawRect(QRectF(-4.8, 1.2, 9.6, 1.6));
-        p.resetTransform();
+        p.setBrush(QColor(250, 215, 80));
+        p.drawRect(QRectF(-1.2, -2.6, 2.4, 5.2));
+        p.restore();
         QPainterPath fuse;
-        fuse.moveTo(9.3, 4.8);
-        fuse.quadTo(10.5, 1.5, 12.5, 2.5);
-        p.setPen(QPen(QColor(70, 60, 50), 0.9, Qt::SolidLine, Qt::RoundCap));
+        fuse.moveTo(10.9, 5.6);
+        fuse.quadTo(12, 3.5, 13.2, 3.2);
+        p.setPen(QPen(QColor(60, 50, 40), 1.0, Qt::SolidLine, Qt::RoundCap));
         p.setBrush(Qt::NoBrush);
         p.drawPath(fuse);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 200, 40));
-        p.drawPath(starPath({12.8, 2.4}, 2.6, 0.9, 6));
-        p.setBrush(QColor(255, 255, 210));
-        p.drawEllipse(QPointF(12.8, 2.4), 0.8, 0.8);
+        p.setBrush(QColor(255, 150, 20));
+        p.drawPath(starPath({13.4, 2.8}, 2.7, 1.0, 7));
+        p.setBrush(QColor(255, 245, 170));
+        p.drawEllipse(QPointF(13.4, 2.8), 1.0, 1.0);
     });
 }
 

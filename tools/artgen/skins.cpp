@@ -121,7 +121,8 @@ void eyeDots(QPainter& p, double r = 1.9) {
 }
 
 void happy(QPainter& p, int k) {
-    const QColor base = kindColour(k);
+    // The darkest colour is lifted to silver so the features stay readable.
+    const QColor base = k == 11 ? lighter(kindColour(k), 0.4) : kindColour(k);
     const QPointF c(16, 16.5);
     glossySphere(p, c, 14.5, base, false);
     const QColor inkc = ink();
@@ -934,17 +935,17 @@ void newYear(QPainter& p, int k) {
     case 8: {  // candy cane
         QPainterPath cane;
         cane.moveTo(12, 30); cane.lineTo(12, 11); cane.cubicTo(12, 1, 26, 1, 26, 11); cane.lineTo(26, 14);
-        QPainterPathStroker st; st.setWidth(6); st.setCapStyle(Qt::RoundCap);
-        const QPainterPath body = st.createStroke(cane);
-        fill(p, body, QColor(252, 250, 250));
-        p.save(); p.setClipPath(body);
-        for (int i = -6; i < 8; ++i) {
-            QPainterPath s; s.addRect(QRectF(-1.6, -30, 3.2, 60));
-            QTransform t; t.translate(4 + i * 4.6, 16); t.rotate(35);
-            fill(p, t.map(s), base);
-        }
+        p.save();
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(darker(base, 0.5), 7.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawPath(cane);
+        p.setPen(QPen(QColor(252, 250, 250), 5.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawPath(cane);
+        QPen stripes(base, 5.6, Qt::CustomDashLine, Qt::FlatCap);
+        stripes.setDashPattern({0.45, 0.5});
+        p.setPen(stripes);
+        p.drawPath(cane);
         p.restore();
-        stroke(p, body, darker(base, 0.5), 0.7);
         specular(p, {11, 18}, 1.2, 5, 120);
         break;
     }
@@ -1005,7 +1006,7 @@ QColor gemColour(int k) {
     static const std::array<QColor, 12> c = {
         QColor(0xE0, 0x1E, 0x3C), QColor(0xFF, 0x7A, 0x10), QColor(0xFF, 0xD4, 0x1E), QColor(0x9B, 0xE0, 0x22),
         QColor(0x10, 0x9A, 0x4A), QColor(0x20, 0xD0, 0xE8), QColor(0x1C, 0x4C, 0xE0), QColor(0x8A, 0x36, 0xE0),
-        QColor(0xFF, 0x5C, 0xC8), QColor(0xE8, 0xF4, 0xFF), QColor(0xB8, 0x70, 0x28), QColor(0x4A, 0x50, 0x62),
+        QColor(0xFF, 0x5C, 0xC8), QColor(0xE8, 0xF4, 0xFF), QColor(0xB8, 0x70, 0x28), QColor(0x78, 0x80, 0x98),
     };
     return c[static_cast<std::size_t>(k)];
 }
@@ -1016,7 +1017,7 @@ QPainterPath gemOutline(int k) {
     case 0: return ellipse(c, 14, 14);
     case 1: return ellipse(c, 10.5, 14.5);
     case 2: { QPainterPath t = regularPolygon({16, 18.5}, 15.5, 3); return t; }
-    case 3: { QPainterPath m; m.moveTo(16, 1); m.quadTo(30, 16, 16, 31); m.quadTo(2, 16, 16, 1); return m; }
+    case 3: { QPainterPath m; m.moveTo(16, 1); m.quadTo(34, 16, 16, 31); m.quadTo(-2, 16, 16, 1); return m; }
     case 4: return polygon({{9, 2}, {23, 2}, {28, 7}, {28, 25}, {23, 30}, {9, 30}, {4, 25}, {4, 7}});
     case 5: return dropPath(QRectF(4.5, 1, 23, 30));
     case 6: return regularPolygon(c, 15, 4, -90);
