@@ -1,0 +1,366 @@
+#include "pixelbuffer.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace brikolo {
+
+namespace {
+
+int GScreenBpp = 32;
+
+int BytesPerPixel(const QImage& image) { return image.depth() / 8; }
+
+// Plain copies work byte for byte only between equal true-colour layouts.
+bool SameLayout(const QImage& a, const QImage& b) {
+    return a.format() == b.format() && a.depth() >= 16 && a.colorCount() == 0;
+}
+
+bool DirectTarget(const QImage& image) { return image.depth() >= 16 && image.colorCount() == 0; }
+
+// Intersects [x, x + w) placed at tx in a target of size n; returns false when
+// nothing is left and adjusts the three values in place.
+bool ClipSpan(int& x, int& w, int& tx, int srcSize, int dstSize) {
+    if (x < 0) {
+        w += x;
+        tx -= x;
+        x = 0;
+    }
+    if (tx < 0) {
+        w += tx;
+        x -= tx;
+        tx = 0;
+    }
+    w = std::min({w, srcSize - x, dstSize - tx});
+    return w > 0;
+}
+
+// Source coordinate of destination pixel i of n when n pixels show m: the
+// centre of each target pixel is mapped into the source.
+int MapCoordinate(int i, int n, int m) {
+    return static_cast<int>((static_cast<long long>(2 * i + 1) * m) / (2LL * n));
+}
+
+}  // namespace
+
+void FillSolid(QImage& image, QRect rect, QRgb colour) {
+    rect = rect.intersected(image.rect());
+    if (rect.isEmpty()) return;
+    if (!DirectTarget(image)) {
+        QPainter p(&image);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(rect, QColor(colour));
+        return;
+    }
+    // One pixel in the image's own layout, repeated along the rows.
+    const int bpp = BytesPerPixel(image);
+    std::uint8_t pixel[8];
+    if (image.format() == QImage::Format_RGB32) {
+        const std::uint32_t value = colour | 0xFF000000u;
+        std::memcpy(pixel, &value, sizeof value);
+    } else {
+        QImage one(1, 1, image.format());
+        one.setPixel(0, 0, colour);
+        std::memcpy(pixel, one.constScanLine(0), static_cast<std::size_t>(bpp));
+    }
+    std::uint8_t* first = image.scanLine(rect.top()) + rect.left() * bpp;
+    for (int c = 0; c < rect.width(); ++c)
+        std::memcpy(first + c * bpp, pixel, static_cast<std::size_t>(bpp));
+    const std::size_t bytes = static_cast<std::size_t>(rect.width()) * bpp;
+    for (int r = rect.top() + 1; r <= rect.bottom(); ++r)
+        std::memcpy(image.scanLine(r) + rect.left() * bpp, first, bytes);
+}
+
+int TPixelBuffer::ScreenBpp() { return GScreenBpp; }
+
+void TPixelBuffer::SetScreenBpp(int bpp) { GScreenBpp = (bpp == 24 || bpp == 32) ? bpp : 16; }
+
+int TPixelBuffer::BppForScreenDepth(int depth) {
+    if (depth == 24) return 24;
+    if (depth == 32) return 32;
+    return 16;
+}
+
+QImage::Format TPixelBuffer::FormatForBpp(int bpp) {
+    switch (bpp) {
+        case 16:
+            return QImage::Format_RGB16;
+        case 24:
+            return QImage::Format_RGB888;
+        default:
+            return QImage::Format_RGB32;
+    }
+}
+
+void TPixelBuffer::Reset() {
+    BrushStyle_ = TBrushStyle::Solid;
+    Hatch_ = THatchStyle::Horizontal;
+    BrushColour_ = qRgb(255, 255, 255);
+    PenStyle_ = TPenStyle::Solid;
+    PenColour_ = qRgb(0, 0, 0);
+}
+
+void TPixelBuffer::SetSize(int width, int height, int bpp) {
+    if (bpp == 0) bpp = GScreenBpp;
+    if (bpp != 16 && bpp != 24 && bpp != 32) bpp = 32;
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (!Image_.isNull() && Image_.width() == width && Image_.height() == height && Bpp_ == bpp)
+        return;
+    if (width == 0 || height == 0) {
+        Free();
+        Bpp_ = bpp;
+        return;
+    }
+    Image_ = QImage(width, height, FormatForBpp(bpp));
+    Image_.fill(Qt::black);
+    Bpp_ = bpp;
+}
+
+void TPixelBuffer::Free() {
+    Image_ = QImage();
+    Bpp_ = 0;
+    Reset();
+}
+
+int TPixelBuffer::RowGap() const {
+    if (Image_.isNull()) return 0;
+    return BytesPerLine() - Width() * (Bpp_ / 8);
+}
+
+TChannelMasks TPixelBuffer::ChannelMasks() const {
+    TChannelMasks m;
+    if (Bpp_ == 16) {
+        m.RedMask = 0xF800;
+        m.GreenMask = 0x07E0;
+        m.BlueMask = 0x001F;
+        m.RedShift = 11;
+        m.GreenShift = 5;
+        m.BlueShift = 0;
+    }
+    return m;
+}
+
+void TPixelBuffer::LoadFromImage(const QImage& bitmap) {
+    if (bitmap.isNull()) {
+        Free();
+        return;
+    }
+    Bpp_ = GScreenBpp;
+    Image_ = bitmap.convertToFormat(FormatForBpp(Bpp_));
+    Reset();
+}
+
+void BlitImage(const QImage& src, int sx, int sy, int w, int h, QImage& dst, int x, int y) {
+    if (src.isNull() || dst.isNull()) return;
+    if (!ClipSpan(sx, w, x, src.width(), dst.width())) return;
+    if (!ClipSpan(sy, h, y, src.height(), dst.height())) return;
+    if (!DirectTarget(dst)) {
+        QPainter p(&dst);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPoint(x, y), src, QRect(sx, sy, w, h));
+        return;
+    }
+    if (!SameLayout(src, dst)) {
+        const QImage part = src.copy(sx, sy, w, h).convertToFormat(dst.format());
+        BlitImage(part, 0, 0, w, h, dst, x, y);
+        return;
+    }
+    const int bpp = BytesPerPixel(dst);
+    const std::size_t bytes = static_cast<std::size_t>(w) * bpp;
+    // The same image may be both source and target; memmove and the row order
+    // keep overlapping copies correct.
+    if (&src == &dst && sy < y) {
+        for (int r = h - 1; r >= 0; --r)
+            std::memmove(dst.scanLine(y + r) + x * bpp, src.constScanLine(sy + r) + sx * bpp, bytes);
+    } else {
+        for (int r = 0; r < h; ++r)
+            std::memmove(dst.scanLine(y + r) + x * bpp, src.constScanLine(sy + r) + sx * bpp, bytes);
+    }
+}
+
+void StretchImage(const QImage& src, int sx, int sy, int sw, int sh, QImage& dst, int x, int y,
+                  int w, int h) {
+    if (src.isNull() || dst.isNull() || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
+    // Target pixels that fall outside the target, or whose source pixel lies
+    // outside the source, are left alone.
+    const int x0 = std::max(x, 0), x1 = std::min(x + w, dst.width());
+    const int y0 = std::max(y, 0), y1 = std::min(y + h, dst.height());
+    if (x0 >= x1 || y0 >= y1) return;
+
+    if (!DirectTarget(dst)) {
+        QImage scaled(x1 - x0, y1 - y0, QImage::Format_ARGB32);
+        scaled.fill(Qt::transparent);
+        StretchImage(src.convertToFormat(QImage::Format_ARGB32), sx, sy, sw, sh, scaled,
+                     x - x0, y - y0, w, h);
+        QPainter p(&dst);
+        p.drawImage(QPoint(x0, y0), scaled);
+        return;
+    }
+
+    const QImage* from = &src;
+    QImage converted;
+    int ox = 0, oy = 0;  // origin of *from in source coordinates
+    if (!SameLayout(src, dst)) {
+        const QRect need = QRect(sx, sy, sw, sh).intersected(src.rect());
+        if (need.isEmpty()) return;
+        converted = src.copy(need).convertToFormat(dst.format());
+        from = &converted;
+        ox = need.x();
+        oy = need.y();
+    }
+    const int bpp = BytesPerPixel(dst);
+    std::vector<int> cols;
+    cols.reserve(static_cast<std::size_t>(x1 - x0));
+    int firstCol = x1;
+    for (int tx = x0; tx < x1; ++tx) {
+        const int s = sx + MapCoordinate(tx - x, w, sw) - ox;
+        if (s >= 0 && s < from->width()) {
+            if (firstCol == x1) firstCol = tx;
+            cols.push_back(s);
+        } else if (firstCol != x1) {
+            break;
+        }
+    }
+    if (cols.empty()) return;
+    const bool sameImage = (&src == &dst);
+    QImage copyOfSelf;
+    if (sameImage && from == &src) {
+        copyOfSelf = src.copy();
+        from = &copyOfSelf;
+    }
+    for (int ty = y0; ty < y1; ++ty) {
+        const int s = sy + MapCoordinate(ty - y, h, sh) - oy;
+        if (s < 0 || s >= from->height()) continue;
+        const std::uint8_t* in = from->constScanLine(s);
+        std::uint8_t* out = dst.scanLine(ty) + firstCol * bpp;
+        switch (bpp) {
+            case 4: {
+                auto* o = reinterpret_cast<std::uint32_t*>(out);
+                const auto* i = reinterpret_cast<const std::uint32_t*>(in);
+                for (std::size_t k = 0; k < cols.size(); ++k) o[k] = i[cols[k]];
+                break;
+            }
+            case 2: {
+                auto* o = reinterpret_cast<std::uint16_t*>(out);
+                const auto* i = reinterpret_cast<const std::uint16_t*>(in);
+                for (std::size_t k = 0; k < cols.size(); ++k) o[k] = i[cols[k]];
+                break;
+            }
+            default:
+                for (std::size_t k = 0; k < cols.size(); ++k)
+                    std::memcpy(out + k * bpp, in + cols[k] * bpp, static_cast<std::size_t>(bpp));
+        }
+    }
+}
+
+void TPixelBuffer::Draw(QImage& target, int x, int y) const {
+    BlitImage(Image_, 0, 0, Width(), Height(), target, x, y);
+}
+
+void TPixelBuffer::Stretch(QImage& target, int x, int y, int w, int h) const {
+    StretchImage(Image_, 0, 0, Width(), Height(), target, x, y, w, h);
+}
+
+void TPixelBuffer::DrawPart(QImage& target, int x, int y, int w, int h, int sx, int sy) const {
+    if (w <= 0 || h <= 0) return;
+    BlitImage(Image_, sx, sy, w, h, target, x, y);
+}
+
+void TPixelBuffer::StretchPart(QImage& target, int x, int y, int w, int h, int sx, int sy, int sw,
+                               int sh) const {
+    StretchImage(Image_, sx, sy, sw, sh, target, x, y, w, h);
+}
+
+void TPixelBuffer::CopyFrom(const TPixelBuffer& src, int x, int y, int w, int h, int sx, int sy) {
+    if (w <= 0 || h <= 0) return;
+    BlitImage(src.Image_, sx, sy, w, h, Image_, x, y);
+}
+
+void TPixelBuffer::SetBrush(TBrushStyle style, THatchStyle hatch, QRgb colour) {
+    BrushStyle_ = style;
+    Hatch_ = hatch;
+    BrushColour_ = colour;
+}
+
+void TPixelBuffer::SetPen(TPenStyle style, QRgb colour) {
+    PenStyle_ = style;
+    PenColour_ = colour;
+}
+
+void TPixelBuffer::FillBrush(int left, int top, int right, int bottom) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, Width());
+    bottom = std::min(bottom, Height());
+    if (left >= right || top >= bottom) return;
+    if (BrushStyle_ == TBrushStyle::Clear) return;
+    if (BrushStyle_ == TBrushStyle::Solid) {
+        FillSolid(Image_, QRect(left, top, right - left, bottom - top), BrushColour_);
+        return;
+    }
+    static constexpr Qt::BrushStyle patterns[] = {Qt::HorPattern,   Qt::VerPattern,
+                                                  Qt::FDiagPattern, Qt::BDiagPattern,
+                                                  Qt::CrossPattern, Qt::DiagCrossPattern};
+    QPainter p(&Image_);
+    p.fillRect(QRect(left, top, right - left, bottom - top),
+               QBrush(QColor(BrushColour_), patterns[static_cast<int>(Hatch_)]));
+}
+
+void TPixelBuffer::FillRect(int left, int top, int right, int bottom) {
+    if (Image_.isNull()) return;
+    FillBrush(left, top, right, bottom);
+}
+
+void TPixelBuffer::Rectangle(int left, int top, int right, int bottom) {
+    if (Image_.isNull() || right <= left || bottom <= top) return;
+    if (PenStyle_ == TPenStyle::Clear) {
+        FillBrush(left, top, right, bottom);
+        return;
+    }
+    FillBrush(left + 1, top + 1, right - 1, bottom - 1);
+    auto line = [&](int l, int t, int r, int b) {
+        FillSolid(Image_, QRect(l, t, r - l, b - t), PenColour_);
+    };
+    line(left, top, right, top + 1);
+    line(left, bottom - 1, right, bottom);
+    line(left, top, left + 1, bottom);
+    line(right - 1, top, right, bottom);
+}
+
+void TPixelBuffer::TransparentDraw(QImage& target, int x, int y, QRgb colour) const {
+    if (Image_.isNull() || target.isNull()) return;
+    // The key is compared at the buffer's own depth, as it was stored.
+    QImage key(1, 1, Image_.format());
+    key.setPixel(0, 0, colour);
+    const QRgb k = key.pixel(0, 0);
+    int sx = 0, sy = 0, w = Width(), h = Height();
+    if (!ClipSpan(sx, w, x, Width(), target.width())) return;
+    if (!ClipSpan(sy, h, y, Height(), target.height())) return;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            const QRgb v = Image_.pixel(sx + c, sy + r);
+            if (v != k) target.setPixel(x + c, y + r, v);
+        }
+}
+
+void TPixelBuffer::AlphaDraw(QImage& target, int x, int y, int alpha) const {
+    if (Image_.isNull() || target.isNull()) return;
+    alpha = std::clamp(alpha, 0, 255);
+    int sx = 0, sy = 0, w = Width(), h = Height();
+    if (!ClipSpan(sx, w, x, Width(), target.width())) return;
+    if (!ClipSpan(sy, h, y, Height(), target.height())) return;
+    auto mix = [alpha](int s, int d) { return (s * alpha + d * (255 - alpha) + 127) / 255; };
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            const QRgb s = Image_.pixel(sx + c, sy + r);
+            const QRgb d = target.pixel(x + c, y + r);
+            target.setPixel(x + c, y + r,
+                            qRgba(mix(qRed(s), qRed(d)), mix(qGreen(s), qGreen(d)),
+                                  mix(qBlue(s), qBlue(d)), qAlpha(d)));
+        }
+}
+
+}  // namespace brikolo

@@ -1,0 +1,375 @@
+// Every picture and sound compiled into the game: present under its name,
+// with the size and format the game expects, and cube sets a player can read.
+#include "resources/gameresources.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Resources : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { brikolo::InitGameResources(); }
+};
+
+QByteArray readResource(const QString& name) {
+    QFile f(":/" + name);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+std::uint32_t le32(const QByteArray& b, int at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+}
+
+std::uint16_t le16(const QByteArray& b, int at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
+                                      static_cast<unsigned char>(b[at + 1]) << 8);
+}
+
+// Bits per pixel written in a BMP file's header, or 0 when it is no BMP.
+int bmpBits(const QByteArray& b) {
+    if (b.size() < 54 || !b.startsWith("BM")) return 0;
+    return le16(b, 28);
+}
+
+struct PictureCase {
+    const char* name;
+    int width, height;
+    int bmpBits;  // 8 or 24 for pictures kept as BMP of that depth, 0 for PNG
+};
+
+const PictureCase kPictures[] = {
+    {"BG", 119, 119, 0},          {"DIGITAL", 180, 22, 24},      {"DYNAMITE", 16, 16, 0},
+    {"FACES", 224, 960, 8},       {"CB_ON_MON", 13, 13, 0},      {"CB_OFF_MON", 13, 13, 0},
+    {"CB_ON_MOFF", 13, 13, 0},    {"CB_OFF_MOFF", 13, 13, 0},    {"BM_MENU_RUS", 16, 16, 0},
+    {"BM_MENU_LAT", 16, 16, 0},   {"MAINICON_16", 16, 16, 0},    {"MAINICON_32", 32, 32, 0},
+    {"MAINICON_48", 48, 48, 0},   {"MAINICON_256", 256, 256, 0},
+};
+
+TEST_F(Resources, EveryPictureHasItsSizeAndFormat) {
+    for (const PictureCase& c : kPictures) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = readResource(c.name);
+        ASSERT_FALSE(bytes.isEmpty());
+        const QImage img = QImage::fromData(bytes);
+        ASSERT_FALSE(img.isNull());
+        EXPECT_EQ(img.width(), c.width);
+        EXPECT_EQ(img.height(), c.height);
+        if (c.bmpBits != 0) {
+            EXPECT_EQ(bmpBits(bytes), c.bmpBits);
+        } else {
+            EXPECT_TRUE(bytes.startsWith("\x89PNG"));
+        }
+        if (c.bmpBits == 8) {
+            EXPECT_EQ(img.format(), QImage::Format_Indexed8);
+            EXPECT_LE(img.colorCount(), 256);
+        }
+    }
+}
+
+TEST_F(Resources, SkinsAreEightBitStripsOfTwelveCubes) {
+    for (int s = 0; s < 16; ++s) {
+        const QString name = QString("BM_%1").arg(s, 2, 10, QChar('0'));
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray bytes = readResource(name);
+        ASSERT_EQ(bmpBits(bytes), 8);
+        const QImage img = QImage::fromData(bytes);
+        ASSERT_EQ(img.format(), QImage::Format_Indexed8);
+        EXPECT_EQ(img.size(), QSize(384, 32));
+        EXPECT_LE(img.colorCount(), 256);
+        // The corners of every cube are pure black: after the saturation
+        // adjustment black becomes the side panel's transparent RGB(1, 1, 1).
+        for (int k = 0; k < 12; ++k)
+            for (QPoint p : {QPoint(0, 0), QPoint(31, 0), QPoint(0, 31), QPoint(31, 31)})
+                EXPECT_EQ(img.pixel(k * 32 + p.x(), p.y()) & 0xFFFFFFu, 0u) << "cube " << k;
+    }
+}
+
+TEST_F(Resources, PortraitsSitOnTheirBackgroundColour) {
+    const QImage faces(":/FACES");
+    ASSERT_EQ(faces.size(), QSize(224, 960));
+    const QRgb background = qRgb(153, 255, 255);
+    std::vector<QImage> cells;
+    for (int i = 0; i < 210; ++i) {
+        const QPoint o((i % 7) * 32, (i / 7) * 32);
+        EXPECT_EQ(faces.pixel(o.x() + 1, o.y() + 1), background) << "face " << i;
+        cells.push_back(faces.copy(QRect(o, QSize(32, 32))));
+    }
+    // No two portraits are the same picture.
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        for (std::size_t j = i + 1; j < cells.size(); ++j)
+            EXPECT_NE(cells[i], cells[j]) << "faces " << i << " and " << j;
+}
+
+double meanAbsDiff(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+TEST_F(Resources, BackgroundTilesWithoutASeam) {
+    const QImage bg = QImage(":/BG").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(bg.size(), QSize(119, 119));
+    // Across the seam the picture changes no more than between neighbours inside.
+    auto column = [&](int x) { return bg.copy(x, 0, 1, bg.height()); };
+    auto row = [&](int y) { return bg.copy(0, y, bg.width(), 1); };
+    double inside = 0;
+    for (int x = 0; x + 1 < bg.width(); ++x) inside += meanAbsDiff(column(x), column(x + 1));
+    inside /= bg.width() - 1;
+    EXPECT_LE(meanAbsDiff(column(bg.width() - 1), column(0)), inside * 2 + 1);
+    inside = 0;
+    for (int y = 0; y + 1 < bg.height(); ++y) inside += meanAbsDiff(row(y), row(y + 1));
+    inside /= bg.height() - 1;
+    EXPECT_LE(meanAbsDiff(row(bg.height() - 1), row(0)), inside * 2 + 1);
+}
+
+TEST_F(Resources, TenDigitsDifferFromEachOther) {
+    const QImage digits = QImage(":/DIGITAL").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(digits.size(), QSize(180, 22));
+    for (int a = 0; a < 10; ++a)
+        for (int b = a + 1; b < 10; ++b)
+            EXPECT_GT(meanAbsDiff(digits.copy(a * 18, 0, 18, 22), digits.copy(b * 18, 0, 18, 22)), 8.0)
+                << a << " and " << b;
+}
+
+TEST_F(Resources, CheckBoxPicturesShowTheirFourStates) {
+    const char* names[] = {"CB_ON_MON", "CB_OFF_MON", "CB_ON_MOFF", "CB_OFF_MOFF"};
+    std::vector<QImage> imgs;
+    for (const char* n : names) imgs.push_back(QImage(QString(":/") + n).convertToFormat(QImage::Format_RGB32));
+    for (std::size_t i = 0; i < imgs.size(); ++i)
+        for (std::size_t j = i + 1; j < imgs.size(); ++j) EXPECT_NE(imgs[i], imgs[j]) << names[i] << " " << names[j];
+}
+
+// ---- cube sets ------------------------------------------------------------
+
+// The game's saturation adjustment, as the skins are shown by default.
+QImage saturate(const QImage& src, int amount) {
+    QImage out = src.convertToFormat(QImage::Format_RGB32);
+    int alpha[256];
+    for (int c = 0; c < 256; ++c) alpha[c] = ((c + 1) * amount) / 256;
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb p = out.pixel(x, y);
+            const int m = (qRed(p) + qGreen(p) + qBlue(p)) / 3;
+            const int gray = (m + 1) - alpha[m];
+            out.setPixel(x, y, qRgb(std::clamp(gray + alpha[qRed(p)], 0, 255), std::clamp(gray + alpha[qGreen(p)], 0, 255),
+                                    std::clamp(gray + alpha[qBlue(p)], 0, 255)));
+        }
+    return out;
+}
+
+struct CubeStats {
+    std::array<double, 64> histogram{};  // share of the drawn pixels per colour cell
+    std::vector<double> pattern;  // luminance with mean 0 and deviation 1
+};
+
+CubeStats stats(const QImage& cube) {
+    CubeStats s;
+    int n = 0;
+    std::vector<double> lum;
+    for (int y = 0; y < cube.height(); ++y)
+        for (int x = 0; x < cube.width(); ++x) {
+            const QRgb p = cube.pixel(x, y);
+            lum.push_back(0.299 * qRed(p) + 0.587 * qGreen(p) + 0.114 * qBlue(p));
+            if (qRed(p) + qGreen(p) + qBlue(p) < 24) continue;  // background and its edge
+            s.histogram[static_cast<std::size_t>((qRed(p) / 64) * 16 + (qGreen(p) / 64) * 4 + qBlue(p) / 64)] += 1;
+            ++n;
+        }
+    for (double& c : s.histogram) c /= std::max(n, 1);
+    double mean = 0, var = 0;
+    for (double v : lum) mean += v;
+    mean /= static_cast<double>(lum.size());
+    for (double v : lum) var += (v - mean) * (v - mean);
+    const double sd = std::sqrt(var / static_cast<double>(lum.size())) + 1e-9;
+    for (double v : lum) s.pattern.push_back((v - mean) / sd);
+    return s;
+}
+
+// How differently two cubes are coloured, whatever their drawing: the share
+// of their pixels that cannot be matched by colour (0 same colours, 1 none alike).
+double colourDistance(const CubeStats& a, const CubeStats& b) {
+    double common = 0;
+    for (std::size_t i = 0; i < a.histogram.size(); ++i) common += std::min(a.histogram[i], b.histogram[i]);
+    return 1.0 - common;
+}
+
+// How differently two cubes are drawn, whatever their colours: the mean
+// difference of their normalised lightness patterns (0 for the same drawing).
+double shapeDistance(const CubeStats& a, const CubeStats& b) {
+    double d = 0;
+    for (std::size_t i = 0; i < a.pattern.size(); ++i) d += std::abs(a.pattern[i] - b.pattern[i]);
+    return d / static_cast<double>(a.pattern.size());
+}
+
+constexpr double kMinColourDistance = 0.25;
+constexpr double kMinShapeDistance = 0.07;
+
+struct Closest {
+    double colour = 1e9, shape = 1e9;
+    int colourPair[2] = {0, 0}, shapePair[2] = {0, 0};
+};
+
+Closest closestPair(const QImage& strip) {
+    std::vector<CubeStats> cubes;
+    for (int k = 0; k < 12; ++k) cubes.push_back(stats(strip.copy(k * 32, 0, 32, 32)));
+    Closest c;
+    for (int i = 0; i < 12; ++i)
+        for (int j = i + 1; j < 12; ++j) {
+            const CubeStats& a = cubes[static_cast<std::size_t>(i)];
+            const CubeStats& b = cubes[static_cast<std::size_t>(j)];
+            if (colourDistance(a, b) < c.colour) {
+                c.colour = colourDistance(a, b);
+                c.colourPair[0] = i;
+                c.colourPair[1] = j;
+            }
+            if (shapeDistance(a, b) < c.shape) {
+                c.shape = shapeDistance(a, b);
+                c.shapePair[0] = i;
+                c.shapePair[1] = j;
+            }
+        }
+    return c;
+}
+
+TEST_F(Resources, CubesOfEverySkinDifferInColourAndInShape) {
+    for (int s = 0; s < 16; ++s) {
+        const QString name = QString(":/BM_%1").arg(s, 2, 10, QChar('0'));
+        SCOPED_TRACE(name.toStdString());
+        const QImage strip = saturate(QImage(name), 200);
+        ASSERT_EQ(strip.size(), QSize(384, 32));
+        const Closest c = closestPair(strip);
+        EXPECT_GE(c.colour, kMinColourDistance) << "cubes " << c.colourPair[0] << " and " << c.colourPair[1];
+        EXPECT_GE(c.shape, kMinShapeDistance) << "cubes " << c.shapePair[0] << " and " << c.shapePair[1];
+    }
+}
+
+TEST(CubeMeasures, OneShapeInTwelveColoursIsTold) {
+    // Twelve shaded balls that differ only in colour: the shape measure must
+    // see them as one drawing, the colour measure must not.
+    QImage strip(384, 32, QImage::Format_RGB32);
+    strip.fill(Qt::black);
+    QPainter p(&strip);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    for (int k = 0; k < 12; ++k) {
+        const QColor c = QColor::fromHsv(k * 30, 220, 230);
+        const QPointF centre(k * 32 + 16, 16);
+        QRadialGradient g(centre, 13, centre - QPointF(4, 5));
+        g.setColorAt(0, c.lighter(160));
+        g.setColorAt(0.6, c);
+        g.setColorAt(1, c.darker(250));
+        p.setBrush(g);
+        p.drawEllipse(centre, 13, 13);
+    }
+    p.end();
+    const Closest c = closestPair(strip);
+    EXPECT_LT(c.shape, kMinShapeDistance);
+    EXPECT_GE(c.colour, kMinColourDistance);
+}
+
+// ---- sounds ----------------------------------------------------------------
+
+struct Wav {
+    int format = 0, channels = 0, rate = 0, bits = 0;
+    std::vector<std::int16_t> samples;
+};
+
+// Reads a RIFF WAVE file; false when it is not a well-formed PCM file.
+bool parseWav(const QByteArray& b, Wav& w) {
+    if (b.size() < 12 || !b.startsWith("RIFF") || b.mid(8, 4) != "WAVE") return false;
+    if (le32(b, 4) + 8 != static_cast<std::uint32_t>(b.size())) return false;
+    int at = 12;
+    bool haveFormat = false;
+    while (at + 8 <= b.size()) {
+        const QByteArray id = b.mid(at, 4);
+        const std::uint32_t len = le32(b, at + 4);
+        if (len > static_cast<std::uint32_t>(b.size() - at - 8)) return false;
+        if (id == "fmt ") {
+            if (len < 16) return false;
+            w.format = le16(b, at + 8);
+            w.channels = le16(b, at + 10);
+            w.rate = static_cast<int>(le32(b, at + 12));
+            w.bits = le16(b, at + 22);
+            haveFormat = true;
+        } else if (id == "data") {
+            if (!haveFormat || w.bits != 16 || len % 2 != 0) return false;
+            for (std::uint32_t i = 0; i < len; i += 2)
+                w.samples.push_back(static_cast<std::int16_t>(le16(b, at + 8 + static_cast<int>(i))));
+            return true;
+        }
+        at += 8 + static_cast<int>(len) + static_cast<int>(len % 2);
+    }
+    return false;
+}
+
+TEST_F(Resources, SoundsAreShortPcmWaves) {
+    const struct {
+        const char* name;
+        double minSeconds, maxSeconds;
+    } sounds[] = {
+        {"WAV_CLICK", 0.01, 0.2},  {"WAV_YES", 0.1, 1.0},   {"WAV_CHANGE", 0.05, 0.6},
+        {"WAV_HIDE", 0.03, 0.5},   {"WAV_MIX", 0.03, 0.5},  {"WAV_ADD_BOMB", 0.1, 1.0},
+        {"WAV_BLAST", 0.3, 2.0},   {"WAV_BONUS", 0.2, 1.5},
+    };
+    for (const auto& s : sounds) {
+        SCOPED_TRACE(s.name);
+        Wav w;
+        ASSERT_TRUE(parseWav(readResource(s.name), w));
+        EXPECT_EQ(w.format, 1);
+        EXPECT_EQ(w.channels, 1);
+        EXPECT_EQ(w.bits, 16);
+        EXPECT_TRUE(w.rate == 22050 || w.rate == 44100) << w.rate;
+        const double seconds = static_cast<double>(w.samples.size()) / std::max(w.rate, 1);
+        EXPECT_GE(seconds, s.minSeconds);
+        EXPECT_LE(seconds, s.maxSeconds);
+        int peak = 0;
+        for (std::int16_t v : w.samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+        EXPECT_GT(peak, 32767 / 4) << "too quiet";
+        EXPECT_LT(peak, 32767) << "clipped";
+        // Starts and ends at rest, so playing it does not click.
+        ASSERT_FALSE(w.samples.empty());
+        EXPECT_LT(std::abs(static_cast<int>(w.samples.front())), 200);
+        EXPECT_LT(std::abs(static_cast<int>(w.samples.back())), 200);
+    }
+}
+
+TEST_F(Resources, WavReaderRefusesDamagedFiles) {
+    const QByteArray good = readResource("WAV_CLICK");
+    Wav w;
+    ASSERT_TRUE(parseWav(good, w));
+    EXPECT_FALSE(parseWav(QByteArray(), w));
+    EXPECT_FALSE(parseWav(good.left(good.size() - 10), w));  // cut short
+    QByteArray eightBit = good;
+    eightBit[34] = 8;
+    EXPECT_FALSE(parseWav(eightBit, w));
+    QByteArray hugeChunk = good;
+    hugeChunk[40] = '\xFF';
+    hugeChunk[41] = '\xFF';
+    hugeChunk[42] = '\xFF';
+    hugeChunk[43] = '\x7F';
+    EXPECT_FALSE(parseWav(hugeChunk, w));
+}
+
+}  // namespace

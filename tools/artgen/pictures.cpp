@@ -1,0 +1,226 @@
+#include "pictures.h"
+
+#include "paint.h"
+#include "quantize.h"
+
+#include <QImageWriter>
+#include <QLinearGradient>
+#include <QRadialGradient>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+namespace art {
+namespace {
+
+// Value noise on a lattice that wraps, so the tile repeats seamlessly.
+class WrapNoise {
+public:
+    WrapNoise(int cells, unsigned seed) : n_(cells), v_(static_cast<std::size_t>(cells * cells)) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<double> d(-1.0, 1.0);
+        for (double& x : v_) x = d(rng);
+    }
+    // u, v in 0..1 over one period.
+    double at(double u, double v) const {
+        const double x = u * n_, y = v * n_;
+        const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+        const double fx = smooth(x - x0), fy = smooth(y - y0);
+        const double a = val(x0, y0), b = val(x0 + 1, y0), c = val(x0, y0 + 1), d = val(x0 + 1, y0 + 1);
+        return (a * (1 - fx) + b * fx) * (1 - fy) + (c * (1 - fx) + d * fx) * fy;
+    }
+
+private:
+    static double smooth(double t) { return t * t * (3 - 2 * t); }
+    double val(int x, int y) const {
+        x = ((x % n_) + n_) % n_;
+        y = ((y % n_) + n_) % n_;
+        return v_[static_cast<std::size_t>(y * n_ + x)];
+    }
+    int n_;
+    std::vector<double> v_;
+};
+
+bool save(const QImage& image, const QString& path, const char* format) {
+    QImageWriter writer(path, format);
+    if (!writer.write(image)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QImage background() {
+    const int n = 119;  // 7 x 17: every lattice below divides it
+    const WrapNoise coarse(7, 11), mid(17, 12), fine(119, 13);
+    QImage img(n, n, QImage::Format_RGB32);
+    const QColor base(206, 220, 236), vein(182, 200, 226);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const double u = double(x) / n, v = double(y) / n;
+            // Soft marble: veins where a warped sine crosses zero.
+            const double warp = coarse.at(u, v) * 2.2 + mid.at(u, v) * 0.6;
+            const double s = std::sin(2 * M_PI * (u + v) + warp * 2.0);
+            const double veinAmount = std::exp(-s * s * 9.0) * 0.8;
+            const double grain = fine.at(u, v) * 0.035 + mid.at(u, v) * 0.04;
+            QColor c = mix(base, vein, veinAmount);
+            c = grain > 0 ? lighter(c, grain) : darker(c, -grain);
+            img.setPixel(x, y, c.rgb());
+        }
+    return img;
+}
+
+QImage digits() {
+    QImage img = supersampled(180, 22, QColor(16, 18, 30), [](QPainter& p) {
+        QFont f("DejaVu Sans Mono");
+        f.setBold(true);
+        f.setPixelSize(64);
+        for (int d = 0; d < 10; ++d) {
+            const QRectF cell(d * 18, 0, 18, 22);
+            // A counter wheel: darker toward its top and bottom edges.
+            QLinearGradient wheel(cell.topLeft(), cell.bottomLeft());
+            wheel.setColorAt(0.0, QColor(8, 9, 16));
+            wheel.setColorAt(0.5, QColor(36, 42, 66));
+            wheel.setColorAt(1.0, QColor(8, 9, 16));
+            p.fillRect(cell, wheel);
+            p.fillRect(QRectF(cell.left(), 0, 0.6, 22), QColor(0, 0, 0, 150));
+            p.fillRect(QRectF(cell.right() - 0.6, 0, 0.6, 22), QColor(0, 0, 0, 150));
+            const QPainterPath glyph = textPath(QString::number(d), f, QRectF(cell.left() + 3.5, 3, 11, 16));
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 160, 40, 70));
+            p.drawPath(QPainterPathStroker(QPen(Qt::black, 2.2)).createStroke(glyph).united(glyph));
+            QLinearGradient ink(QPointF(0, 3), QPointF(0, 19));
+            ink.setColorAt(0, QColor(255, 236, 150));
+            ink.setColorAt(1, QColor(255, 170, 40));
+            p.setBrush(ink);
+            p.drawPath(glyph);
+        }
+    });
+    return img.convertToFormat(QImage::Format_RGB888);
+}
+
+QImage dynamite() {
+    return supersampled(16, 16, QColor(255, 255, 255), [](QPainter& p) {
+        // One stick, lying from the bottom left up to the right, fuse lit.
+        p.save();
+        p.translate(7, 9.5);
+        p.rotate(-45);
+        const QRectF stick(-6.2, -2.6, 12.4, 5.2);
+        QLinearGradient g(stick.topLeft(), stick.bottomLeft());
+        g.setColorAt(0, QColor(255, 120, 100));
+        g.setColorAt(0.35, QColor(225, 30, 30));
+        g.setColorAt(1, QColor(110, 10, 15));
+        p.setPen(QPen(QColor(90, 10, 10), 0.5));
+        p.setBrush(g);
+        p.drawRoundedRect(stick, 1.2, 1.2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(250, 215, 80));
+        p.drawRect(QRectF(-1.2, -2.6, 2.4, 5.2));
+        p.restore();
+        QPainterPath fuse;
+        fuse.moveTo(10.9, 5.6);
+        fuse.quadTo(12, 3.5, 13.2, 3.2);
+        p.setPen(QPen(QColor(60, 50, 40), 1.0, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(fuse);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 150, 20));
+        p.drawPath(starPath({13.4, 2.8}, 2.7, 1.0, 7));
+        p.setBrush(QColor(255, 245, 170));
+        p.drawEllipse(QPointF(13.4, 2.8), 1.0, 1.0);
+    });
+}
+
+QImage checkBox(bool ticked, bool hover) {
+    return supersampled(13, 13, QColor(255, 255, 255), [&](QPainter& p) {
+        const QRectF box(0.5, 0.5, 12, 12);
+        QLinearGradient g(box.topLeft(), box.bottomRight());
+        g.setColorAt(0, hover ? QColor(255, 250, 225) : QColor(244, 246, 250));
+        g.setColorAt(1, hover ? QColor(255, 226, 170) : QColor(214, 220, 232));
+        p.setBrush(g);
+        p.setPen(QPen(hover ? QColor(215, 60, 30) : QColor(70, 84, 120), 1.0));
+        p.drawRoundedRect(box, 1.6, 1.6);
+        if (ticked) {
+            QPainterPath tick;
+            tick.moveTo(3, 6.6);
+            tick.lineTo(5.4, 9.2);
+            tick.lineTo(10.2, 3.4);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(hover ? QColor(190, 20, 20) : QColor(20, 40, 130), 1.9, Qt::SolidLine, Qt::RoundCap,
+                          Qt::RoundJoin));
+            p.drawPath(tick);
+        }
+    });
+}
+
+QImage languageMark(bool cyrillic) {
+    QImage img(16 * 4, 16 * 4, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(4, 4);
+        // A speech bubble with a letter of the alphabet in use.
+        QPainterPath bubble = roundedRect(QRectF(0.5, 0.5, 15, 12), 3);
+        bubble.moveTo(3.5, 12);
+        bubble.lineTo(3, 15.5);
+        bubble.lineTo(7.5, 12);
+        bubble = bubble.simplified();
+        QLinearGradient g(QPointF(0, 0), QPointF(0, 13));
+        g.setColorAt(0, cyrillic ? QColor(90, 150, 240) : QColor(80, 190, 110));
+        g.setColorAt(1, cyrillic ? QColor(30, 80, 190) : QColor(25, 120, 55));
+        p.setPen(QPen(QColor(20, 40, 80, 200), 0.6));
+        p.setBrush(g);
+        p.drawPath(bubble);
+        QFont f("DejaVu Sans");
+        f.setBold(true);
+        f.setPixelSize(64);
+        const QPainterPath letter = textPath(cyrillic ? QString::fromUtf16(u"Я") : QString("A"), f, QRectF(4.5, 2.6, 7, 8));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPath(letter);
+    }
+    return img.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage appIcon(int size) {
+    const int big = std::max(size * 4, 128);
+    QImage img(big, big, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(big / 32.0, big / 32.0);
+        // Four cubes of the classic set, a line about to be made.
+        const std::array<int, 4> kinds = {0, 2, 6, 4};
+        for (int i = 0; i < 4; ++i) {
+            const QRectF r(0.5 + (i % 2) * 16, 0.5 + (i / 2) * 16, 15, 15);
+            glossyTile(p, r, 3, kindColour(kinds[static_cast<std::size_t>(i)]));
+            const QPainterPath sym = symbolPath(kinds[static_cast<std::size_t>(i)], r.adjusted(4, 4, -4, -4));
+            emboss(p, sym, lighter(kindColour(kinds[static_cast<std::size_t>(i)]), 0.75), 0.5);
+        }
+    }
+    return img.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+bool writePictures(const QString& dir) {
+    bool ok = save(background(), dir + "/BG.png", "png");
+    ok = save(digits(), dir + "/DIGITAL.bmp", "bmp") && ok;
+    ok = save(dynamite(), dir + "/DYNAMITE.png", "png") && ok;
+    ok = save(checkBox(true, true), dir + "/CB_ON_MON.png", "png") && ok;
+    ok = save(checkBox(false, true), dir + "/CB_OFF_MON.png", "png") && ok;
+    ok = save(checkBox(true, false), dir + "/CB_ON_MOFF.png", "png") && ok;
+    ok = save(checkBox(false, false), dir + "/CB_OFF_MOFF.png", "png") && ok;
+    ok = save(languageMark(true), dir + "/BM_MENU_RUS.png", "png") && ok;
+    ok = save(languageMark(false), dir + "/BM_MENU_LAT.png", "png") && ok;
+    for (int size : {16, 32, 48, 256})
+        ok = save(appIcon(size), QString("%1/MAINICON_%2.png").arg(dir).arg(size), "png") && ok;
+    ok = save(toIndexed8(faces(), qRgb(153, 255, 255)), dir + "/FACES.bmp", "bmp") && ok;
+    return ok;
+}
+
+}  // namespace art

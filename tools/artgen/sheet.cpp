@@ -1,0 +1,115 @@
+#include "sheet.h"
+
+#include "skins.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+namespace art {
+
+QImage adjustSaturation(const QImage& image, int amount) {
+    int alpha[256];
+    for (int c = 0; c < 256; ++c) alpha[c] = ((c + 1) * amount) / 256;
+    int gray[768];
+    for (int s = 0; s < 768; ++s) gray[s] = (s / 3 + 1) - alpha[s / 3];
+    QImage out = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const int r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
+            const int base = gray[r + g + b];
+            line[x] = qRgb(std::clamp(base + alpha[r], 0, 255), std::clamp(base + alpha[g], 0, 255),
+                           std::clamp(base + alpha[b], 0, 255));
+        }
+    }
+    return out;
+}
+
+QImage simulateDeuteranopia(const QImage& image) {
+    auto toLinear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    auto toSrgb = [](double v) {
+        v = std::clamp(v, 0.0, 1.0);
+        return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+    };
+    static const double m[3][3] = {{0.367322, 0.860646, -0.227968},
+                                   {0.280085, 0.672501, 0.047413},
+                                   {-0.011820, 0.042940, 0.968881}};
+    QImage out = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const double c[3] = {toLinear(qRed(line[x]) / 255.0), toLinear(qGreen(line[x]) / 255.0),
+                                 toLinear(qBlue(line[x]) / 255.0)};
+            int o[3];
+            for (int i = 0; i < 3; ++i)
+                o[i] = static_cast<int>(std::lround(255 * toSrgb(m[i][0] * c[0] + m[i][1] * c[1] + m[i][2] * c[2])));
+            line[x] = qRgb(o[0], o[1], o[2]);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+QImage sheet(const std::vector<QImage>& strips, const QString& title) {
+    const int scale = 2, label = 150, rowH = 32 * scale + 8;
+    QImage out(label + 384 * scale + 8, 30 + rowH * kSkinCount, QImage::Format_RGB32);
+    out.fill(QColor(60, 64, 70));
+    QPainter p(&out);
+    QFont f("DejaVu Sans");
+    f.setPixelSize(14);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(8, 20, title);
+    for (int s = 0; s < kSkinCount; ++s) {
+        const int y = 30 + s * rowH;
+        p.drawText(QRect(4, y, label - 8, 32 * scale), Qt::AlignVCenter | Qt::AlignLeft,
+                   QString("%1 %2").arg(s, 2, 10, QChar('0')).arg(skinName(s)));
+        p.drawImage(QRect(label, y, 384 * scale, 32 * scale), strips[static_cast<std::size_t>(s)]);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool writeContactSheets(const QString& resourceDir, const QString& prefix) {
+    std::vector<QImage> plain, sat, deut;
+    for (int s = 0; s < kSkinCount; ++s) {
+        const QString path = QString("%1/images/BM_%2.bmp").arg(resourceDir).arg(s, 2, 10, QChar('0'));
+        QImage strip(path);
+        if (strip.isNull()) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+            return false;
+        }
+        strip = strip.convertToFormat(QImage::Format_RGB32);
+        plain.push_back(strip);
+        sat.push_back(adjustSaturation(strip, 200));
+        deut.push_back(simulateDeuteranopia(sat.back()));
+    }
+    bool ok = sheet(plain, "as stored").save(prefix + "-plain.png");
+    ok = sheet(sat, "saturation 200").save(prefix + "-saturation.png") && ok;
+    ok = sheet(deut, "saturation 200, deuteranopia").save(prefix + "-deuteranopia.png") && ok;
+    // A dealt field per skin, as the board shows it.
+    QImage fields(4 * 330, 4 * 330, QImage::Format_RGB32);
+    fields.fill(QColor(90, 90, 90));
+    QPainter p(&fields);
+    std::mt19937 rng(7);
+    for (int s = 0; s < kSkinCount; ++s) {
+        const int ox = (s % 4) * 330 + 5, oy = (s / 4) * 330 + 5;
+        p.fillRect(ox, oy, 320, 320, Qt::black);
+        for (int x = 0; x < 10; ++x)
+            for (int y = 0; y < 10; ++y) {
+                const int k = static_cast<int>(rng() % 12);
+                p.drawImage(QPoint(ox + x * 32, oy + y * 32), sat[static_cast<std::size_t>(s)], QRect(k * 32, 0, 32, 32));
+            }
+    }
+    p.end();
+    return fields.save(prefix + "-field.png") && ok;
+}
+
+}  // namespace art
