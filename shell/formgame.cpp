@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -11,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -20,6 +18,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "formmsgbox.h"
 #include "formnewgame.h"
 #include "singleinstance.h"
 
@@ -235,6 +234,7 @@ void TFormGame::CreateControls() {
     timerMsg->setInterval(50);
     connect(timerMsg, &QTimer::timeout, this, [this] { timerMsgTimer(); });
 
+    FormMsgBox = new TFormMsgBox(Background, this);
     FormNewGame = new TFormNewGame(this);
     FormNewGame->HelpExists = [this] { return QFileInfo::exists(HelpFile); };
 
@@ -332,47 +332,13 @@ int TFormGame::ShowMessageBox(TMsgKind kind, const std::string& text, std::uint8
 
 int TFormGame::ShowBox(TMsgKind kind, const std::string& text, std::uint8_t buttons,
                        bool* reminder) {
-    QMessageBox box(this);
-    const char* captions[4] = {"Информация", "Ошибка", "Вопрос", "Внимание"};
-    const QMessageBox::Icon icons[4] = {QMessageBox::Information, QMessageBox::Critical,
-                                        QMessageBox::Question, QMessageBox::Warning};
-    const int k = std::min(static_cast<int>(kind), 3);
-    box.setWindowTitle(QString::fromUtf8(captions[k]));
-    box.setIcon(icons[k]);
-    box.setText(QString::fromStdString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
-    struct TButton {
-        std::uint8_t Flag;
-        const char* Caption;
-        int Result;
-        bool Default, Escape;
-    } table[] = {{mbOK, "ОК", mrOk, true, false},
-                 {mbYes, "Да", mrYes, true, false},
-                 {mbNo, "Нет", mrNo, false, true},
-                 {mbCancel, "Отменить", mrCancel, false, true},
-                 {mbHelp, "Помощь", mrHelp, false, false}};
-    QHash<QAbstractButton*, int> results;
-    for (const TButton& b : table) {
-        if (!(buttons & b.Flag)) continue;
-        QPushButton* button = box.addButton(QString::fromUtf8(b.Caption), QMessageBox::ActionRole);
-        results.insert(button, b.Result);
-        if (b.Default && !box.defaultButton()) box.setDefaultButton(button);
-        if (b.Escape && !box.escapeButton()) box.setEscapeButton(button);
-    }
-    QCheckBox* check = nullptr;
-    if (reminder) {
-        check = new QCheckBox(QStringLiteral("Больше не напоминать"), &box);
-        check->setChecked(*reminder);
-        box.setCheckBox(check);
-    }
-    if (BoxAnswer) {
-        // Tests answer the box without showing it.
-        const int answer = BoxAnswer(kind, box.text(), buttons, reminder);
-        return answer;
-    }
-    box.exec();
-    if (check) *reminder = check->isChecked();
-    const auto it = results.find(box.clickedButton());
-    return it == results.end() ? mrCancel : it.value();
+    const QString message = QString::fromStdString(text);
+    if (BoxAnswer) return BoxAnswer(kind, message, buttons, reminder);
+    FormMsgBox->DefaultMsgShadow = Settings.DefaultMsgShadow;
+    FormMsgBox->DefaultShowAlphaBlend = Settings.DefaultShowAlphaBlend;
+    FormMsgBox->SoundOn = Settings.Sound;
+    return reminder ? FormMsgBox->AskWithReminder(kind, message, buttons, *reminder)
+                    : FormMsgBox->ShowMessageBox(kind, message, buttons);
 }
 
 // ---------------------------------------------------------------- pause and menus

@@ -28,6 +28,7 @@ class QTimer;
 
 namespace brikolo {
 
+class TFormMsgBox;
 class TFormNewGame;
 class TSingleInstance;
 
@@ -75,6 +76,7 @@ class TFormGame : public QMainWindow, public IBoardView, public IGameShell {
     TSkins SkinSet;
     TScoreDisplay ScoreDisplay;
     std::unique_ptr<TGameMessages> Messages;
+    TFormMsgBox* FormMsgBox = nullptr;
     TFormNewGame* FormNewGame = nullptr;
 
     // ---- controls ----

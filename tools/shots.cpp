@@ -6,6 +6,7 @@
 
 #include "resources/gameresources.h"
 #include "shell/formgame.h"
+#include "shell/formmsgbox.h"
 #include "shell/formnewgame.h"
 
 using namespace brikolo;
@@ -63,7 +64,22 @@ int main(int argc, char** argv) {
         form.Engine.AddScore(20000);
         PlayAMove(form);
         save(QStringLiteral("6-after-level-up"));
-        form.Settings.DefaultShowAlphaBlend = false;
+        form.FormMsgBox->Prepare(
+            TMsgKind::Warning,
+            QStringLiteral("После использования этой функции с Вашего счета снимется "
+                           "140 очков. Вы согласны использовать эту функцию?"),
+            mbYes | mbNo, true, false);
+        form.FormMsgBox->show();
+        QApplication::processEvents();
+        form.FormMsgBox->grab().save(out + QStringLiteral("/7-message-box.png"));
+        form.FormMsgBox->Prepare(
+            TMsgKind::Warning,
+            QStringLiteral("На игровом поле ходов больше нет.\r\rВы можете закончить игру "
+                           "или попытаться перемешать кубики."),
+            mbOK | mbHelp, false, false);
+        QApplication::processEvents();
+        form.FormMsgBox->grab().save(out + QStringLiteral("/8-no-moves.png"));
+        form.FormMsgBox->hide();
         form.BoxAnswer = [](TMsgKind, const QString&, std::uint8_t, bool*) { return mrYes; };
         form.close();
     });
