@@ -1,6 +1,7 @@
 #include "installer/texts.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
@@ -120,6 +121,9 @@ QFont FormFont(int pixelHeight) {
   f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
                  QStringLiteral("Sans Serif")});
   f.setPixelSize(pixelHeight);
+  // The stand-in fonts run wider than the original dialog font; narrow them
+  // so that the texts keep the line counts the page layouts were made for.
+  if (!QFontInfo(f).family().startsWith(QStringLiteral("MS Sans Serif"))) f.setStretch(90);
   return f;
 }
 
