@@ -256,10 +256,11 @@ TEST_F(WizardTest, FolderPageUsesAnEarlierInstallation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestEnvironment caseEnv;
-    if (!c.registered.isEmpty())
+    if (!c.registered.isEmpty()) {
       ASSERT_TRUE(platform::Registry::WriteString(
           platform::kLocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brikolo", "Path",
           c.registered));
+    }
     state = SetupState();
     Start();
     WizardPages& p = form->Pages;
@@ -315,10 +316,10 @@ TEST_F(WizardTest, MarkerGetsTheProductNameEveryTime) {
                         welcome = Joined(p.form2->labMessage);
                         p.form2->butCancel->click();
                       }}}));
-    if (language == 2)
-      EXPECT_EQ(welcome, "Welcome the Brikolo Setup program. This program will install Brikolo on your computer.");
-    else
-      EXPECT_EQ(welcome, QStringLiteral("Добро пожаловать в мастер установки программы: Кубики."));
+    const QString expected =
+        language == 2 ? QStringLiteral("Welcome the Brikolo Setup program. This program will install Brikolo on your computer.")
+                      : QStringLiteral("Добро пожаловать в мастер установки программы: Кубики.");
+    EXPECT_EQ(welcome, expected);
     form.reset();
   }
 }
