@@ -24,8 +24,12 @@ if(TARGET cubes)
   string(APPEND files_section "\\cubes=$<TARGET_FILE:cubes>\n")
   list(APPEND package_depends cubes)
 endif()
+set(BRIKOLO_PACKAGE_Language_DIR ${PROJECT_SOURCE_DIR}/resources/Language CACHE PATH
+    "Language files of the game for the installer package")
+set(BRIKOLO_PACKAGE_Help_DIR ${PROJECT_SOURCE_DIR}/resources/Help CACHE PATH
+    "Help files of the game for the installer package")
 foreach(sub Language Help)
-  file(GLOB sub_files LIST_DIRECTORIES false ${PROJECT_SOURCE_DIR}/resources/${sub}/*)
+  file(GLOB sub_files LIST_DIRECTORIES false ${BRIKOLO_PACKAGE_${sub}_DIR}/*)
   list(SORT sub_files)
   if(sub_files)
     string(APPEND folders_section "\\${sub}\n")

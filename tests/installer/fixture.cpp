@@ -82,7 +82,8 @@ QString BuildPackage(const QString& folder, const PackageSpec& spec, QString* lo
   description += QStringLiteral("[Folders]\n");
   for (const QString& f : spec.folders) description += f + QChar('\n');
   description += QStringLiteral("[Languages]\n");
-  for (const QString& l : spec.languages) description += QStringLiteral(LANGUAGE_DIR "/") + l + QChar('\n');
+  for (const QString& l : spec.languages)
+    description += (l.contains(QChar('/')) ? l : QStringLiteral(LANGUAGE_DIR "/") + l) + QChar('\n');
   WriteAll(dir.filePath(QStringLiteral("package.txt")), description.toUtf8());
 
   const QString out = dir.filePath(QStringLiteral("setup-package"));

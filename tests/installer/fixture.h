@@ -18,6 +18,7 @@ struct PackageSpec {
   QByteArray options;                               // options.ini bytes
   std::vector<std::pair<QString, QByteArray>> files;  // entry, content
   QStringList folders;
+  // Shipped language files by name, others by full path.
   QStringList languages = {QStringLiteral("russian.ini"), QStringLiteral("ukrainian.ini"),
                            QStringLiteral("english.ini")};
   QByteArray launcher = "launcher program";

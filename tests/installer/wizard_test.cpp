@@ -456,3 +456,26 @@ TEST_F(WizardTest, UserInformationIsPrefilled) {
     form.reset();
   }
 }
+
+TEST(WizardLanguage, MissingKeysLeaveControlsAsTheyWere) {
+  QTemporaryDir dir;
+  TestEnvironment env;
+  // Only a name and the welcome caption: not native, and every other text missing.
+  WriteAll(dir.filePath("sparse.ini"), "[Main]\r\nName=Sparse\r\n[Caption]\r\nWelcome=Hello\r\n");
+  PackageSpec spec = StandardPackage();
+  spec.languages = {QStringLiteral("english.ini"), dir.filePath("sparse.ini")};
+  const QString package = BuildPackage(dir.path(), spec);
+  ASSERT_FALSE(package.isEmpty());
+  SetupState state;
+  TForm1 form(state, package, DefaultWizardServices());
+  ASSERT_EQ(form.Status(), StartupStatus::Ok);
+  EXPECT_EQ(form.cbLanguage->currentText(), QStringLiteral("Sparse"));
+  EXPECT_FALSE(state.NativeLanguage);
+  EXPECT_EQ(ShownProductName(state), QStringLiteral("Brikolo"));
+  EXPECT_TRUE(form.butCancel->text().isEmpty());  // blank on first display
+  EXPECT_TRUE(form.labMessage->Caption().isEmpty());
+  form.cbLanguage->setCurrentIndex(0);
+  EXPECT_EQ(form.butCancel->text(), QStringLiteral("Cancel"));
+  form.cbLanguage->setCurrentIndex(1);
+  EXPECT_EQ(form.butCancel->text(), QStringLiteral("Cancel"));  // kept from English
+}
