@@ -128,10 +128,9 @@ QFont FormFont(int pixelHeight) {
 }
 
 QColor ColourFromOption(const QString& text) {
-  bool ok = false;
-  qint64 raw = text.trimmed().toLongLong(&ok);
-  if (!ok) raw = 0xFF00000F;
-  const quint32 v = static_cast<quint32>(raw & 0xFFFFFFFF);
+  int raw = 0;
+  if (!platform::ParseProfileInt(text, &raw)) raw = static_cast<int>(0xFF00000Fu);
+  const quint32 v = static_cast<quint32>(raw);
   if ((v >> 24) == 0xFF) {
     const QPalette pal = QApplication::palette();
     switch (v & 0xFF) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <climits>
 
 #include "platform/codepage.h"
 
@@ -100,6 +101,53 @@ QString IniFile::value(const QString& section, const QString& key,
                        const QString& defaultValue) const {
   const int i = findKey(findSection(section), key);
   return i < 0 ? defaultValue : lines_[i].value;
+}
+
+bool ParseProfileInt(const QString& text, int* value) {
+  QString t = text.trimmed();
+  bool negative = false;
+  if (t.startsWith(QChar('-')) || t.startsWith(QChar('+'))) {
+    negative = t.front() == QChar('-');
+    t.remove(0, 1);
+  }
+  int base = 10;
+  if (t.startsWith(QChar('$'))) {
+    base = 16;
+    t.remove(0, 1);
+  } else if (t.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) {
+    base = 16;
+    t.remove(0, 2);
+  }
+  if (t.isEmpty()) return false;
+  for (QChar c : t)
+    if (!(c.isDigit() || (base == 16 && QStringLiteral("abcdefABCDEF").contains(c)))) return false;
+  bool ok = false;
+  const qulonglong magnitude = t.toULongLong(&ok, base);
+  if (!ok) return false;
+  qlonglong v = static_cast<qlonglong>(magnitude);
+  if (base == 16 && !negative && magnitude <= 0xFFFFFFFFull && magnitude > 0x7FFFFFFFull)
+    v = static_cast<qlonglong>(static_cast<qint32>(static_cast<quint32>(magnitude)));  // $FF00000F
+  if (negative) v = -v;
+  if (magnitude > 0xFFFFFFFFull || v < INT_MIN || v > INT_MAX) return false;
+  *value = static_cast<int>(v);
+  return true;
+}
+
+int IniFile::intValue(const QString& section, const QString& key, int defaultValue) const {
+  int v = 0;
+  return ParseProfileInt(value(section, key), &v) ? v : defaultValue;
+}
+
+bool IniFile::boolValue(const QString& section, const QString& key, bool defaultValue) const {
+  return intValue(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+bool IniFile::setInt(const QString& section, const QString& key, int value) {
+  return setValue(section, key, QString::number(value));
+}
+
+bool IniFile::setBool(const QString& section, const QString& key, bool value) {
+  return setValue(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 bool IniFile::contains(const QString& section, const QString& key) const {

@@ -22,6 +22,11 @@ class IniFile {
 
   QString value(const QString& section, const QString& key,
                 const QString& defaultValue = QString()) const;
+  // Whole numbers as the profile readers take them: decimal, "$1F" or "0x1F"
+  // hexadecimal, an optional sign; anything else (or out of range) gives
+  // the default. Booleans are numbers, non-zero is true.
+  int intValue(const QString& section, const QString& key, int defaultValue) const;
+  bool boolValue(const QString& section, const QString& key, bool defaultValue) const;
   bool contains(const QString& section, const QString& key) const;
   bool containsSection(const QString& section) const;
   QStringList sections() const;
@@ -30,6 +35,8 @@ class IniFile {
   // False when the value cannot be stored so that it reads back the same
   // (a line break or NUL in it, or an unusable section or key name).
   bool setValue(const QString& section, const QString& key, const QString& value);
+  bool setInt(const QString& section, const QString& key, int value);
+  bool setBool(const QString& section, const QString& key, bool value);  // "1" or "0"
   void removeKey(const QString& section, const QString& key);
   void removeSection(const QString& section);
 
@@ -65,6 +72,9 @@ class IniFile {
   QString lineEnd_ = QStringLiteral("\n");
   bool readOk_ = true;
 };
+
+// Parses a whole number the way intValue does; false when it is not one.
+bool ParseProfileInt(const QString& text, int* value);
 
 // One-call helpers in the manner of the profile functions: open, read or write
 // one value, close.

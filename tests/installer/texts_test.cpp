@@ -99,6 +99,7 @@ TEST(IniText, BareNamesLiveInTheWindowsFolder) {
 TEST(OptionColour, PlainAndSystemColours) {
   EXPECT_EQ(ColourFromOption("16104645"), QColor(0xC5, 0xBC, 0xF5));
   EXPECT_EQ(ColourFromOption("255"), QColor(255, 0, 0));
+  EXPECT_EQ(ColourFromOption("$00FF00"), QColor(0, 255, 0));
   EXPECT_EQ(ColourFromOption(QString::number(0xFF00000Fu)), ColourFromOption("nonsense"));
   EXPECT_EQ(ColourFromOption("-16777201"), ColourFromOption(QString::number(0xFF00000Fu)));
 }

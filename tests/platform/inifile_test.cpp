@@ -173,3 +173,26 @@ TEST_F(IniTest, OneCallHelpers) {
   EXPECT_EQ(platform::ReadProfileString(path("sub/new.ini"), QStringLiteral("s"), QStringLiteral("k")),
             QStringLiteral("v"));
 }
+
+TEST_F(IniTest, NumbersAndFlags) {
+  write("[N]\nDec=42\nNeg=-7\nHex=$1F\nHex0x=0x10\nSys=$FF00000F\nBig=99999999999\nBad=12abc\n"
+        "Empty=\nSpaced=  5  \nPlus=+3\nTrue=1\nFalse=0\nWord=yes\n");
+  const IniFile ini(path());
+  struct Case {
+    const char* key;
+    int expected;
+  } cases[] = {{"Dec", 42},      {"Neg", -7},        {"Hex", 31},      {"Hex0x", 16},
+               {"Sys", static_cast<int>(0xFF00000Fu)}, {"Big", -1},  {"Bad", -1},
+               {"Empty", -1},    {"Spaced", 5},      {"Plus", 3},      {"Missing", -1}};
+  for (const Case& c : cases) EXPECT_EQ(ini.intValue("N", c.key, -1), c.expected) << c.key;
+  EXPECT_TRUE(ini.boolValue("N", "True", false));
+  EXPECT_FALSE(ini.boolValue("N", "False", true));
+  EXPECT_TRUE(ini.boolValue("N", "Word", true));   // not a number: the default
+  EXPECT_FALSE(ini.boolValue("N", "Missing", false));
+
+  IniFile out(path("out.ini"));
+  ASSERT_TRUE(out.setInt("S", "I", -123));
+  ASSERT_TRUE(out.setBool("S", "B", true));
+  ASSERT_TRUE(out.save());
+  EXPECT_EQ(read("out.ini"), QByteArray("[S]\nI=-123\nB=1\n"));
+}
