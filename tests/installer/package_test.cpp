@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <random>
 
 #include "fixture.h"
+#include "installer/archive.h"
 #include "installer/chain.h"
 #include "installer/wizard.h"
 
@@ -219,4 +221,37 @@ TEST(PackageRefusal, EmptyProductNameIsRefusedBeforeAnyPage) {
   EXPECT_EQ(shown, RefusalText(Refusal::NoProductName));
   EXPECT_TRUE(QDir(env.Temp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
       << "the work folder is cleaned";
+}
+
+TEST_F(PackageTest, AnyChangedByteInTheArchiveIsFound) {
+  const QByteArray good = ReadAll(*package);
+  const qsizetype image = ReadAll(QStringLiteral(SETUP_PROGRAM)).size();
+  std::mt19937 rng(12345);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("changed");
+  for (int i = 0; i < 60; ++i) {
+    QByteArray b = good;
+    const qsizetype at = image + static_cast<qsizetype>(rng() % static_cast<unsigned>(good.size() - image));
+    b[at] = static_cast<char>(b[at] ^ static_cast<char>(1 + rng() % 255));
+    WriteAll(path, b);
+    EXPECT_FALSE(VerifySetupArchive(path).ok) << "byte " << at - image << " of the archive";
+  }
+}
+
+TEST(ExecutableImage, DamagedHeadersAreRefusedWithoutACrash) {
+  const QByteArray image = ReadAll(QStringLiteral(SETUP_PROGRAM));
+  std::mt19937 rng(7);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("elf");
+  for (int i = 0; i < 200; ++i) {
+    QByteArray b = image.left(64 * 1024);
+    for (int k = 0; k < 3; ++k) {
+      const qsizetype at = static_cast<qsizetype>(rng() % 64);
+      b[at] = static_cast<char>(rng() & 0xFF);
+    }
+    WriteAll(path, b);
+    const qint64 size = ExecutableImageSize(path);
+    EXPECT_LE(size, b.size());
+    EXPECT_GE(size, -1);
+  }
 }
