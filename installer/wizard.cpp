@@ -329,14 +329,15 @@ int TForm4::Open() {
   WrapText(labUserName);
   labCompany->SetCaption(
       Text(QStringLiteral("Message"), QStringLiteral("UserCompany"), labCompany->Caption()));
-  labCompany->move(labCompany->x(), labName->Bottom() + 24);
+  // A name wrapped onto more lines pushes the rows below it down.
+  labCompany->move(labCompany->x(), std::max(labName->Bottom(), labUserName->Bottom()) + 24);
   labUserCompany->SetCaption(pages_.form3->edUserCompany->text());
   WrapText(labUserCompany);
   labUserCompany->move(labUserCompany->x(), labCompany->y());
   labCorrect->SetCaption(
       Text(QStringLiteral("Message"), QStringLiteral("FaithfullyInfo"), labCorrect->Caption()));
   WrapText(labCorrect);
-  labCorrect->move(labCorrect->x(), labCompany->Bottom() + 40);
+  labCorrect->move(labCorrect->x(), std::max(labCompany->Bottom(), labUserCompany->Bottom()) + 40);
   butYes->setText(Text(QStringLiteral("Buttons"), QStringLiteral("Yes"), butYes->text()));
   butNo->setText(Text(QStringLiteral("Buttons"), QStringLiteral("No"), butNo->text()));
   return ShowModal();

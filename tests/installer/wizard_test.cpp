@@ -356,7 +356,9 @@ TEST_F(WizardTest, PageTextsAndPlacement) {
                       EXPECT_EQ(p.form4->size(), QSize(327, 236));
                       EXPECT_TRUE(p.form4->labUserName->font().bold());
                       EXPECT_TRUE(p.form4->labUserName->Caption().contains('\r'));
-                      EXPECT_EQ(p.form4->labCompany->y(), p.form4->labName->Bottom() + 24);
+                      // the two-line name pushes the company down
+                      EXPECT_EQ(p.form4->labCompany->y(), p.form4->labUserName->Bottom() + 24);
+                      EXPECT_GT(p.form4->labUserName->Bottom(), p.form4->labName->Bottom());
                       EXPECT_EQ(p.form4->labUserCompany->y(), p.form4->labCompany->y());
                       EXPECT_EQ(p.form4->labUserCompany->Caption(), "ACME");
                       EXPECT_EQ(p.form4->labCorrect->y(), p.form4->labCompany->Bottom() + 40);
@@ -447,6 +449,8 @@ TEST_F(WizardTest, UserInformationIsPrefilled) {
                       }},
                      {p.form4, [&] {
                         confirmed = Joined(p.form4->labUserName);
+                        EXPECT_EQ(p.form4->labCompany->y(), p.form4->labName->Bottom() + 24);
+                        EXPECT_EQ(p.form4->labCorrect->y(), p.form4->labCompany->Bottom() + 40);
                         p.form4->butNo->click();
                       }},
                      {p.form3, [&] { p.form3->butCancel->click(); }}}));
