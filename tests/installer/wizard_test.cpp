@@ -483,3 +483,19 @@ TEST(WizardLanguage, MissingKeysLeaveControlsAsTheyWere) {
   form.cbLanguage->setCurrentIndex(1);
   EXPECT_EQ(form.butCancel->text(), QStringLiteral("Cancel"));  // kept from English
 }
+
+TEST(WizardStartup, NoWorkFolderIsAnErrorNotACrash) {
+  QTemporaryDir dir;
+  const QString package = BuildPackage(dir.path(), StandardPackage());
+  ASSERT_FALSE(package.isEmpty());
+  TestEnvironment env;
+  qputenv("TMPDIR", dir.filePath("no/such/folder").toUtf8());
+  SetupState state;
+  {
+    TForm1 form(state, package, DefaultWizardServices());
+    EXPECT_EQ(form.Status(), StartupStatus::IoError);
+    EXPECT_TRUE(form.StartupError().contains("work folder"));
+    EXPECT_EQ(form.cbLanguage->count(), 0);
+  }
+  EXPECT_FALSE(QDir(dir.filePath("no")).exists());
+}
