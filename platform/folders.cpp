@@ -23,7 +23,11 @@ QString WindowsFolder() {
                QStringLiteral("/brikolo/windows"));
 }
 
-QString TempFolder() { return Clean(QDir::tempPath()); }
+QString TempFolder() {
+  // Qt answers empty when TMPDIR names a folder that does not exist.
+  const QString temp = QDir::tempPath();
+  return temp.isEmpty() ? QStringLiteral("/tmp") : Clean(temp);
+}
 
 QString ProgramsFolder() {
   const QString apps = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);

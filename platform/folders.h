@@ -12,7 +12,8 @@ inline constexpr const char* kWindowsDirVariable = "BRIKOLO_WINDOWS_DIR";
 // No trailing separator.
 QString WindowsFolder();
 
-// The temporary folder (QDir::tempPath()), no trailing separator.
+// The temporary folder (QDir::tempPath(), or /tmp when TMPDIR names no
+// existing folder), no trailing separator.
 QString TempFolder();
 
 // The current user's Programs folder: <XDG data home>/applications. Empty when

@@ -489,7 +489,8 @@ TEST(WizardStartup, NoWorkFolderIsAnErrorNotACrash) {
   const QString package = BuildPackage(dir.path(), StandardPackage());
   ASSERT_FALSE(package.isEmpty());
   TestEnvironment env;
-  qputenv("TMPDIR", dir.filePath("no/such/folder").toUtf8());
+  WriteAll(dir.filePath("a-file"), "not a folder");
+  qputenv("TMPDIR", dir.filePath("a-file").toUtf8());
   SetupState state;
   {
     TForm1 form(state, package, DefaultWizardServices());
@@ -497,5 +498,22 @@ TEST(WizardStartup, NoWorkFolderIsAnErrorNotACrash) {
     EXPECT_TRUE(form.StartupError().contains("work folder"));
     EXPECT_EQ(form.cbLanguage->count(), 0);
   }
-  EXPECT_FALSE(QDir(dir.filePath("no")).exists());
+  EXPECT_EQ(ReadAll(dir.filePath("a-file")), QByteArray("not a folder"));
+}
+
+TEST(WizardStartup, MissingTemporaryFolderFallsBackToTmp) {
+  QTemporaryDir dir;
+  const QString package = BuildPackage(dir.path(), StandardPackage());
+  ASSERT_FALSE(package.isEmpty());
+  TestEnvironment env;
+  qputenv("TMPDIR", dir.filePath("no/such/folder").toUtf8());
+  SetupState state;
+  QString work;
+  {
+    TForm1 form(state, package, DefaultWizardServices());
+    EXPECT_EQ(form.Status(), StartupStatus::Ok);
+    work = state.WorkFolder;
+    EXPECT_TRUE(work.startsWith("/tmp/setup-")) << work.toStdString();
+  }
+  EXPECT_FALSE(QDir(work).exists());
 }

@@ -75,5 +75,7 @@ TEST_F(EnvTest, SpecialFolders) {
   const QByteArray oldTmp = qgetenv("TMPDIR");
   qputenv("TMPDIR", dir.path().toUtf8());
   EXPECT_EQ(platform::TempFolder(), dir.path());
+  qputenv("TMPDIR", dir.filePath(QStringLiteral("missing")).toUtf8());
+  EXPECT_EQ(platform::TempFolder(), QStringLiteral("/tmp"));
   if (oldTmp.isEmpty()) qunsetenv("TMPDIR"); else qputenv("TMPDIR", oldTmp);
 }
