@@ -308,3 +308,25 @@ TEST(ExecutableImage, SizeOfTheBuiltSetupIsItsWholeFile) {
   WriteAll(dir.filePath("cut"), image.left(image.size() - 100));
   EXPECT_EQ(ExecutableImageSize(dir.filePath("cut")), -1);
 }
+
+TEST_F(ArchiveTest, RecordsPassThroughPackWorkFiles) {
+  StartArchive();
+  Append("options.ini", "[Options]\r\n");
+  // A folder in the place of the work file: unpacking cannot create it.
+  QDir().mkpath(P("out/options.pack"));
+  qint32 pos = End();
+  EXPECT_THROW(ExtractRecord(archive, pos, P("out/options.ini")), ArchiveError);
+  EXPECT_FALSE(QFile::exists(P("out/options.ini")));
+
+  // Appending: a source whose work file cannot be written becomes an empty record.
+  WriteAll(P("src/data.bin"), Payload(1000, 1));
+  QDir().mkpath(P("src/data.pack"));
+  const qint64 before = archive.size();
+  AppendRecord(archive, P("src/data.bin"));
+  EXPECT_EQ(archive.size(), before + 8);
+  archive.flush();
+  const QByteArray all = ReadAll(P("archive.bin"));
+  EXPECT_EQ(U32(all, before), 0u);
+  EXPECT_EQ(U32(all, before + 4), static_cast<quint32>(before));
+  EXPECT_TRUE(QFile::exists(P("src/data.bin")));
+}
