@@ -8,6 +8,8 @@
 #include "sounds.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
 
@@ -33,6 +35,24 @@ bool writeSkins(const QString& dir) {
     return ok;
 }
 
+// The resource file lists every picture and sound under its name without
+// the extension, which is the name the game looks it up by.
+bool writeResourceList(const QString& root) {
+    QString text = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
+    for (const QString sub : {"images", "sounds"}) {
+        const QStringList files = QDir(root + "/" + sub).entryList(QDir::Files, QDir::Name);
+        for (const QString& f : files)
+            text += QString("    <file alias=\"%1\">%2/%3</file>\n").arg(QFileInfo(f).completeBaseName(), sub, f);
+    }
+    text += "</qresource>\n</RCC>\n";
+    QFile out(root + "/gameresources.qrc");
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text.toUtf8()) < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(out.fileName()));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,5 +73,6 @@ int main(int argc, char** argv) {
     bool ok = writeSkins(images);
     ok = art::writePictures(images) && ok;
     ok = art::writeSounds(sounds) && ok;
+    ok = ok && writeResourceList(root);
     return ok ? 0 : 1;
 }

@@ -152,16 +152,17 @@ QPainterPath symbolPath(int symbol, const QRectF& r) {
     return path;
 }
 
-QPainterPath textPath(const QString& text, const QFont& font, const QRectF& r) {
+QPainterPath textPath(const QString& text, const QFont& font, const QRectF& r, double stretch) {
     QPainterPath path;
     path.addText(0, 0, font, text);
     const QRectF b = path.boundingRect();
     if (b.isEmpty())
         return path;
-    const double k = std::min(r.width() / b.width(), r.height() / b.height());
+    const double kx = r.width() / b.width(), ky = r.height() / b.height();
+    const double k = std::min(kx, ky);
     QTransform t;
     t.translate(r.center().x(), r.center().y());
-    t.scale(k, k);
+    t.scale(k, std::min(ky, k * stretch));
     t.translate(-b.center().x(), -b.center().y());
     return t.map(path);
 }

@@ -34,8 +34,9 @@ QPainterPath roundedRect(const QRectF& r, double radius);
 // One of twelve simple symbols, fitted into r.
 QPainterPath symbolPath(int symbol, const QRectF& r);
 
-// Text as an outline path scaled to fit r (keeps the aspect ratio), centred.
-QPainterPath textPath(const QString& text, const QFont& font, const QRectF& r);
+// Text as an outline path scaled to fit r, centred. A glyph too wide for r
+// may be drawn up to `stretch` times taller than its own proportions.
+QPainterPath textPath(const QString& text, const QFont& font, const QRectF& r, double stretch = 1.0);
 
 // A bevelled, glossy square piece.
 void glossyTile(QPainter& p, const QRectF& r, double radius, const QColor& base);

@@ -137,13 +137,13 @@ QImage dynamite() {
 
 QImage checkBox(bool ticked, bool hover) {
     return supersampled(13, 13, QColor(255, 255, 255), [&](QPainter& p) {
-        const QRectF box(0.5, 0.5, 12, 12);
+        const QRectF box(0.5, 0.5, 12, 12);  // square corners: the box sits on any background
         QLinearGradient g(box.topLeft(), box.bottomRight());
         g.setColorAt(0, hover ? QColor(255, 250, 225) : QColor(244, 246, 250));
         g.setColorAt(1, hover ? QColor(255, 226, 170) : QColor(214, 220, 232));
         p.setBrush(g);
         p.setPen(QPen(hover ? QColor(215, 60, 30) : QColor(70, 84, 120), 1.0));
-        p.drawRoundedRect(box, 1.6, 1.6);
+        p.drawRect(box);
         if (ticked) {
             QPainterPath tick;
             tick.moveTo(3, 6.6);

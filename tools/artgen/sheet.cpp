@@ -109,7 +109,25 @@ bool writeContactSheets(const QString& resourceDir, const QString& prefix) {
             }
     }
     p.end();
-    return fields.save(prefix + "-field.png") && ok;
+    ok = fields.save(prefix + "-field.png") && ok;
+    // The side panel: cubes drawn over the window's background, with the
+    // colour the saturation adjustment gives pure black left out.
+    const QImage bg(resourceDir + "/images/BG.png");
+    QImage panel(4 * 136, 4 * 104, QImage::Format_RGB32);
+    QPainter pp(&panel);
+    for (int y = 0; y < panel.height(); y += 119)
+        for (int x = 0; x < panel.width(); x += 119) pp.drawImage(x, y, bg);
+    for (int s = 0; s < kSkinCount; ++s) {
+        QImage keyed = sat[static_cast<std::size_t>(s)].convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < keyed.height(); ++y)
+            for (int x = 0; x < keyed.width(); ++x)
+                if ((keyed.pixel(x, y) & 0xFFFFFFu) == 0x010101u) keyed.setPixel(x, y, 0);
+        const int ox = (s % 4) * 136 + 4, oy = (s / 4) * 104 + 4;
+        for (int k = 0; k < 12; ++k)
+            pp.drawImage(QPoint(ox + (k % 4) * 32, oy + (k / 4) * 32), keyed, QRect(k * 32, 0, 32, 32));
+    }
+    pp.end();
+    return panel.save(prefix + "-panel.png") && ok;
 }
 
 }  // namespace art

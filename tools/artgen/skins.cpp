@@ -108,7 +108,7 @@ void letters(QPainter& p, int k) {
     f.setBold(true);
     f.setPixelSize(64);
     const QPainterPath letter = textPath(QString::fromUtf16(glyphs[static_cast<std::size_t>(k)]), f,
-                                         panel.adjusted(2.2, 2.2, -2.2, -2.2));
+                                         panel.adjusted(1.0, 2.2, -1.0, -2.2), 1.3);
     const bool light = luma(base) > 0.62;
     fill(p, letter.translated(0.8, 0.8), QColor(0, 0, 0, 120));
     outlined(p, letter, light ? darker(base, 0.78) : QColor(255, 252, 240), light ? lighter(base, 0.6) : darker(base, 0.7), 1.2);
@@ -284,8 +284,9 @@ void crazy(QPainter& p, int k) {
         {7, 0.16, 1, 3}, {9, 0.32, 3, 0}, {2, 0.18, 1, 2}, {14, 0.22, 2, 3},
     }};
     const Spec& s = spec[static_cast<std::size_t>(k)];
-    const QPainterPath body = wobble({16, 16.5}, 15, s.lobes, s.amp, k * 0.7);
+    const QPainterPath body = wobble({16, 16.5}, 14.6, s.lobes, s.amp, k * 0.7);
     shadedBall(p, body, base, 0.5);
+    stroke(p, body, darker(base, 0.6), 0.9);
     // Eyes: one, two unequal, or three.
     if (s.eyes == 1) {
         googly(p, {16, 13}, 6, QPointF(0.6, 0.5));
@@ -1015,7 +1016,7 @@ QPainterPath gemOutline(int k) {
     const QPointF c(16, 16);
     switch (k) {
     case 0: return ellipse(c, 14, 14);
-    case 1: return ellipse(c, 10.5, 14.5);
+    case 1: return roundedRect(QRectF(3, 3, 26, 26), 7);
     case 2: { QPainterPath t = regularPolygon({16, 18.5}, 15.5, 3); return t; }
     case 3: { QPainterPath m; m.moveTo(16, 1); m.quadTo(34, 16, 16, 31); m.quadTo(-2, 16, 16, 1); return m; }
     case 4: return polygon({{9, 2}, {23, 2}, {28, 7}, {28, 25}, {23, 30}, {9, 30}, {4, 25}, {4, 7}});
