@@ -20,6 +20,8 @@
 
 #include "formmsgbox.h"
 #include "formnewgame.h"
+#include "formoptions.h"
+#include "settingsfile.h"
 #include "singleinstance.h"
 
 namespace brikolo {
@@ -96,7 +98,10 @@ TFormGame::TFormGame(const QStringList& args, QWidget* parent)
     // 2..7. Sizes, background, folders and files.
     WindowedClientSize = QSize(ClientWidth, ClientHeight);
     Background = QImage(QStringLiteral(":/BG"));
-    ExeDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    // The game keeps its files beside itself; tests move that folder.
+    const QString dirOverride = qEnvironmentVariable("BRIKOLO_GAME_DIR");
+    ExeDir = (dirOverride.isEmpty() ? QCoreApplication::applicationDirPath() : dirOverride) +
+             QLatin1Char('/');
     QDir().mkpath(ExeDir + QStringLiteral("Help"));
     QDir().mkpath(ExeDir + QStringLiteral("Save"));
     const QFileInfo exe(QCoreApplication::applicationFilePath());
@@ -111,7 +116,12 @@ TFormGame::TFormGame(const QStringList& args, QWidget* parent)
     CreateControls();
     CreateMenu();
     TPixelBuffer::SetScreenBpp(TPixelBuffer::BppForScreenDepth(Client->depth()));
-    Engine.Options.TypeGame = gsClassical;
+    // 8..10. Tables, position, settings.
+    Engine.Tables = BuildLevelTables();
+    RestorePlacement(this, IniPath, QStringLiteral("FormGame"));
+    LoadSettings(IniPath, Settings, Engine.Options, Engine.Tables.CustomLevels[0], Settings.Skin);
+    RestorePlacement(FormOptions, IniPath, QStringLiteral("FormOptions"));
+    RestorePlacement(FormNewGame, IniPath, QStringLiteral("FormNewGame"));
     SkinSet.RandomSequence = Settings.DefaultRandomSequenceCubes;
     SkinSet.Saturation = Settings.SaturationSkin;
     Renderer.Settings = Settings.Animation;
@@ -141,6 +151,13 @@ TFormGame::~TFormGame() {
     // The engine may still hold a move on the stack of a nested event loop
     // when the window goes; nothing is drawn after this point.
     Renderer.OnRefresh = nullptr;
+    if (StartedAlone_) {
+        SavePlacement(this, IniPath, QStringLiteral("FormGame"));
+        SavePlacement(FormOptions, IniPath, QStringLiteral("FormOptions"));
+        SavePlacement(FormNewGame, IniPath, QStringLiteral("FormNewGame"));
+        SaveSettings(IniPath, Settings, Engine.Options, Engine.Tables.CustomLevels[0],
+                     SkinSet.Index(), Args_);
+    }
     Messages.reset();
 }
 
@@ -236,6 +253,9 @@ void TFormGame::CreateControls() {
 
     FormMsgBox = new TFormMsgBox(Background, this);
     FormNewGame = new TFormNewGame(this);
+    FormOptions = new TFormOptions(this);
+    FormOptions->HelpExists = [this] { return QFileInfo::exists(HelpFile); };
+    FormOptions->OnHelp = [this](const char* topic) { ShowHelpTopic(topic); };
     FormNewGame->HelpExists = [this] { return QFileInfo::exists(HelpFile); };
 
     // Single border: the window keeps the size of its client and menu.
@@ -477,6 +497,31 @@ void TFormGame::mLoadClick() {
 
 void TFormGame::mQuitClick() {
     close();
+}
+
+void TFormGame::mOptionsClick() {
+    TOneGame& custom = Engine.Tables.CustomLevels[0];
+    const int kindsBefore = custom.Kinds, linesBefore = custom.LineLength;
+    const bool fullScreenBefore = Settings.FullScreenMode;
+    if (!FormOptions->ShowOptionsDialog(Settings, Engine.Options, custom)) return;
+    Renderer.Settings = Settings.Animation;
+    Engine.ApplyCustomSettings(kindsBefore, linesBefore);
+    SkinSet.ReapplySkin(Settings.SaturationSkin, Renderer.SkinStrip());
+    if (Engine.State().GameRunning) {
+        RefreshSidePanel();
+        if (Settings.AnimationScore)
+            timerScore->start();
+        else
+            timerScore->stop();
+        DrawScore();
+        if (Settings.ShowGameMsg)
+            timerMsg->start();
+        else
+            timerMsg->stop();
+        ClearGameMessages();
+    }
+    DrawField();
+    if (Settings.FullScreenMode != fullScreenBefore) ToggleFullScreen();
 }
 
 void TFormGame::mMixClick() {

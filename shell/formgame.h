@@ -30,6 +30,7 @@ namespace brikolo {
 
 class TFormMsgBox;
 class TFormNewGame;
+class TFormOptions;
 class TSingleInstance;
 
 // A picture that reports presses (the score, the pause panel).
@@ -78,6 +79,7 @@ class TFormGame : public QMainWindow, public IBoardView, public IGameShell {
     std::unique_ptr<TGameMessages> Messages;
     TFormMsgBox* FormMsgBox = nullptr;
     TFormNewGame* FormNewGame = nullptr;
+    TFormOptions* FormOptions = nullptr;
 
     // ---- controls ----
     QWidget* Client = nullptr;
@@ -124,7 +126,7 @@ class TFormGame : public QMainWindow, public IBoardView, public IGameShell {
     void mClassicalClick(int tag);
     void mMixSkinClick();
     void mGloryClick() {}
-    void mOptionsClick() {}
+    void mOptionsClick();
     void mLanguageClick() {}
     void mBossGoesClick() {}
     void mHelpClick() {}

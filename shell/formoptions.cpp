@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -19,16 +18,16 @@ namespace {
 
 // Brings a spin edit left empty back to its minimum when it loses the focus.
 class TEmptyGuard : public QObject {
-public:
+  public:
     TEmptyGuard(TFormOptions* form, QSpinBox* edit) : QObject(edit), Form_(form), Edit_(edit) {}
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::FocusOut) Form_->seCubsExit(Edit_);
         return false;
     }
 
-private:
+  private:
     TFormOptions* Form_;
     QSpinBox* Edit_;
 };
@@ -50,12 +49,18 @@ QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items)
     return c;
 }
 
-void SetSlider(QSlider* s, int value) { s->setValue(std::clamp(value, s->minimum(), s->maximum())); }
+void SetSlider(QSlider* s, int value) {
+    s->setValue(std::clamp(value, s->minimum(), s->maximum()));
+}
 
-void SetList(QComboBox* c, int index) { c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1); }
+void SetList(QComboBox* c, int index) {
+    c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
+}
 
 // A list left without a selection keeps the setting it had.
-int ListValue(const QComboBox* c, int old) { return c->currentIndex() >= 0 ? c->currentIndex() : old; }
+int ListValue(const QComboBox* c, int old) {
+    return c->currentIndex() >= 0 ? c->currentIndex() : old;
+}
 
 }  // namespace
 
@@ -76,7 +81,8 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
     cbSound = new QCheckBox(QStringLiteral("Звук"));
     cbShowGameMsg = new QCheckBox(QStringLiteral("Показывать сообщения игры"));
     cbAnimateScore = new QCheckBox(QStringLiteral("Анимация набранных очков"));
-    const char* names[] = {"cbFullScreen", "cbAutoSearchMove", "cbSound", "cbShowGameMsg", "cbAnimateScore"};
+    const char* names[] = {"cbFullScreen", "cbAutoSearchMove", "cbSound", "cbShowGameMsg",
+                           "cbAnimateScore"};
     int i = 0;
     for (QCheckBox* c : {cbFullScreen, cbAutoSearchMove, cbSound, cbShowGameMsg, cbAnimateScore}) {
         c->setObjectName(QString::fromLatin1(names[i++]));
@@ -99,11 +105,11 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
     tbDecCubsScroll = MakeSlider(gbAnimation, "tbDecCubsScroll", 4);
     tbFallOutLinesDelay = MakeSlider(gbAnimation, "tbFallOutLinesDelay", 5);
     tbFallOutLinesScroll = MakeSlider(gbAnimation, "tbFallOutLinesScroll", 16);
-    const char* captions[6] = {"Смена кубиков (задержка):",        "Смена кубиков (скроллинг):",
-                               "Пропадание кубиков (задержка):",   "Пропадание кубиков (скроллинг):",
-                               "Выпадаемые линии (задержка):",     "Выпадаемые линии (скроллинг):"};
-    QSlider* sliders[6] = {tbChangeCubsDelay,  tbChangeCubsScroll,  tbDecCubsDelay,
-                           tbDecCubsScroll,    tbFallOutLinesDelay, tbFallOutLinesScroll};
+    const char* captions[6] = {"Смена кубиков (задержка):",      "Смена кубиков (скроллинг):",
+                               "Пропадание кубиков (задержка):", "Пропадание кубиков (скроллинг):",
+                               "Выпадаемые линии (задержка):",   "Выпадаемые линии (скроллинг):"};
+    QSlider* sliders[6] = {tbChangeCubsDelay, tbChangeCubsScroll,  tbDecCubsDelay,
+                           tbDecCubsScroll,   tbFallOutLinesDelay, tbFallOutLinesScroll};
     for (int k = 0; k < 6; ++k) {
         AnimationLabels[k] = new QLabel(QString::fromUtf8(captions[k]));
         a->addWidget(AnimationLabels[k]);
@@ -123,15 +129,16 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
     labShowPartNewCub = new QLabel(QStringLiteral("Появление части нового кубика:"));
     cbShowPartNewCub = MakeList(gbStyle, "cbShowPartNewCub", {"Стандартно", "Нестандартно"});
     labWhatMixField = new QLabel(QStringLiteral("Как перемешивать игровое поле:"));
-    cbWhatMixField = MakeList(gbStyle, "cbWhatMixField",
-                              {"Только по вертикали", "Только по горизонтали",
-                               "Сначала по вертикали, затем по горизонтали",
-                               "Сначала по горизонтали, затем по вертикали", "По диагонали вправо вниз",
-                               "По диагонали вправо вверх", "По диагонали влево вверх",
-                               "По диагонали влево вниз", "Случайно"});
-    for (QWidget* w : {static_cast<QWidget*>(labShowNewField), static_cast<QWidget*>(cbShowNewField),
-                       static_cast<QWidget*>(labShowPartNewCub), static_cast<QWidget*>(cbShowPartNewCub),
-                       static_cast<QWidget*>(labWhatMixField), static_cast<QWidget*>(cbWhatMixField)})
+    cbWhatMixField = MakeList(
+        gbStyle, "cbWhatMixField",
+        {"Только по вертикали", "Только по горизонтали",
+         "Сначала по вертикали, затем по горизонтали", "Сначала по горизонтали, затем по вертикали",
+         "По диагонали вправо вниз", "По диагонали вправо вверх", "По диагонали влево вверх",
+         "По диагонали влево вниз", "Случайно"});
+    for (QWidget* w :
+         {static_cast<QWidget*>(labShowNewField), static_cast<QWidget*>(cbShowNewField),
+          static_cast<QWidget*>(labShowPartNewCub), static_cast<QWidget*>(cbShowPartNewCub),
+          static_cast<QWidget*>(labWhatMixField), static_cast<QWidget*>(cbWhatMixField)})
         s->addWidget(w);
 
     gbCustom = new QGroupBox(QStringLiteral("Своя игра"), style);
@@ -146,8 +153,9 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
     seLines->setObjectName(QStringLiteral("seLines"));
     seLines->setRange(2, 10);
     labStyleNewLines = new QLabel(QStringLiteral("Направление выдающих новых линий:"));
-    cbStyleNewLines = MakeList(gbCustom, "cbStyleNewLines",
-                               {"Сверху", "Снизу", "Слева", "Справа", "На том же месте", "Случайно"});
+    cbStyleNewLines =
+        MakeList(gbCustom, "cbStyleNewLines",
+                 {"Сверху", "Снизу", "Слева", "Справа", "На том же месте", "Случайно"});
     c->addWidget(labCubs, 0, 0);
     c->addWidget(seCubs, 0, 1);
     c->addWidget(labLines, 1, 0);
@@ -167,12 +175,13 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
     connect(butCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(butHelp, &QPushButton::clicked, this, [this] {
         if (OnHelp)
-            OnHelp(PageControl->currentIndex() == 0 ? "IDH_ADJUSTING_GENERAL" : "IDH_ADJUSTING_STYLE_GAME");
+            OnHelp(PageControl->currentIndex() == 0 ? "IDH_ADJUSTING_GENERAL"
+                                                    : "IDH_ADJUSTING_STYLE_GAME");
     });
 }
 
 void TFormOptions::seCubsExit(QSpinBox* edit) {
-    if (edit->lineEdit()->text().trimmed().isEmpty()) edit->setValue(edit->minimum());
+    if (edit->cleanText().trimmed().isEmpty()) edit->setValue(edit->minimum());
 }
 
 void TFormOptions::FillFrom(const TSettings& st, const TEngineOptions& en, const TOneGame& custom) {
@@ -183,9 +192,9 @@ void TFormOptions::FillFrom(const TSettings& st, const TEngineOptions& en, const
     cbAnimateScore->setChecked(st.AnimationScore);
     tbSaturation->setRange(0, 255);
     SetSlider(tbSaturation, st.SaturationSkin);
-    const std::pair<QSlider*, int> ranges[6] = {{tbChangeCubsDelay, 5}, {tbChangeCubsScroll, 5},
-                                                {tbDecCubsDelay, 5},    {tbDecCubsScroll, 4},
-                                                {tbFallOutLinesDelay, 5}, {tbFallOutLinesScroll, 7}};
+    const std::pair<QSlider*, int> ranges[6] = {
+        {tbChangeCubsDelay, 5}, {tbChangeCubsScroll, 5},  {tbDecCubsDelay, 5},
+        {tbDecCubsScroll, 4},   {tbFallOutLinesDelay, 5}, {tbFallOutLinesScroll, 7}};
     for (auto [slider, max] : ranges) slider->setRange(0, max);
     const TAnimationSettings& an = st.Animation;
     SetSlider(tbChangeCubsDelay, an.DelayChangeCubs);

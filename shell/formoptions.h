@@ -18,7 +18,7 @@ class QTabWidget;
 namespace brikolo {
 
 class TFormOptions : public QDialog {
-public:
+  public:
     explicit TFormOptions(QWidget* parent = nullptr);
 
     // Fills the controls, shows the dialog and on OK stores them back.
@@ -37,7 +37,8 @@ public:
     QLabel* labSaturation = nullptr;
     QSlider* tbSaturation = nullptr;
     QSlider *tbChangeCubsDelay = nullptr, *tbChangeCubsScroll = nullptr, *tbDecCubsDelay = nullptr,
-            *tbDecCubsScroll = nullptr, *tbFallOutLinesDelay = nullptr, *tbFallOutLinesScroll = nullptr;
+            *tbDecCubsScroll = nullptr, *tbFallOutLinesDelay = nullptr,
+            *tbFallOutLinesScroll = nullptr;
     QLabel* AnimationLabels[6] = {};
     QComboBox *cbShowNewField = nullptr, *cbShowPartNewCub = nullptr, *cbWhatMixField = nullptr,
               *cbStyleNewLines = nullptr;
