@@ -1,0 +1,17 @@
+#pragma once
+// Checks a packed installer before anything is unpacked from it.
+#include <QString>
+
+struct ChainCheck {
+  bool ok = false;
+  QString problem;  // for developers and logs; users get a plain message
+  int fileCount = 0;
+  int languageCount = 0;
+};
+
+// Walks the installer's chain from the end: every back pointer and packed
+// length must agree, the two count fields must match the records around them,
+// every packed body must inflate completely to its stated length (checked in
+// memory, nothing is written), and the first record must start exactly where
+// the executable image ends.
+ChainCheck VerifySetupArchive(const QString& path);

@@ -1,0 +1,125 @@
+// The pictures and texts around the field: kinds of the level, bombs, bonus
+// cube, score digits, level progress bar, pause panel and floating messages.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QLabel>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/types.h"
+#include "pixelbuffer.h"
+
+namespace brikolo {
+
+constexpr QRgb SidePanelTransparent = 0xFF010101;  // RGB(1, 1, 1)
+
+// A $BBGGRR colour value as Qt's RGB.
+QRgb FromBgr(std::uint32_t bgr);
+
+// Kinds 0..kinds-1 of the strip, four to a row (128 x 96).
+void DrawElements(QImage& image, const TPixelBuffer& strip, int kinds);
+// Bombs side by side, or one bomb and "x" with the count past the capacity.
+void DrawBombs(QImage& image, const QImage& dynamite, int bombs, int capacity);
+// The bonus cube (32 x 32); a framed blank for "any kind".
+void DrawBonusImage(QImage& image, const TPixelBuffer& strip, int kind);
+// Bomb pictures that fit in the room left for the strip, 1..10.
+int BombCapacity(int room);
+
+// 1234567 -> "1.234.567".
+QString GroupThousands(long long value);
+// The word after a number of cubes: one, two to four, five and more.
+QString CubeWord(int n, const QString& one, const QString& two, const QString& five);
+
+// Seven digits from the DIGITAL strip, rolling two pixels a tick.
+class TScoreDisplay {
+  public:
+    static constexpr int DigitWidth = 18, DigitHeight = 22, Positions = 7;
+
+    void Prepare(const QImage& digital);  // builds DigitStrip, 18 x 220
+    void ResetRolling();
+    void DrawScore(const TArrayScore& digits, QImage& image) const;
+    // One tick of the counter; true when any position moved.
+    bool Tick(const TArrayScore& digits, QImage& image);
+    const QImage& DigitStrip() const { return Strip_; }
+    int Offset(int position) const { return Offset_[static_cast<std::size_t>(position)]; }
+
+  private:
+    void DrawAt(QImage& image, int position, int offset) const;
+    QImage Strip_;
+    std::array<int, Positions> Rest_{};
+    std::array<int, Positions> Offset_{};
+};
+
+// Red from the bottom as the level advances; task and missing points.
+void DrawProgressBar(QImage& image, long long task, long long missing);
+
+// Texts of the pause panel, already in the player's language.
+struct TPausePanelTexts {
+    QString Title = QStringLiteral("П А У З А   И Г Р Ы");
+    QString StyleName;
+    QString GameLevel = QStringLiteral("Уровень игры:");
+    QString Task = QStringLiteral("Задание:");
+    QString Take = QStringLiteral("набрать");
+    QString LeftTake = QStringLiteral("осталось набрать");
+    QString Scores;  // the suffix after numbers, empty in Russian
+    QString Facilities = QStringLiteral("Средства:");
+    QString AmountElement = QStringLiteral("количество элементов:");
+    QString LengthCutLines = QStringLiteral("длина срезаемой линии:");
+    QString Direction = QStringLiteral("направление новых элементов:");
+    QString DirectionName;
+    QString Cubes = QStringLiteral("кубики:");
+    QString SkinName;
+    QString Bonus = QStringLiteral("Бонус:");
+};
+
+struct TPausePanelData {
+    bool Running = false;
+    int LevelShown = 1;
+    long long Task = 0, Missing = 0;
+    int Kinds = 0, LineLength = 0;
+    std::optional<long long> LevelBonus;
+};
+
+void DrawPausePanel(QImage& image, const QImage& background, const TPausePanelTexts& texts,
+                    const TPausePanelData& data);
+
+// Windows-style lightness (0..240 scale) replaced in a colour.
+QRgb WithLightness(QRgb colour, int lightness);
+
+// Messages that rise from a cell and fade out, as transparent pictures
+// over the field; presses on them go through to the field.
+class TGameMessages {
+  public:
+    // parent: the widget holding the field; fieldOrigin: the field's top-left in it.
+    TGameMessages(QWidget* parent, QPoint fieldOrigin);
+    ~TGameMessages();
+
+    std::function<void(QMouseEvent*, QPoint fieldPos, bool press)> OnFieldMouse;
+
+    void Show(int x, int y, const QString& text, QRgb colour);
+    void Tick();
+    void Clear();
+    int Count() const { return static_cast<int>(Entries_.size()); }
+    QWidget* Picture(int i) const;
+
+  private:
+    struct TEntry {
+        QLabel* Picture = nullptr;
+        QString Text;
+        QRgb Colour = 0;
+        int Fade = 255;
+    };
+    void Draw(TEntry& e) const;
+
+    QWidget* Parent_;
+    QPoint FieldOrigin_;
+    std::vector<TEntry> Entries_;
+};
+
+}  // namespace brikolo

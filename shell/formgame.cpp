@@ -1,0 +1,799 @@
+#include "formgame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QTimer>
+
+#include "formmsgbox.h"
+#include "formnewgame.h"
+#include "formoptions.h"
+#include "settingsfile.h"
+#include "singleinstance.h"
+
+namespace brikolo {
+
+namespace {
+
+// The client area, painted with the tiled background picture.
+class TClient : public QWidget {
+  public:
+    TClient(const QImage& bg, QWidget* parent) : QWidget(parent), Bg_(bg) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        if (Bg_.isNull()) return;
+        for (int y = 0; y < height(); y += Bg_.height())
+            for (int x = 0; x < width(); x += Bg_.width()) p.drawImage(x, y, Bg_);
+    }
+
+  private:
+    const QImage& Bg_;
+};
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+QFrame* MakeBevel(QWidget* parent, int y) {
+    auto* b = new QFrame(parent);
+    b->setFrameShape(QFrame::HLine);
+    b->setFrameShadow(QFrame::Sunken);
+    b->setGeometry(352, y, 126, 2);
+    return b;
+}
+
+QString FromStd(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+const char* const StyleNames[3] = {"Классическая игра", "Большая игра", "Своя игра"};
+const char* const DirectionNames[6] = {"Сверху", "Снизу",           "Слева",
+                                       "Справа", "На том же месте", "Случайно"};
+
+}  // namespace
+
+TFormGame::TFormGame(const QStringList& args, QWidget* parent)
+    : QMainWindow(parent),
+      Sounds(Settings.Sound),
+      Engine(*this, Sounds, *this, Random),
+      Args_(args) {
+    setObjectName(QStringLiteral("FormGame"));
+    setWindowTitle(QStringLiteral("Brikolo"));
+    Random.ReseedFromClock();
+    Renderer.SetField(&Engine.Field());
+    SkinSet.Random = [this](int bound) { return Random.Below(bound); };
+
+    // 1. One running game.
+    Instance_ = new TSingleInstance(QStringLiteral("Brikolo"), this);
+    Instance_->OnSecondStart = [this](const QString& caption) {
+        if (caption != windowTitle()) return;
+        if (isMinimized()) showNormal();
+        raise();
+        activateWindow();
+    };
+    StartedAlone_ = Instance_->Claim(windowTitle());
+
+    // 2..7. Sizes, background, folders and files.
+    WindowedClientSize = QSize(ClientWidth, ClientHeight);
+    Background = QImage(QStringLiteral(":/BG"));
+    // The game keeps its files beside itself; tests move that folder.
+    const QString dirOverride = qEnvironmentVariable("BRIKOLO_GAME_DIR");
+    ExeDir = (dirOverride.isEmpty() ? QCoreApplication::applicationDirPath() : dirOverride) +
+             QLatin1Char('/');
+    QDir().mkpath(ExeDir + QStringLiteral("Help"));
+    QDir().mkpath(ExeDir + QStringLiteral("Save"));
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    HelpFile = ExeDir + QStringLiteral("Help/") + exe.completeBaseName() + QStringLiteral(".html");
+    IniPath =
+        exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".ini");
+    if (QFileInfo::exists(IniPath)) {
+        QFile::setPermissions(IniPath, QFile::permissions(IniPath) | QFileDevice::WriteOwner);
+    }
+    Settings.LastSaveDir = Settings.LastOpenDir = ExeDir + QStringLiteral("Save/");
+
+    CreateControls();
+    CreateMenu();
+    TPixelBuffer::SetScreenBpp(TPixelBuffer::BppForScreenDepth(Client->depth()));
+    // 8..10. Tables, position, settings.
+    Engine.Tables = BuildLevelTables();
+    RestorePlacement(this, IniPath, QStringLiteral("FormGame"));
+    LoadSettings(IniPath, Settings, Engine.Options, Engine.Tables.CustomLevels[0], Settings.Skin);
+    RestorePlacement(FormOptions, IniPath, QStringLiteral("FormOptions"));
+    RestorePlacement(FormNewGame, IniPath, QStringLiteral("FormNewGame"));
+    SkinSet.RandomSequence = Settings.DefaultRandomSequenceCubes;
+    SkinSet.Saturation = Settings.SaturationSkin;
+    Renderer.Settings = Settings.Animation;
+    UpdateMenuStates();
+
+    // 12, 13. Buffers and the presentation.
+    Renderer.CellBuffer().SetSize(32, 32);
+    Renderer.SpareCellBuffer().SetSize(32, 32);
+    ClearGameMessages();
+    imageTemp->setVisible(Settings.DefaultShowTempo);
+    Renderer.ClearFieldImage();
+    SizeBombStrip();
+    CheckSkinMenu();
+    ElementsImage.fill(SidePanelTransparent);
+    ShowPicture(imageElements, ElementsImage);
+    BonusImage.fill(Qt::white);
+    imageBonus->hide();
+    ClearSidePanelTexts();
+    SetSkin(Settings.Skin);
+    PrepareScoreDisplay();
+    Engine.ResetScore();
+    DrawProgressBar();
+    DrawPausePanel();
+}
+
+TFormGame::~TFormGame() {
+    // The engine may still hold a move on the stack of a nested event loop
+    // when the window goes; nothing is drawn after this point.
+    Renderer.OnRefresh = nullptr;
+    if (StartedAlone_) {
+        SavePlacement(this, IniPath, QStringLiteral("FormGame"));
+        SavePlacement(FormOptions, IniPath, QStringLiteral("FormOptions"));
+        SavePlacement(FormNewGame, IniPath, QStringLiteral("FormNewGame"));
+        SaveSettings(IniPath, Settings, Engine.Options, Engine.Tables.CustomLevels[0],
+                     SkinSet.Index(), Args_);
+    }
+    Messages.reset();
+}
+
+void TFormGame::CreateControls() {
+    Client = new TClient(Background, this);
+    Client->setFixedSize(ClientWidth, ClientHeight);
+    setCentralWidget(Client);
+
+    imageTemp = new QLabel(Client);
+    imageTemp->setObjectName(QStringLiteral("imageTemp"));
+    imageTemp->setGeometry(4, 16, 8, 329);
+    TempImage = QImage(8, 329, QImage::Format_RGB32);
+
+    Panel1 = new QFrame(Client);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(16, 16, 329, 329);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setLineWidth(3);
+    Panel1->setAutoFillBackground(true);
+    imageGame = new TFieldView(Renderer, Panel1);
+    imageGame->setObjectName(QStringLiteral("imageGame"));
+    imageGame->move(4, 4);
+    imageGame->Attach();
+    connect(imageGame, &TFieldView::MouseDown, this,
+            [this](Qt::MouseButton b, int x, int y, Qt::KeyboardModifiers) {
+                FieldMouse(b, x, y, true);
+            });
+    connect(imageGame, &TFieldView::MouseUp, this,
+            [this](Qt::MouseButton b, int x, int y, Qt::KeyboardModifiers) {
+                FieldMouse(b, x, y, false);
+            });
+
+    Panel2 = new QFrame(Panel1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setGeometry(24, 24, 281, 281);
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel2->setLineWidth(3);
+    imageBG1 = new TClickLabel(Panel2);
+    imageBG1->setObjectName(QStringLiteral("imageBG1"));
+    imageBG1->setGeometry(3, 3, 275, 275);
+    imageBG1->OnPress = [this](QMouseEvent*) { imageBG1Click(); };
+    PauseImage = QImage(275, 275, QImage::Format_RGB32);
+    Panel2->hide();
+
+    Messages = std::make_unique<TGameMessages>(Panel1, QPoint(4, 4));
+    Messages->OnFieldMouse = [this](QMouseEvent* e, QPoint p, bool press) {
+        FieldMouse(e->button(), p.x(), p.y(), press);
+    };
+
+    labScore = MakeLabel(Client, "labScore", QStringLiteral("Очки:"), 352, 12);
+    imageScore = new TClickLabel(Client);
+    imageScore->setObjectName(QStringLiteral("imageScore"));
+    imageScore->setGeometry(352, 30, 126, 22);
+    imageScore->OnPress = [this](QMouseEvent* e) {
+        if (e->button() != Qt::LeftButton) return;
+        const auto m = e->modifiers();
+        Engine.imageScoreMouseDown(m & Qt::ShiftModifier, m & Qt::ControlModifier,
+                                   m & Qt::AltModifier);
+    };
+    ScoreImage = QImage(126, 22, QImage::Format_RGB32);
+    MakeBevel(Client, 58);
+    labLevel = MakeLabel(Client, "labLevel", QStringLiteral("Уровень:"), 352, 66);
+    lab_Level = MakeLabel(Client, "lab_Level", QString(), 420, 66);
+    labGameElement = MakeLabel(Client, "labGameElement", QStringLiteral("Элементы:"), 352, 86);
+    imageElements = new QLabel(Client);
+    imageElements->setObjectName(QStringLiteral("imageElements"));
+    imageElements->setGeometry(352, 104, 128, 96);
+    ElementsImage = QImage(128, 96, QImage::Format_ARGB32);
+    MakeBevel(Client, 204);
+    labLenLine = MakeLabel(Client, "labLenLine", QStringLiteral("Длина линии:"), 352, 212);
+    lab_LenLine = MakeLabel(Client, "lab_LenLine", QString(), 352, 230);
+    MakeBevel(Client, 252);
+    labBombs = MakeLabel(Client, "labBombs", QStringLiteral("Бомбы:"), 352, 262);
+    imageBombs = new QLabel(Client);
+    imageBombs->setObjectName(QStringLiteral("imageBombs"));
+    imageBombs->setGeometry(400, 262, 16, 16);
+    MakeBevel(Client, 286);
+    labBonus = MakeLabel(Client, "labBonus", QStringLiteral("Бонус:"), 352, 304);
+    imageBonus = new QLabel(Client);
+    imageBonus->setObjectName(QStringLiteral("imageBonus"));
+    imageBonus->setGeometry(400, 296, 32, 32);
+    BonusImage = QImage(32, 32, QImage::Format_ARGB32);
+    labElementCount = MakeLabel(Client, "labElementCount", QString(), 436, 304);
+    AlignSidePanel();
+
+    Dynamite = QImage(QStringLiteral(":/DYNAMITE"));
+    timerScore = new QTimer(this);
+    timerScore->setInterval(10);
+    connect(timerScore, &QTimer::timeout, this, [this] { timerScoreTimer(); });
+    timerMsg = new QTimer(this);
+    timerMsg->setInterval(50);
+    connect(timerMsg, &QTimer::timeout, this, [this] { timerMsgTimer(); });
+
+    FormMsgBox = new TFormMsgBox(Background, this);
+    FormNewGame = new TFormNewGame(this);
+    FormOptions = new TFormOptions(this);
+    FormOptions->HelpExists = [this] { return QFileInfo::exists(HelpFile); };
+    FormOptions->OnHelp = [this](const char* topic) { ShowHelpTopic(topic); };
+    FormNewGame->HelpExists = [this] { return QFileInfo::exists(HelpFile); };
+
+    // Single border: the window keeps the size of its client and menu.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+}
+
+void TFormGame::CreateMenu() {
+    auto item = [this](QMenu* menu, const char* name, const char* caption, QKeySequence key,
+                       auto handler) {
+        QAction* a = menu->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) a->setShortcut(key);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    mGame = menuBar()->addMenu(QStringLiteral("Игра"));
+    mGame->setObjectName(QStringLiteral("mGame"));
+    mNewGame = item(mGame, "mNewGame", "Новая игра", QKeySequence(Qt::Key_F2),
+                    [this] { mNewGameClick(); });
+    mSave = item(mGame, "mSave", "Сохранить игру", QKeySequence(Qt::SHIFT | Qt::Key_F12),
+                 [this] { mSaveClick(); });
+    mLoad =
+        item(mGame, "mLoad", "Загрузить игру", QKeySequence(Qt::Key_F3), [this] { mLoadClick(); });
+    mGame->addSeparator();
+    mCubes = mGame->addMenu(QStringLiteral("Кубики"));
+    mCubes->setObjectName(QStringLiteral("mCubes"));
+    for (int i = 0; i < SkinCount; ++i) {
+        QAction* a = mCubes->addAction(FromStd(Skins[static_cast<std::size_t>(i)].Caption));
+        a->setObjectName(FromStd(Skins[static_cast<std::size_t>(i)].MenuItem));
+        a->setCheckable(true);
+        a->setData(i);
+        connect(a, &QAction::triggered, this, [this, i] { mClassicalClick(i); });
+        SkinItems[static_cast<std::size_t>(i)] = a;
+    }
+    mGlory = item(mGame, "mGlory", "Зал славы", {}, [this] { mGloryClick(); });
+    mGame->addSeparator();
+    mGameOver = item(mGame, "mGameOver", "Закончить игру", {}, [this] { mGameOverClick(); });
+    mGame->addSeparator();
+    mPause = mGame->addAction(QStringLiteral("Пауза"));
+    mPause->setObjectName(QStringLiteral("mPause"));
+    mPause->setCheckable(true);
+    mPause->setShortcut(QKeySequence(Qt::Key_NumLock));
+    connect(mPause, &QAction::triggered, this, [this] { mPauseClick(); });
+    mGame->addSeparator();
+    mQuit =
+        item(mGame, "mQuit", "Выход", QKeySequence(Qt::ALT | Qt::Key_X), [this] { mQuitClick(); });
+
+    mService = menuBar()->addMenu(QStringLiteral("Сервис"));
+    mService->setObjectName(QStringLiteral("mService"));
+    mMix = item(mService, "mMix", "Перемешать игровое поле", {}, [this] { mMixClick(); });
+    mService->addSeparator();
+    mBossGoes = item(mService, "mBossGoes", "Босс идет...", QKeySequence(Qt::Key_Escape),
+                     [this] { mBossGoesClick(); });
+    mService->addSeparator();
+    mMixSkin = item(mService, "mMixSkin", "Перемешать цвета", {}, [this] { mMixSkinClick(); });
+    mBuyBomb = item(mService, "mBuyBomb", "Купить бомбу", {}, [this] { mBuyBombClick(); });
+    mService->addSeparator();
+    mOptions = item(mService, "mOptions", "Настройка", QKeySequence(Qt::Key_F9),
+                    [this] { mOptionsClick(); });
+    mLanguage = item(mService, "mLanguage", "Язык", {}, [this] { mLanguageClick(); });
+    mLanguage->setIcon(QIcon(QPixmap(QStringLiteral(":/BM_MENU_RUS"))));
+
+    N4 = menuBar()->addMenu(QStringLiteral("?"));
+    N4->setObjectName(QStringLiteral("N4"));
+    mHelp = item(N4, "mHelp", "Помощь", QKeySequence(Qt::Key_F1), [this] { mHelpClick(); });
+    N4->addSeparator();
+    mMySite = item(N4, "mMySite", "Посетить сайт", {}, [this] { mMySiteClick(); });
+    N4->addSeparator();
+    mAbout = item(N4, "mAbout", "Немного о программе...", {}, [this] { mAboutClick(); });
+}
+
+// ---------------------------------------------------------------- texts
+
+QString TFormGame::Msg(const QString& key, const QString& builtin) const {
+    return LanguageTexts.value(QStringLiteral("Messages/") + key, builtin);
+}
+
+std::string TFormGame::Text(std::string_view key, std::string_view builtin) {
+    return Msg(FromStd(key), FromStd(builtin)).toStdString();
+}
+
+// ---------------------------------------------------------------- message box
+
+int TFormGame::AskWithReminder(TMsgKind kind, const std::string& text, std::uint8_t buttons,
+                               bool& reminder) {
+    return ShowBox(kind, text, buttons, &reminder);
+}
+
+int TFormGame::ShowMessageBox(TMsgKind kind, const std::string& text, std::uint8_t buttons) {
+    return ShowBox(kind, text, buttons, nullptr);
+}
+
+int TFormGame::ShowBox(TMsgKind kind, const std::string& text, std::uint8_t buttons,
+                       bool* reminder) {
+    const QString message = QString::fromStdString(text);
+    if (BoxAnswer) return BoxAnswer(kind, message, buttons, reminder);
+    FormMsgBox->DefaultMsgShadow = Settings.DefaultMsgShadow;
+    FormMsgBox->DefaultShowAlphaBlend = Settings.DefaultShowAlphaBlend;
+    FormMsgBox->SoundOn = Settings.Sound;
+    return reminder ? FormMsgBox->AskWithReminder(kind, message, buttons, *reminder)
+                    : FormMsgBox->ShowMessageBox(kind, message, buttons);
+}
+
+// ---------------------------------------------------------------- pause and menus
+
+bool TFormGame::IsPaused() const {
+    return mPause->isChecked();
+}
+
+void TFormGame::PauseGame() {
+    mPause->setChecked(true);
+    mPauseClick();
+}
+
+void TFormGame::ResumeGame() {
+    mPause->setChecked(false);
+    mPauseClick();
+}
+
+bool TFormGame::ApplyPause(bool paused) {
+    const bool was = IsPaused();
+    if (paused)
+        PauseGame();
+    else
+        ResumeGame();
+    return was;
+}
+
+void TFormGame::mPauseClick() {
+    UpdateMenuStates();
+    DrawProgressBar();
+    DrawPausePanel();
+}
+
+void TFormGame::UpdateMenuStates() {
+    const bool field = Engine.Field().Exists();
+    const bool paused = IsPaused();
+    mNewGame->setEnabled(!paused);
+    mSave->setEnabled(field);
+    mGameOver->setEnabled(field);
+    mMix->setEnabled(!paused && field);
+    mMixSkin->setEnabled(field && Settings.DefaultRandomSequenceCubes);
+    mBuyBomb->setEnabled(field);
+}
+
+void TFormGame::AlignSidePanel() {
+    auto right = [](QWidget* w) { return w->x() + w->width(); };
+    labLevel->adjustSize();
+    labBombs->adjustSize();
+    labBonus->adjustSize();
+    lab_Level->move(right(labLevel) + 5, lab_Level->y());
+    imageBombs->move(right(labBombs) + 4, imageBombs->y());
+    imageBonus->move(right(labBonus) + 4, imageBonus->y());
+    labElementCount->move(right(imageBonus) + 4, labElementCount->y());
+}
+
+void TFormGame::ClearSidePanelTexts() {
+    lab_LenLine->clear();
+    lab_Level->clear();
+    labElementCount->clear();
+    imageBonus->hide();
+    AlignSidePanel();
+}
+
+void TFormGame::SizeBombStrip() {
+    const int room = ClientWidth - imageBombs->x() - 10;
+    BombCapacityValue = BombCapacity(room);
+    imageBombs->resize(16 * BombCapacityValue, 16);
+    BombsImage = QImage(16 * BombCapacityValue, 16, QImage::Format_RGB32);
+    BombsImage.fill(Qt::white);
+    ShowPicture(imageBombs, BombsImage);
+}
+
+// ---------------------------------------------------------------- commands
+
+void TFormGame::mNewGameClick() {
+    if (Engine.State().GameRunning && !DontAskEndGame) {
+        const int answer = AskWithReminder(
+            TMsgKind::Question,
+            Msg(QStringLiteral("FinishCurrentPlay"), QStringLiteral("Закончить текущую игру?"))
+                .toStdString(),
+            mbYes | mbNo, DontAskEndGame);
+        if (answer == mrNo) return;
+        mGameOverClick();
+    }
+    if (FormNewGame->ShowNewGameDialog(Engine.Options.TypeGame) != QDialog::Accepted) return;
+    if (Engine.State().GameRunning) Engine.EndGame();
+    Engine.StartNewGame();
+}
+
+void TFormGame::mGameOverClick() {
+    Engine.AddScore(0);
+    if (!Engine.State().GameRunning) return;
+    Engine.EndGame();
+}
+
+void TFormGame::mSaveClick() {
+    if (!Engine.Field().Exists() || Engine.MoveInProgress()) return;
+    QFileDialog dialog(this, Msg(QStringLiteral("SaveDialog"), QStringLiteral("Сохранение игры")),
+                       Settings.LastSaveDir, QStringLiteral("Файлы с игрой (*.sav)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("sav"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString file = dialog.selectedFiles().first();
+    if (QFileInfo::exists(file) && !DontAskOverwrite) {
+        const QString text = Msg(QStringLiteral("FileAlreadyExists"),
+                                 QStringLiteral("Файл ### уже существует. Заменить его?"))
+                                 .replace(QStringLiteral("###"), QFileInfo(file).fileName());
+        if (AskWithReminder(TMsgKind::Warning, text.toStdString(), mbYes | mbNo,
+                            DontAskOverwrite) != mrYes)
+            return;
+    }
+    Engine.SaveGame(QFile::encodeName(file).toStdString());
+    Settings.LastSaveDir = QFileInfo(file).absolutePath() + QLatin1Char('/');
+}
+
+void TFormGame::mLoadClick() {
+    if (Engine.State().GameRunning && !DontAskEndGame) {
+        const int answer = AskWithReminder(
+            TMsgKind::Question,
+            Msg(QStringLiteral("FinishCurrentPlay"), QStringLiteral("Закончить текущую игру?"))
+                .toStdString(),
+            mbYes | mbNo, DontAskEndGame);
+        if (answer == mrNo) return;
+        mGameOverClick();
+    }
+    const QString file = QFileDialog::getOpenFileName(
+        this, Msg(QStringLiteral("OpenDialog"), QStringLiteral("Загрузка игры")),
+        Settings.LastOpenDir, QStringLiteral("Файлы с игрой (*.sav)"), nullptr,
+        QFileDialog::DontResolveSymlinks);
+    if (file.isEmpty()) return;
+    if (Engine.State().GameRunning) Engine.EndGame();
+    Engine.LoadGame(QFile::encodeName(file).toStdString());
+    Settings.LastOpenDir = QFileInfo(file).absolutePath() + QLatin1Char('/');
+}
+
+void TFormGame::mQuitClick() {
+    close();
+}
+
+void TFormGame::mOptionsClick() {
+    TOneGame& custom = Engine.Tables.CustomLevels[0];
+    const int kindsBefore = custom.Kinds, linesBefore = custom.LineLength;
+    const bool fullScreenBefore = Settings.FullScreenMode;
+    if (!FormOptions->ShowOptionsDialog(Settings, Engine.Options, custom)) return;
+    Renderer.Settings = Settings.Animation;
+    Engine.ApplyCustomSettings(kindsBefore, linesBefore);
+    SkinSet.ReapplySkin(Settings.SaturationSkin, Renderer.SkinStrip());
+    if (Engine.State().GameRunning) {
+        RefreshSidePanel();
+        if (Settings.AnimationScore)
+            timerScore->start();
+        else
+            timerScore->stop();
+        DrawScore();
+        if (Settings.ShowGameMsg)
+            timerMsg->start();
+        else
+            timerMsg->stop();
+        ClearGameMessages();
+    }
+    DrawField();
+    if (Settings.FullScreenMode != fullScreenBefore) ToggleFullScreen();
+}
+
+void TFormGame::mMixClick() {
+    Engine.mMixClick();
+}
+
+void TFormGame::mBuyBombClick() {
+    Engine.mBuyBombClick();
+}
+
+void TFormGame::mClassicalClick(int tag) {
+    if (tag == SkinSet.Index()) {
+        CheckSkinMenu();
+        return;
+    }
+    SetSkin(tag);
+    CheckSkinMenu();
+    if (!Engine.State().GameRunning) return;
+    RefreshSidePanel();
+    Renderer.DrawField();
+    if (Engine.Field().FirstX != 0)
+        Renderer.AnimateSelect(Engine.Field().FirstX, Engine.Field().FirstY);
+    Renderer.Refresh();
+    ApplyPause(IsPaused());
+}
+
+void TFormGame::mMixSkinClick() {
+    SetSkin(SkinSet.Index());
+    RefreshSidePanel();
+    DrawField();
+}
+
+void TFormGame::FieldMouse(Qt::MouseButton button, int x, int y, bool press) {
+    const TMouseButton b = button == Qt::LeftButton    ? TMouseButton::Left
+                           : button == Qt::RightButton ? TMouseButton::Right
+                                                       : TMouseButton::Middle;
+    if (press)
+        Engine.imageGameMouseDown(b, x, y);
+    else
+        Engine.imageGameMouseUp(b);
+}
+
+// ---------------------------------------------------------------- skins and side panel
+
+void TFormGame::SetSkin(int index) {
+    SkinSet.RandomSequence = Settings.DefaultRandomSequenceCubes;
+    SkinSet.SetSkin(index, Renderer.SkinStrip());
+    Settings.Skin = SkinSet.Index();
+}
+
+void TFormGame::CheckSkinMenu() {
+    for (int i = 0; i < SkinCount; ++i)
+        SkinItems[static_cast<std::size_t>(i)]->setChecked(i == SkinSet.Index());
+}
+
+QString TFormGame::SkinCaption(int index) const {
+    if (index < 0 || index >= SkinCount) index = SkinSet.Index();
+    return SkinItems[static_cast<std::size_t>(index)]->text().remove(QLatin1Char('&'));
+}
+
+void TFormGame::ShowPicture(QLabel* label, const QImage& image) {
+    label->setPixmap(QPixmap::fromImage(image));
+}
+
+void TFormGame::DrawElements() {
+    brikolo::DrawElements(ElementsImage, Renderer.SkinStrip(), Engine.State().Kinds);
+    // The transparent colour shows the background through.
+    QImage shown = ElementsImage;
+    for (int y = 0; y < shown.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
+        for (int x = 0; x < shown.width(); ++x)
+            if (line[x] == SidePanelTransparent) line[x] = 0;
+    }
+    ShowPicture(imageElements, shown);
+}
+
+void TFormGame::DrawBombs() {
+    brikolo::DrawBombs(BombsImage, Dynamite, Engine.State().Bombs, BombCapacityValue);
+    ShowPicture(imageBombs, BombsImage);
+}
+
+void TFormGame::DrawBonus() {
+    const auto step = Engine.CurrentBonusStep();
+    if (!step) return;
+    DrawBonusImage(BonusImage, Renderer.SkinStrip(), step->Kind);
+    QImage shown = BonusImage;
+    for (int y = 0; y < shown.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
+        for (int x = 0; x < shown.width(); ++x)
+            if (line[x] == SidePanelTransparent) line[x] = 0;
+    }
+    ShowPicture(imageBonus, shown);
+    labElementCount->setText(step->Count >= 0 ? QStringLiteral("x%1").arg(step->Count) : QString());
+    labElementCount->adjustSize();
+    imageBonus->show();
+}
+
+void TFormGame::ClearBonus() {
+    BonusImage.fill(Qt::white);
+    imageBonus->hide();
+    labElementCount->clear();
+}
+
+void TFormGame::UpdateLabels() {
+    const int n = Engine.State().LineLength;
+    lab_LenLine->setText(QStringLiteral("%1 %2").arg(n).arg(
+        CubeWord(n, Msg(QStringLiteral("OneCube"), QStringLiteral("кубик")),
+                 Msg(QStringLiteral("TwoCubs"), QStringLiteral("кубика")),
+                 Msg(QStringLiteral("FiveCubs"), QStringLiteral("кубиков")))));
+    lab_LenLine->adjustSize();
+    lab_Level->setText(QString::number(Engine.State().Level + 1));
+    lab_Level->adjustSize();
+}
+
+void TFormGame::RefreshSidePanel() {
+    DrawElements();
+    UpdateLabels();
+    DrawBombs();
+    DrawBonus();
+    update();
+}
+
+void TFormGame::PrepareScoreDisplay() {
+    ScoreDisplay.Prepare(QImage(QStringLiteral(":/DIGITAL")));
+    DrawScore();
+}
+
+void TFormGame::DrawScore() {
+    ScoreDisplay.DrawScore(Engine.ScoreDigits(), ScoreImage);
+    ShowPicture(imageScore, ScoreImage);
+}
+
+void TFormGame::ScoreChanged() {
+    if (!Settings.AnimationScore) DrawScore();
+    DrawProgressBar();
+}
+
+void TFormGame::timerScoreTimer() {
+    if (ScoreDisplay.Tick(Engine.ScoreDigits(), ScoreImage)) ShowPicture(imageScore, ScoreImage);
+}
+
+void TFormGame::StartGameTimers() {
+    ScoreDisplay.ResetRolling();
+    if (Settings.AnimationScore)
+        timerScore->start();
+    else
+        timerScore->stop();
+    if (Settings.ShowGameMsg)
+        timerMsg->start();
+    else
+        timerMsg->stop();
+}
+
+void TFormGame::StopGameTimers() {
+    timerScore->stop();
+    timerMsg->stop();
+}
+
+void TFormGame::DrawProgressBar() {
+    if (!Settings.DefaultShowTempo) return;
+    long long task = 0, missing = 0;
+    if (Engine.State().GameRunning) {
+        task = Engine.State().Threshold;
+        missing = Engine.PointsToNextLevel();
+    }
+    brikolo::DrawProgressBar(TempImage, task, missing);
+    QImage shown = TempImage.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < shown.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
+        for (int x = 0; x < shown.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == 0xFFFFFF) line[x] = 0;
+    }
+    ShowPicture(imageTemp, shown);
+}
+
+void TFormGame::DrawPausePanel() {
+    DrawProgressBar();
+    Panel2->setVisible(IsPaused());
+    TPausePanelTexts t;
+    t.Title = Msg(QStringLiteral("GamePause"), t.Title);
+    TPausePanelData d;
+    d.Running = Engine.State().GameRunning;
+    if (d.Running) {
+        const TLevelTask task = Engine.LevelTask();
+        t.StyleName = FormNewGame->Items[std::min<int>(task.Style, 2)]->text();
+        t.DirectionName = Msg(QStringLiteral("Direction%1").arg(task.Direction),
+                              QString::fromUtf8(DirectionNames[std::min<int>(task.Direction, 5)]));
+        t.SkinName = SkinCaption(task.CubeSet);
+        d.LevelShown = task.LevelShown;
+        d.Task = task.Threshold;
+        d.Missing = task.PointsLeft;
+        d.Kinds = task.Kinds;
+        d.LineLength = task.LineLength;
+        if (task.LevelBonus) d.LevelBonus = *task.LevelBonus;
+    }
+    brikolo::DrawPausePanel(PauseImage, Background, t, d);
+    ShowPicture(imageBG1, PauseImage);
+    if (IsPaused()) Panel2->raise();
+}
+
+void TFormGame::ShowGameMessage(int px, int py, const std::string& text, std::uint32_t colour) {
+    if (!Settings.ShowGameMsg) return;
+    Messages->Show(px, py, QString::fromStdString(text), FromBgr(colour));
+}
+
+void TFormGame::timerMsgTimer() {
+    Messages->Tick();
+}
+
+void TFormGame::ClearGameMessages() {
+    if (Messages) Messages->Clear();
+}
+
+// ---------------------------------------------------------------- window events
+
+void TFormGame::FadeIn() {
+    if (!Settings.DefaultShowAlphaBlend) return;
+    for (int i = 1; i <= 8; ++i) {
+        setWindowOpacity(i / 8.0);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(15);
+    }
+    setWindowOpacity(1.0);
+}
+
+void TFormGame::FadeOut() {
+    if (!Settings.DefaultShowAlphaBlend) return;
+    for (int i = 7; i >= 0; --i) {
+        setWindowOpacity(i / 8.0);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(15);
+    }
+}
+
+bool TFormGame::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && !FirstActivationDone) {
+        FirstActivationDone = true;
+        FadeIn();
+    }
+    return QMainWindow::event(e);
+}
+
+void TFormGame::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        (e->modifiers() & Qt::AltModifier)) {
+        ToggleFullScreen();
+        return;
+    }
+    if (e->key() == Qt::Key_Pause) {
+        mPause->trigger();
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
+    Engine.OnKeyCode(e->key());
+    QMainWindow::keyPressEvent(e);
+}
+
+void TFormGame::closeEvent(QCloseEvent* e) {
+    if (Engine.State().GameRunning) {
+        const int answer = ShowMessageBox(
+            TMsgKind::Question,
+            Msg(QStringLiteral("FinishCurrentPlay"), QStringLiteral("Закончить текущую игру?"))
+                .toStdString(),
+            mbYes | mbNo);
+        if (answer != mrYes) {
+            e->ignore();
+            return;
+        }
+    }
+    mGameOverClick();
+    FadeOut();
+    e->accept();
+}
+
+}  // namespace brikolo

@@ -1,0 +1,234 @@
+// The main window: menu, field, side panel and pause panel; it turns menu
+// commands, keys and mouse events into calls on the engine and implements
+// the engine's board view and shell.
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "engine/engine.h"
+#include "presentation/boardrenderer.h"
+#include "presentation/fieldview.h"
+#include "presentation/sidepanel.h"
+#include "presentation/skins.h"
+#include "settings.h"
+#include "soundplayer.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QTimer;
+
+namespace brikolo {
+
+class TFormMsgBox;
+class TFormNewGame;
+class TFormOptions;
+class TSingleInstance;
+
+// A picture that reports presses (the score, the pause panel).
+class TClickLabel : public QLabel {
+  public:
+    using QLabel::QLabel;
+    std::function<void(QMouseEvent*)> OnPress;
+
+  protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        if (OnPress) OnPress(e);
+    }
+};
+
+class TFormGame : public QMainWindow, public IBoardView, public IGameShell {
+  public:
+    // args: the command line without the program name.
+    explicit TFormGame(const QStringList& args = {}, QWidget* parent = nullptr);
+    ~TFormGame() override;
+
+    // False when another instance already runs; this one should end.
+    bool StartedAlone() const { return StartedAlone_; }
+
+    static constexpr int ClientWidth = 486;
+    static constexpr int ClientHeight = 357;
+
+    // ---- state ----
+    QString ExeDir;   // with a trailing slash
+    QString IniPath;  // the executable's path with ".ini"
+    QString HelpFile;
+    QSize WindowedClientSize;
+    QImage Background;
+    TSettings Settings;
+    bool DontAskEndGame = false;
+    bool DontAskOverwrite = false;
+    bool FirstActivationDone = false;
+    int BombCapacityValue = 1;
+    QHash<QString, QString> LanguageTexts;  // "Section/Key" -> text
+
+    TRandom Random;
+    TBoardRenderer Renderer;
+    TSoundPlayer Sounds;
+    TEngine Engine;
+    TSkins SkinSet;
+    TScoreDisplay ScoreDisplay;
+    std::unique_ptr<TGameMessages> Messages;
+    TFormMsgBox* FormMsgBox = nullptr;
+    TFormNewGame* FormNewGame = nullptr;
+    TFormOptions* FormOptions = nullptr;
+
+    // ---- controls ----
+    QWidget* Client = nullptr;
+    QFrame* Panel1 = nullptr;
+    TFieldView* imageGame = nullptr;
+    QFrame* Panel2 = nullptr;
+    TClickLabel* imageBG1 = nullptr;
+    QLabel* imageTemp = nullptr;
+    QLabel* labScore = nullptr;
+    TClickLabel* imageScore = nullptr;
+    QLabel* labLevel = nullptr;
+    QLabel* lab_Level = nullptr;
+    QLabel* labGameElement = nullptr;
+    QLabel* imageElements = nullptr;
+    QLabel* labLenLine = nullptr;
+    QLabel* lab_LenLine = nullptr;
+    QLabel* labBombs = nullptr;
+    QLabel* imageBombs = nullptr;
+    QLabel* labBonus = nullptr;
+    QLabel* imageBonus = nullptr;
+    QLabel* labElementCount = nullptr;
+    QTimer* timerScore = nullptr;
+    QTimer* timerMsg = nullptr;
+
+    QMenu *mGame = nullptr, *mCubes = nullptr, *mService = nullptr, *N4 = nullptr;
+    QAction *mNewGame = nullptr, *mSave = nullptr, *mLoad = nullptr, *mGlory = nullptr,
+            *mGameOver = nullptr, *mPause = nullptr, *mQuit = nullptr, *mMix = nullptr,
+            *mBossGoes = nullptr, *mMixSkin = nullptr, *mBuyBomb = nullptr, *mOptions = nullptr,
+            *mLanguage = nullptr, *mHelp = nullptr, *mMySite = nullptr, *mAbout = nullptr;
+    std::array<QAction*, SkinCount> SkinItems{};
+
+    // Pictures behind the side-panel controls.
+    QImage ScoreImage, ElementsImage, BombsImage, BonusImage, TempImage, PauseImage, Dynamite;
+
+    // ---- menu commands ----
+    void mNewGameClick();
+    void mSaveClick();
+    void mLoadClick();
+    void mGameOverClick();
+    void mPauseClick();
+    void mQuitClick();
+    void mMixClick();
+    void mBuyBombClick();
+    void mClassicalClick(int tag);
+    void mMixSkinClick();
+    void mGloryClick() {}
+    void mOptionsClick();
+    void mLanguageClick() {}
+    void mBossGoesClick() {}
+    void mHelpClick() {}
+    void mAboutClick() {}
+    void mMySiteClick() {}
+    void imageBG1Click() { ResumeGame(); }
+    void ToggleFullScreen() {}
+
+    // ---- pause and menus ----
+    void ResumeGame();
+    bool ApplyPause(bool paused);
+    void AlignSidePanel();
+
+    // ---- skins and side panel ----
+    void SetSkin(int index);
+    void CheckSkinMenu();
+    QString SkinCaption(int index) const;
+    void DrawElements();
+    void UpdateLabels();
+    void DrawScore();
+    void DrawProgressBar();
+    void DrawPausePanel();
+    void timerScoreTimer();
+    void timerMsgTimer();
+    QString Msg(const QString& key, const QString& builtin) const;
+
+    // ---- IGameShell ----
+    void PauseGame() override;
+    bool IsPaused() const override;
+    void UpdateMenuStates() override;
+    void ClearSidePanelTexts() override;
+    void SizeBombStrip() override;
+    int ShowMessageBox(TMsgKind kind, const std::string& text, std::uint8_t buttons) override;
+    int AskWithReminder(TMsgKind kind, const std::string& text, std::uint8_t buttons,
+                        bool& reminder) override;
+    void ShowHelpTopic(std::string_view) override {}
+    std::string Text(std::string_view key, std::string_view builtin) override;
+
+    // ---- IBoardView ----
+    void DrawField() override {
+        Renderer.DrawField();
+        Renderer.Refresh();
+    }
+    void DrawCell(int x, int y) override { Renderer.DrawCell(x, y); }
+    void DrawSelectedPair() override {
+        Renderer.DrawSelectedPair();
+        Renderer.Refresh();
+    }
+    void ClearFieldImage() override {
+        Renderer.ClearFieldImage();
+        Renderer.Refresh();
+    }
+    void AnimateSelect(int x, int y) override { Renderer.AnimateSelect(x, y); }
+    void AnimateDeselect(int x, int y) override { Renderer.AnimateDeselect(x, y); }
+    void AnimateReselect(int x1, int y1, int x2, int y2) override {
+        Renderer.AnimateReselect(x1, y1, x2, y2);
+    }
+    void AnimateSwap(int x1, int y1, int x2, int y2) override {
+        Renderer.AnimateSwap(x1, y1, x2, y2);
+    }
+    void AnimateVanish(const TCubs& cells) override { Renderer.AnimateVanish(cells); }
+    void AnimateAppear(const TCubs& cells) override { Renderer.AnimateAppear(cells); }
+    void AnimateShiftIn(TNewDirection side, const TCubs& holes, const TCubs& line) override {
+        Renderer.AnimateShiftIn(side, holes, line);
+    }
+    void AnimateRotateColumn(int x, bool down) override { Renderer.AnimateRotateColumn(x, down); }
+    void AnimateRotateRow(int y, bool right) override { Renderer.AnimateRotateRow(y, right); }
+    void ReloadSkin() override { SetSkin(SkinSet.Index()); }
+    void RefreshSidePanel() override;
+    void DrawBombs() override;
+    void DrawBonus() override;
+    void ClearBonus() override;
+    void PrepareScoreDisplay() override;
+    void ShowScoreNow() override { DrawScore(); }
+    void ScoreChanged() override;
+    void StartGameTimers() override;
+    void StopGameTimers() override;
+    void ShowGameMessage(int px, int py, const std::string& text, std::uint32_t colour) override;
+    void ClearGameMessages() override;
+
+    // When set, message boxes are answered by this instead of the player.
+    std::function<int(TMsgKind, const QString&, std::uint8_t, bool*)> BoxAnswer;
+
+    // Runs the fade hooks of DefaultShowAlphaBlend.
+    void FadeIn();
+    void FadeOut();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+  private:
+    int ShowBox(TMsgKind kind, const std::string& text, std::uint8_t buttons, bool* reminder);
+    void CreateControls();
+    void CreateMenu();
+    void ShowPicture(QLabel* label, const QImage& image);
+    void FieldMouse(Qt::MouseButton button, int x, int y, bool press);
+
+    bool StartedAlone_ = true;
+    QStringList Args_;
+    TSingleInstance* Instance_ = nullptr;
+};
+
+}  // namespace brikolo

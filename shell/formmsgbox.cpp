@@ -1,0 +1,272 @@
+#include "formmsgbox.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
+
+namespace brikolo {
+
+namespace {
+
+constexpr int ClientWidth = 419;
+constexpr int ButtonWidth = 75, ButtonHeight = 25, ButtonGap = 20;
+
+QFont MessageFont() {
+    QFont f(QStringLiteral("Sans Serif"));
+    f.setPointSize(10);
+    f.setBold(true);
+    return f;
+}
+
+// Width of a text as a label sizes itself: its widest line.
+int TextWidth(const QFontMetrics& m, const QString& text) {
+    int w = 0;
+    for (const QString& line : text.split(QLatin1Char('\r')))
+        w = std::max(w, m.horizontalAdvance(line));
+    return w;
+}
+
+}  // namespace
+
+QString WrapMessageText(const QString& text, const QFontMetrics& metrics, int left, int right) {
+    QString measure, out;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        measure = measure.isEmpty() ? word : measure + QLatin1Char(' ') + word;
+        if (left + TextWidth(metrics, measure) < right) {
+            out = out.isEmpty() ? word : out + QLatin1Char(' ') + word;
+        } else {
+            out += QLatin1Char('\r') + word;
+            measure = word;
+        }
+    }
+    return out;
+}
+
+void FourCornerGradient(QImage& image, QRgb topLeft, QRgb topRight, QRgb bottomLeft,
+                        QRgb bottomRight) {
+    const int w = image.width(), h = image.height();
+    if (w <= 0 || h <= 0) return;
+    // 16.16 fixed point per channel, as the colours run down the two sides.
+    auto channel = [](QRgb c, int shift) { return static_cast<qint64>((c >> shift) & 0xFF) << 16; };
+    for (int y = 0; y < h; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        int left[3], right[3];
+        for (int c = 0; c < 3; ++c) {
+            const int shift = 16 - 8 * c;
+            const qint64 tl = channel(topLeft, shift), bl = channel(bottomLeft, shift);
+            const qint64 tr = channel(topRight, shift), br = channel(bottomRight, shift);
+            left[c] = static_cast<int>((tl + (bl - tl) * y / std::max(1, h - 1)) >> 16);
+            right[c] = static_cast<int>((tr + (br - tr) * y / std::max(1, h - 1)) >> 16);
+        }
+        for (int x = 0; x < w; ++x) {
+            int v[3];
+            for (int c = 0; c < 3; ++c) {
+                const qint64 a = static_cast<qint64>(left[c]) << 16,
+                             b = static_cast<qint64>(right[c]) << 16;
+                v[c] = static_cast<int>((a + (b - a) * x / std::max(1, w - 1)) >> 16);
+            }
+            line[x] = qRgb(v[0], v[1], v[2]);
+        }
+    }
+}
+
+TFormMsgBox::TFormMsgBox(const QImage& background, QWidget* parent)
+    : QDialog(parent), Background_(background) {
+    setObjectName(QStringLiteral("FormMsgBox"));
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setModal(true);
+    Bevel1 = new QFrame(this);
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Bevel1->setGeometry(8, 8, 404, 48);
+    Label1 = new QLabel(this);
+    Label1->setFont(MessageFont());
+    Label1->setStyleSheet(QStringLiteral("color: silver"));
+    Label1->move(64, 16);
+    Label2 = new QLabel(this);
+    Label2->setFont(MessageFont());
+    Label2->setStyleSheet(QStringLiteral("color: navy"));
+    Label2->move(63, 15);
+    _imageCheckBox = new T_Image(this);
+    _imageCheckBox->resize(13, 13);
+    _labelCheckBox = new T_Label(QStringLiteral("Больше не напоминать"), this);
+    QFont bold = font();
+    bold.setBold(true);
+    _labelCheckBox->setFont(bold);
+    _labelCheckBox->setStyleSheet(QStringLiteral("color: red"));
+    for (T_Label* c : {static_cast<T_Label*>(_imageCheckBox), _labelCheckBox}) {
+        c->OnMouseEnter = [this] { ShowCheckPicture(true); };
+        c->OnMouseLeave = [this] { ShowCheckPicture(false); };
+        c->OnClick = [this] {
+            Checked_ = !Checked_;
+            ShowCheckPicture(true);
+        };
+    }
+}
+
+void TFormMsgBox::SetChecked(bool checked) {
+    Checked_ = checked;
+    ShowCheckPicture(MouseOver_);
+}
+
+void TFormMsgBox::ShowCheckPicture(bool mouseOver) {
+    MouseOver_ = mouseOver;
+    const char* name = Checked_ ? (mouseOver ? ":/CB_ON_MON" : ":/CB_ON_MOFF")
+                                : (mouseOver ? ":/CB_OFF_MON" : ":/CB_OFF_MOFF");
+    _imageCheckBox->setPixmap(QPixmap(QString::fromLatin1(name)));
+}
+
+void TFormMsgBox::ClearButtons() {
+    for (QPushButton* b : Buttons_) delete b;
+    Buttons_.clear();
+}
+
+void TFormMsgBox::Prepare(TMsgKind kind, const QString& text, std::uint8_t buttons,
+                          bool withCheckBox, bool checked) {
+    Kind_ = kind;
+    // 1, 2. Shadow and wrapping.
+    Label1->setVisible(DefaultMsgShadow);
+    const QFontMetrics metrics(MessageFont());
+    const QString wrapped =
+        WrapMessageText(text, metrics, Label1->x(), Bevel1->x() + Bevel1->width());
+    QString shown = wrapped;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    Label1->setText(shown);
+    Label1->adjustSize();
+    Label2->setText(shown);
+    Label2->adjustSize();
+    // 3. The bevel holds the text, at least 48 high.
+    Bevel1->resize(Bevel1->width(), std::max(48, Label1->y() + Label1->height()));
+    // 4. The check box row keeps its place, shown or not.
+    const int rowTop = Bevel1->y() + Bevel1->height() + 5;
+    _imageCheckBox->move(8, rowTop);
+    _labelCheckBox->adjustSize();
+    _labelCheckBox->move(24, rowTop - (_labelCheckBox->height() - 13) / 2);
+    const int rowBottom = rowTop + std::max(13, _labelCheckBox->height());
+    Checked_ = withCheckBox && checked;
+    _imageCheckBox->setVisible(withCheckBox);
+    _labelCheckBox->setVisible(withCheckBox);
+    ShowCheckPicture(false);
+    // 5. Caption by kind; another value keeps the previous one.
+    const int k = static_cast<int>(kind);
+    if (k >= 0 && k < 4) setWindowTitle(KindCaptions[k]);
+    // 6, 7. Buttons in table order, centred.
+    ClearButtons();
+    CancelResult_ = -1;
+    struct TButton {
+        std::uint8_t Flag;
+        const QString* Caption;
+        int Result;
+        bool Default, Cancel;
+    } table[] = {{mbOK, &OkCaption, mrOk, true, false},
+                 {mbYes, &YesCaption, mrYes, true, false},
+                 {mbNo, &NoCaption, mrNo, false, true},
+                 {mbCancel, &CancelCaption, mrCancel, false, true},
+                 {mbHelp, &HelpCaption, mrHelp, false, false}};
+    bool haveDefault = false;
+    for (const TButton& b : table) {
+        if (!(buttons & b.Flag)) continue;
+        auto* button = new QPushButton(*b.Caption, this);
+        button->resize(ButtonWidth, ButtonHeight);
+        button->setAutoDefault(false);
+        if (b.Default && !haveDefault) {
+            button->setDefault(true);
+            haveDefault = true;
+        }
+        if (b.Cancel && CancelResult_ < 0) CancelResult_ = b.Result;
+        const int result = b.Result;
+        connect(button, &QPushButton::clicked, this, [this, result] {
+            Result_ = result;
+            done(QDialog::Accepted);
+        });
+        Buttons_.push_back(button);
+    }
+    const int total = static_cast<int>(Buttons_.size()) * ButtonWidth +
+                      ButtonGap * std::max(0, static_cast<int>(Buttons_.size()) - 1);
+    int left = (ClientWidth - total) / 2;
+    for (QPushButton* b : Buttons_) {
+        b->move(left, rowBottom + 5);
+        b->show();
+        left += ButtonWidth + ButtonGap;
+    }
+    // 8. Height from the buttons, or from the check box row without them.
+    const int height = Buttons_.empty() ? rowBottom + 15 : rowBottom + 5 + ButtonHeight + 15;
+    setFixedSize(ClientWidth, height);
+    if (!Buttons_.empty()) Buttons_.front()->setFocus();
+}
+
+int TFormMsgBox::Run() {
+    // 9. The kind's sound.
+    if (SoundOn && static_cast<int>(Kind_) < 4) QApplication::beep();
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect r = s->availableGeometry();
+        move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
+    }
+    Result_ = mrCancel;
+    exec();
+    ClearButtons();
+    return Result_;
+}
+
+int TFormMsgBox::ShowMessageBox(TMsgKind kind, const QString& text, std::uint8_t buttons) {
+    Prepare(kind, text, buttons, false, false);
+    return Run();
+}
+
+int TFormMsgBox::AskWithReminder(TMsgKind kind, const QString& text, std::uint8_t buttons,
+                                 bool& reminder) {
+    Prepare(kind, text, buttons, true, reminder);
+    const int result = Run();
+    reminder = Checked_;
+    return result;
+}
+
+void TFormMsgBox::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        if (CancelResult_ >= 0) {
+            Result_ = CancelResult_;
+            done(QDialog::Rejected);
+        }
+        return;
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        for (QPushButton* b : Buttons_)
+            if (b->isDefault()) {
+                b->click();
+                return;
+            }
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TFormMsgBox::reject() {
+    // The title-bar close button.
+    Result_ = mrCancel;
+    QDialog::reject();
+}
+
+void TFormMsgBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!Background_.isNull()) {
+        for (int y = 0; y < height(); y += Background_.height())
+            for (int x = 0; x < width(); x += Background_.width()) p.drawImage(x, y, Background_);
+    }
+    QImage gradient(Bevel1->size(), QImage::Format_RGB32);
+    FourCornerGradient(gradient, qRgb(255, 255, 255), qRgb(128, 128, 128), qRgb(255, 255, 255),
+                       qRgb(255, 255, 255));
+    p.setOpacity(75.0 / 255.0);
+    p.drawImage(Bevel1->pos(), gradient);
+    p.setOpacity(1.0);
+    const QStyle::StandardPixmap icons[4] = {
+        QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxCritical,
+        QStyle::SP_MessageBoxQuestion, QStyle::SP_MessageBoxWarning};
+    const int k = std::clamp(static_cast<int>(Kind_), 0, 3);
+    p.drawPixmap(16, 16, style()->standardIcon(icons[k]).pixmap(32, 32));
+}
+
+}  // namespace brikolo

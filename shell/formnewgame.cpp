@@ -1,0 +1,58 @@
+#include "formnewgame.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace brikolo {
+
+TFormNewGame::TFormNewGame(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormNewGame"));
+    setWindowTitle(QStringLiteral("Новая игра"));
+    setFixedSize(250, 140);
+    rgStyle = new QGroupBox(QStringLiteral("Стиль игры:"), this);
+    rgStyle->setObjectName(QStringLiteral("rgStyle"));
+    rgStyle->setGeometry(8, 4, 234, 94);
+    Group_ = new QButtonGroup(this);
+    auto* column = new QVBoxLayout(rgStyle);
+    const char* names[3] = {"Классическая игра", "Большая игра", "Своя игра"};
+    for (int i = 0; i < 3; ++i) {
+        Items[i] = new QRadioButton(QString::fromUtf8(names[i]), rgStyle);
+        Group_->addButton(Items[i], i);
+        column->addWidget(Items[i]);
+    }
+    butOk = new QPushButton(QStringLiteral("ОК"), this);
+    butCancel = new QPushButton(QStringLiteral("Отменить"), this);
+    butHelp = new QPushButton(QStringLiteral("Помощь"), this);
+    const int w = 75, top = 106;
+    butOk->setGeometry(8, top, w, 25);
+    butCancel->setGeometry(88, top, w, 25);
+    butHelp->setGeometry(168, top, w, 25);
+    butOk->setDefault(true);
+    connect(butOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(butCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(butHelp, &QPushButton::clicked, this, [this] {
+        if (OnHelp) OnHelp();
+    });
+}
+
+int TFormNewGame::Selected() const {
+    return Group_->checkedId();
+}
+
+void TFormNewGame::Select(int index) {
+    if (index >= 0 && index < 3) Items[index]->setChecked(true);
+}
+
+int TFormNewGame::ShowNewGameDialog(int& typeGame) {
+    Select(typeGame);
+    butHelp->setEnabled(HelpExists && HelpExists());
+    Items[std::max(0, Selected())]->setFocus();
+    const int result = exec();
+    if (result == QDialog::Accepted && Selected() >= 0) typeGame = Selected();
+    return result;
+}
+
+}  // namespace brikolo

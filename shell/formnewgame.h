@@ -1,0 +1,36 @@
+// The new-game dialog: a radio group of the three styles of play.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QButtonGroup;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+
+namespace brikolo {
+
+class TFormNewGame : public QDialog {
+  public:
+    explicit TFormNewGame(QWidget* parent = nullptr);
+
+    // Shows the dialog on typeGame; OK stores the chosen style into it.
+    int ShowNewGameDialog(int& typeGame);
+
+    QGroupBox* rgStyle = nullptr;
+    QRadioButton* Items[3] = {};
+    QPushButton* butOk = nullptr;
+    QPushButton* butCancel = nullptr;
+    QPushButton* butHelp = nullptr;
+    std::function<bool()> HelpExists;
+    std::function<void()> OnHelp;
+
+    int Selected() const;
+    void Select(int index);
+
+  private:
+    QButtonGroup* Group_ = nullptr;
+};
+
+}  // namespace brikolo

@@ -1,0 +1,251 @@
+#include "formoptions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace brikolo {
+
+namespace {
+
+// Brings a spin edit left empty back to its minimum when it loses the focus.
+class TEmptyGuard : public QObject {
+  public:
+    TEmptyGuard(TFormOptions* form, QSpinBox* edit) : QObject(edit), Form_(form), Edit_(edit) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut) Form_->seCubsExit(Edit_);
+        return false;
+    }
+
+  private:
+    TFormOptions* Form_;
+    QSpinBox* Edit_;
+};
+
+QSlider* MakeSlider(QWidget* parent, const char* name, int max, int tick = 1) {
+    auto* s = new QSlider(Qt::Horizontal, parent);
+    s->setObjectName(QString::fromLatin1(name));
+    s->setRange(0, max);
+    s->setTickPosition(QSlider::TicksBelow);
+    s->setTickInterval(tick);
+    s->setPageStep(tick);
+    return s;
+}
+
+QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->addItems(items);
+    return c;
+}
+
+void SetSlider(QSlider* s, int value) {
+    s->setValue(std::clamp(value, s->minimum(), s->maximum()));
+}
+
+void SetList(QComboBox* c, int index) {
+    c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
+}
+
+// A list left without a selection keeps the setting it had.
+int ListValue(const QComboBox* c, int old) {
+    return c->currentIndex() >= 0 ? c->currentIndex() : old;
+}
+
+}  // namespace
+
+TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormOptions"));
+    setWindowTitle(QStringLiteral("Настройка"));
+    setFixedSize(473, 360);
+    PageControl = new QTabWidget(this);
+    PageControl->setGeometry(8, 8, 457, 308);
+
+    auto* general = new QWidget;
+    PageControl->addTab(general, QStringLiteral("Общие"));
+    gbGame = new QGroupBox(QStringLiteral("Игра"), general);
+    gbGame->setGeometry(6, 6, 210, 266);
+    auto* g = new QVBoxLayout(gbGame);
+    cbFullScreen = new QCheckBox(QStringLiteral("Полноэкранный режим"));
+    cbAutoSearchMove = new QCheckBox(QStringLiteral("Автоматический поиск хода"));
+    cbSound = new QCheckBox(QStringLiteral("Звук"));
+    cbShowGameMsg = new QCheckBox(QStringLiteral("Показывать сообщения игры"));
+    cbAnimateScore = new QCheckBox(QStringLiteral("Анимация набранных очков"));
+    const char* names[] = {"cbFullScreen", "cbAutoSearchMove", "cbSound", "cbShowGameMsg",
+                           "cbAnimateScore"};
+    int i = 0;
+    for (QCheckBox* c : {cbFullScreen, cbAutoSearchMove, cbSound, cbShowGameMsg, cbAnimateScore}) {
+        c->setObjectName(QString::fromLatin1(names[i++]));
+        g->addWidget(c);
+    }
+    g->addStretch();
+    labSaturation = new QLabel(QStringLiteral("Насыщенность цвета кубиков:"));
+    labSaturation->setWordWrap(true);
+    g->addWidget(labSaturation);
+    tbSaturation = MakeSlider(gbGame, "tbSaturation", 255, 10);
+    g->addWidget(tbSaturation);
+
+    gbAnimation = new QGroupBox(QStringLiteral("Анимация"), general);
+    gbAnimation->setGeometry(222, 6, 223, 266);
+    auto* a = new QVBoxLayout(gbAnimation);
+    a->setSpacing(1);
+    tbChangeCubsDelay = MakeSlider(gbAnimation, "tbChangeCubsDelay", 5);
+    tbChangeCubsScroll = MakeSlider(gbAnimation, "tbChangeCubsScroll", 5);
+    tbDecCubsDelay = MakeSlider(gbAnimation, "tbDecCubsDelay", 5);
+    tbDecCubsScroll = MakeSlider(gbAnimation, "tbDecCubsScroll", 4);
+    tbFallOutLinesDelay = MakeSlider(gbAnimation, "tbFallOutLinesDelay", 5);
+    tbFallOutLinesScroll = MakeSlider(gbAnimation, "tbFallOutLinesScroll", 16);
+    const char* captions[6] = {"Смена кубиков (задержка):",      "Смена кубиков (скроллинг):",
+                               "Пропадание кубиков (задержка):", "Пропадание кубиков (скроллинг):",
+                               "Выпадаемые линии (задержка):",   "Выпадаемые линии (скроллинг):"};
+    QSlider* sliders[6] = {tbChangeCubsDelay, tbChangeCubsScroll,  tbDecCubsDelay,
+                           tbDecCubsScroll,   tbFallOutLinesDelay, tbFallOutLinesScroll};
+    for (int k = 0; k < 6; ++k) {
+        AnimationLabels[k] = new QLabel(QString::fromUtf8(captions[k]));
+        a->addWidget(AnimationLabels[k]);
+        a->addWidget(sliders[k]);
+    }
+
+    auto* style = new QWidget;
+    PageControl->addTab(style, QStringLiteral("Стиль игры"));
+    gbStyle = new QGroupBox(QStringLiteral("Игра"), style);
+    gbStyle->setGeometry(6, 6, 439, 150);
+    auto* s = new QVBoxLayout(gbStyle);
+    s->setSpacing(2);
+    labShowNewField = new QLabel(QStringLiteral("Появление нового игрового поля:"));
+    cbShowNewField = MakeList(gbStyle, "cbShowNewField",
+                              {"Сразу", "Увеличивая размеры кубиков", "Сверху", "Снизу", "Слева",
+                               "Справа", "Случайным образом"});
+    labShowPartNewCub = new QLabel(QStringLiteral("Появление части нового кубика:"));
+    cbShowPartNewCub = MakeList(gbStyle, "cbShowPartNewCub", {"Стандартно", "Нестандартно"});
+    labWhatMixField = new QLabel(QStringLiteral("Как перемешивать игровое поле:"));
+    cbWhatMixField = MakeList(
+        gbStyle, "cbWhatMixField",
+        {"Только по вертикали", "Только по горизонтали",
+         "Сначала по вертикали, затем по горизонтали", "Сначала по горизонтали, затем по вертикали",
+         "По диагонали вправо вниз", "По диагонали вправо вверх", "По диагонали влево вверх",
+         "По диагонали влево вниз", "Случайно"});
+    for (QWidget* w :
+         {static_cast<QWidget*>(labShowNewField), static_cast<QWidget*>(cbShowNewField),
+          static_cast<QWidget*>(labShowPartNewCub), static_cast<QWidget*>(cbShowPartNewCub),
+          static_cast<QWidget*>(labWhatMixField), static_cast<QWidget*>(cbWhatMixField)})
+        s->addWidget(w);
+
+    gbCustom = new QGroupBox(QStringLiteral("Своя игра"), style);
+    gbCustom->setGeometry(6, 162, 439, 110);
+    auto* c = new QGridLayout(gbCustom);
+    labCubs = new QLabel(QStringLiteral("Количество кубиков:"));
+    seCubs = new QSpinBox(gbCustom);
+    seCubs->setObjectName(QStringLiteral("seCubs"));
+    seCubs->setRange(2, 12);
+    labLines = new QLabel(QStringLiteral("Длина срезаемой линии:"));
+    seLines = new QSpinBox(gbCustom);
+    seLines->setObjectName(QStringLiteral("seLines"));
+    seLines->setRange(2, 10);
+    labStyleNewLines = new QLabel(QStringLiteral("Направление выдающих новых линий:"));
+    cbStyleNewLines =
+        MakeList(gbCustom, "cbStyleNewLines",
+                 {"Сверху", "Снизу", "Слева", "Справа", "На том же месте", "Случайно"});
+    c->addWidget(labCubs, 0, 0);
+    c->addWidget(seCubs, 0, 1);
+    c->addWidget(labLines, 1, 0);
+    c->addWidget(seLines, 1, 1);
+    c->addWidget(labStyleNewLines, 2, 0);
+    c->addWidget(cbStyleNewLines, 2, 1);
+    for (QSpinBox* e : {seCubs, seLines}) e->installEventFilter(new TEmptyGuard(this, e));
+
+    butOk = new QPushButton(QStringLiteral("ОК"), this);
+    butCancel = new QPushButton(QStringLiteral("Отменить"), this);
+    butHelp = new QPushButton(QStringLiteral("Помощь"), this);
+    butOk->setGeometry(222, 326, 75, 25);
+    butCancel->setGeometry(305, 326, 75, 25);
+    butHelp->setGeometry(388, 326, 75, 25);
+    butOk->setDefault(true);
+    connect(butOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(butCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(butHelp, &QPushButton::clicked, this, [this] {
+        if (OnHelp)
+            OnHelp(PageControl->currentIndex() == 0 ? "IDH_ADJUSTING_GENERAL"
+                                                    : "IDH_ADJUSTING_STYLE_GAME");
+    });
+}
+
+void TFormOptions::seCubsExit(QSpinBox* edit) {
+    if (edit->cleanText().trimmed().isEmpty()) edit->setValue(edit->minimum());
+}
+
+void TFormOptions::FillFrom(const TSettings& st, const TEngineOptions& en, const TOneGame& custom) {
+    cbFullScreen->setChecked(st.FullScreenMode);
+    cbAutoSearchMove->setChecked(en.AutomaticSearchSecondMove);
+    cbSound->setChecked(st.Sound);
+    cbShowGameMsg->setChecked(st.ShowGameMsg);
+    cbAnimateScore->setChecked(st.AnimationScore);
+    tbSaturation->setRange(0, 255);
+    SetSlider(tbSaturation, st.SaturationSkin);
+    const std::pair<QSlider*, int> ranges[6] = {
+        {tbChangeCubsDelay, 5}, {tbChangeCubsScroll, 5},  {tbDecCubsDelay, 5},
+        {tbDecCubsScroll, 4},   {tbFallOutLinesDelay, 5}, {tbFallOutLinesScroll, 7}};
+    for (auto [slider, max] : ranges) slider->setRange(0, max);
+    const TAnimationSettings& an = st.Animation;
+    SetSlider(tbChangeCubsDelay, an.DelayChangeCubs);
+    SetSlider(tbChangeCubsScroll, an.ScrollChangeCubs);
+    SetSlider(tbDecCubsDelay, an.DelayDecCubs);
+    SetSlider(tbDecCubsScroll, an.ScrollDecCubs);
+    SetSlider(tbFallOutLinesDelay, an.DelayDownCubs);
+    SetSlider(tbFallOutLinesScroll, an.ScrollDownCubs);
+    SetList(cbShowNewField, en.WhatShowNewField);
+    SetList(cbShowPartNewCub, an.AppearanceNewCube);
+    SetList(cbWhatMixField, en.WhatMixToLines);
+    seCubs->setRange(2, 12);
+    seLines->setRange(2, 10);
+    seCubs->setValue(custom.Kinds);
+    seLines->setValue(custom.LineLength);
+    SetList(cbStyleNewLines, custom.Direction);
+}
+
+void TFormOptions::StoreTo(TSettings& st, TEngineOptions& en, TOneGame& custom) const {
+    st.FullScreenMode = cbFullScreen->isChecked();
+    en.AutomaticSearchSecondMove = cbAutoSearchMove->isChecked();
+    st.Sound = cbSound->isChecked();
+    st.ShowGameMsg = cbShowGameMsg->isChecked();
+    st.AnimationScore = cbAnimateScore->isChecked();
+    st.SaturationSkin = tbSaturation->value();
+    TAnimationSettings& an = st.Animation;
+    an.DelayChangeCubs = tbChangeCubsDelay->value();
+    an.ScrollChangeCubs = tbChangeCubsScroll->value();
+    an.DelayDecCubs = tbDecCubsDelay->value();
+    an.ScrollDecCubs = tbDecCubsScroll->value();
+    an.DelayDownCubs = tbFallOutLinesDelay->value();
+    an.ScrollDownCubs = tbFallOutLinesScroll->value();
+    en.WhatShowNewField = ListValue(cbShowNewField, en.WhatShowNewField);
+    an.AppearanceNewCube = ListValue(cbShowPartNewCub, an.AppearanceNewCube);
+    en.WhatMixToLines = ListValue(cbWhatMixField, en.WhatMixToLines);
+    // The spin edits' ranges are limits of the game's model: they always hold.
+    custom.Kinds = std::clamp(seCubs->value(), 2, 12);
+    custom.LineLength = std::clamp(seLines->value(), 2, 10);
+    custom.Direction = static_cast<std::uint8_t>(ListValue(cbStyleNewLines, custom.Direction));
+}
+
+bool TFormOptions::ShowOptionsDialog(TSettings& st, TEngineOptions& en, TOneGame& custom) {
+    FillFrom(st, en, custom);
+    butHelp->setEnabled(HelpExists && HelpExists());
+    if (exec() != QDialog::Accepted) return false;
+    for (QSpinBox* e : {seCubs, seLines}) {
+        e->interpretText();
+        seCubsExit(e);
+    }
+    StoreTo(st, en, custom);
+    return true;
+}
+
+}  // namespace brikolo

@@ -1,0 +1,48 @@
+#pragma once
+// Packages built by the real packing tool in temporary folders, and an
+// environment whose Windows folder, registry, data home and temporary folder
+// all lie in a temporary folder.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <vector>
+
+QByteArray ReadAll(const QString& path);
+void WriteAll(const QString& path, const QByteArray& bytes);
+QByteArray Cp1251(const QString& text);
+// Bytes that compress somewhat, different for each seed.
+QByteArray Payload(qsizetype size, unsigned seed);
+
+struct PackageSpec {
+  QByteArray options;                               // options.ini bytes
+  std::vector<std::pair<QString, QByteArray>> files;  // entry, content
+  QStringList folders;
+  // Shipped language files by name, others by full path.
+  QStringList languages = {QStringLiteral("russian.ini"), QStringLiteral("ukrainian.ini"),
+                           QStringLiteral("english.ini")};
+  QByteArray launcher = "launcher program";
+  QByteArray uninstaller = "uninstaller program";
+};
+
+// The options of the shipped package, with a native name in Cyrillic.
+QByteArray StandardOptions(const QString& foreignName = QStringLiteral("Brikolo"));
+PackageSpec StandardPackage();
+
+// Runs packsetup on the built setup program; returns the package path, empty
+// on failure (the tool's output is in `log`).
+QString BuildPackage(const QString& folder, const PackageSpec& spec, QString* log = nullptr);
+
+class TestEnvironment {
+ public:
+  TestEnvironment();
+  ~TestEnvironment();
+  QString Path(const QString& sub) const { return dir_.filePath(sub); }
+  QString Temp() const { return Path(QStringLiteral("tmp")); }
+  QString Windows() const { return Path(QStringLiteral("windows")); }
+  QString Programs() const { return Path(QStringLiteral("data/applications")); }
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray oldTmp_;
+};

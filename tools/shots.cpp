@@ -1,0 +1,87 @@
+// Starts the game window, plays a move and saves pictures of the window
+// before, during and after it, for looking at the game as a player would.
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+#include "resources/gameresources.h"
+#include "shell/formgame.h"
+#include "shell/formmsgbox.h"
+#include "shell/formnewgame.h"
+
+using namespace brikolo;
+
+namespace {
+
+bool PlayAMove(TFormGame& form) {
+    TEngine& e = form.Engine;
+    for (int x = 1; x <= 10; ++x)
+        for (int y = 1; y <= 10; ++y)
+            for (auto [dx, dy] : {std::pair{1, 0}, {0, 1}}) {
+                if (x + dx > 10 || y + dy > 10) continue;
+                if (e.GetCell(x, y) == e.GetCell(x + dx, y + dy)) continue;
+                if (e.TryExchange(x, y, x + dx, y + dy) < e.State().LineLength - 1) continue;
+                e.imageGameMouseDown(TMouseButton::Left, (x - 1) * 32 + 5, (y - 1) * 32 + 5);
+                e.imageGameMouseDown(TMouseButton::Left, (x + dx - 1) * 32 + 5,
+                                     (y + dy - 1) * 32 + 5);
+                e.imageGameMouseUp(TMouseButton::Left);
+                return true;
+            }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    InitGameResources();
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(out);
+    TFormGame form;
+    form.Settings.DefaultShowAlphaBlend = false;
+    form.Engine.Options.AutomaticSearchSecondMove = false;
+    form.show();
+    auto save = [&](const QString& name) {
+        QApplication::processEvents();
+        form.grab().save(out + QLatin1Char('/') + name + QStringLiteral(".png"));
+    };
+    QTimer::singleShot(300, &form, [&] {
+        save(QStringLiteral("1-start"));
+        QTimer::singleShot(0, &form, [&] { form.FormNewGame->accept(); });
+        form.mNewGameClick();
+        save(QStringLiteral("2-new-game-paused"));
+        form.ResumeGame();
+        save(QStringLiteral("3-before-move"));
+        int frame = 0;
+        const auto pump = form.Renderer.ProcessEvents;
+        form.Renderer.ProcessEvents = [&] {
+            pump();
+            if (++frame == 6) save(QStringLiteral("4-during-move"));
+        };
+        PlayAMove(form);
+        form.Renderer.ProcessEvents = pump;
+        save(QStringLiteral("5-after-move"));
+        form.Engine.AddScore(20000);
+        PlayAMove(form);
+        save(QStringLiteral("6-after-level-up"));
+        form.FormMsgBox->Prepare(
+            TMsgKind::Warning,
+            QStringLiteral("После использования этой функции с Вашего счета снимется "
+                           "140 очков. Вы согласны использовать эту функцию?"),
+            mbYes | mbNo, true, false);
+        form.FormMsgBox->show();
+        QApplication::processEvents();
+        form.FormMsgBox->grab().save(out + QStringLiteral("/7-message-box.png"));
+        form.FormMsgBox->Prepare(
+            TMsgKind::Warning,
+            QStringLiteral("На игровом поле ходов больше нет.\r\rВы можете закончить игру "
+                           "или попытаться перемешать кубики."),
+            mbOK | mbHelp, false, false);
+        QApplication::processEvents();
+        form.FormMsgBox->grab().save(out + QStringLiteral("/8-no-moves.png"));
+        form.FormMsgBox->hide();
+        form.BoxAnswer = [](TMsgKind, const QString&, std::uint8_t, bool*) { return mrYes; };
+        form.close();
+    });
+    return app.exec();
+}
