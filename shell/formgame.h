@@ -11,8 +11,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/engine.h"
+#include "language.h"
 #include "presentation/boardrenderer.h"
 #include "presentation/fieldview.h"
 #include "presentation/sidepanel.h"
@@ -31,6 +33,7 @@ namespace brikolo {
 class TFormMsgBox;
 class TFormNewGame;
 class TFormOptions;
+class TFormLanguage;
 class TSingleInstance;
 
 // A picture that reports presses (the score, the pause panel).
@@ -80,6 +83,17 @@ class TFormGame : public QMainWindow, public IBoardView, public IGameShell {
     TFormMsgBox* FormMsgBox = nullptr;
     TFormNewGame* FormNewGame = nullptr;
     TFormOptions* FormOptions = nullptr;
+    TFormLanguage* FormLanguage = nullptr;
+
+    // ---- language ----
+    QString ProductName = QStringLiteral("Brikolo");
+    TLanguageFlags LanguageFlags;
+    TEndpoints Endpoints = EndpointsFor(TLanguageFlags{});
+    // Windows that live elsewhere take their texts from the file here.
+    std::vector<std::function<void(const platform::IniFile&)>> LanguageHooks;
+    QString LanguageDir() const { return ExeDir + QStringLiteral("Language/"); }
+    void LoadLanguage(const QString& path);
+    void ApplyLanguageToMainWindow();
 
     // ---- controls ----
     QWidget* Client = nullptr;
@@ -127,7 +141,7 @@ class TFormGame : public QMainWindow, public IBoardView, public IGameShell {
     void mMixSkinClick();
     void mGloryClick() {}
     void mOptionsClick();
-    void mLanguageClick() {}
+    void mLanguageClick();
     void mBossGoesClick() {}
     void mHelpClick() {}
     void mAboutClick() {}
