@@ -104,8 +104,7 @@ TFormGame::TFormGame(const QStringList& args, QWidget* parent)
     QDir().mkpath(ExeDir + QStringLiteral("Save"));
     const QFileInfo exe(QCoreApplication::applicationFilePath());
     HelpFile = ExeDir + QStringLiteral("Help/") + exe.completeBaseName() + QStringLiteral(".html");
-    IniPath =
-        exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".ini");
+    IniPath = ExeDir + exe.completeBaseName() + QStringLiteral(".ini");
     if (QFileInfo::exists(IniPath)) {
         QFile::setPermissions(IniPath, QFile::permissions(IniPath) | QFileDevice::WriteOwner);
     }
