@@ -1,0 +1,21 @@
+// Windows-1251, the code page of the hall-of-fame and players files.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <QChar>
+#include <QString>
+
+namespace brikolo {
+
+// The byte that stands for the character, or nothing when the code page
+// cannot hold it.
+std::optional<unsigned char> Cp1251Byte(char32_t ch);
+bool FitsCp1251(QChar ch);
+// Nothing when any character cannot be held: text is refused, never thinned.
+std::optional<std::string> ToCp1251(const QString& text);
+QString FromCp1251(std::string_view bytes);
+
+}  // namespace brikolo
