@@ -141,6 +141,19 @@ QFont FontOfHeight(int height, bool bold) {
     return f;
 }
 
+QFont TableFont(int height) {
+    QFont f = FontOfHeight(height, true);
+    f.setStretch(85);
+    return f;
+}
+
+QFont TableScoreFont(int room) {
+    QFont f = TableFont(20);
+    while (f.stretch() > 60 && QFontMetrics(f).horizontalAdvance(GroupDigits(9999999)) > room)
+        f.setStretch(f.stretch() - 5);
+    return f;
+}
+
 QString CutToWidth(const QString& text, const QFontMetrics& metrics, int width) {
     if (metrics.horizontalAdvance(text) <= width) return text;
     const QString dots = QStringLiteral("...");

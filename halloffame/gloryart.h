@@ -39,6 +39,11 @@ QImage GloryBackground(int w, int h);
 
 // A font whose cell (ascent + descent) is at most the given height in pixels.
 QFont FontOfHeight(int height, bool bold);
+// The fonts of the hall's table, narrowed a little so the columns keep the
+// widths they were laid out for. The score font narrows further when the
+// widest score would not fit the room right of x = 420.
+QFont TableFont(int height);
+QFont TableScoreFont(int room);
 // The text as it fits the width: whole, or cut and followed by "...".
 QString CutToWidth(const QString& text, const QFontMetrics& metrics, int width);
 // Digits grouped by three from the right, "." between groups: 1.234.567.

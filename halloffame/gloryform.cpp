@@ -162,10 +162,11 @@ void TFormGlory::PrepareTable() {
 
 void TFormGlory::DrawTable(int style) {
     QImage img = imageTable->Picture();
-    const QFont positionFont = FontOfHeight(20, true);
-    const QFont nameFont = FontOfHeight(18, true);
-    const QFont messageFont = FontOfHeight(10, true);
-    const QFont& scoreFont = positionFont;
+    const QFont positionFont = TableFont(20);
+    const QFont nameFont = TableFont(18);
+    const QFont messageFont = TableFont(10);
+    // Room for the widest score and its shadow.
+    const QFont scoreFont = TableScoreFont(img.width() - 420 - 2);
     const QFontMetrics nameMetrics(nameFont), messageMetrics(messageFont), scoreMetrics(scoreFont);
     const int scoreRight = 420 + scoreMetrics.horizontalAdvance(GroupDigits(9999999));
     const QString noname = Utf8(Shell_.Text("Noname", "Безымянный"));

@@ -182,6 +182,7 @@ class TFormPlayer : public QDialog {
   private:
     void FillFromPlayer(int index);
     void HandleWheel(int delta);
+    bool NameBoxFocused() const;
 
     IGameShell& Shell_;
     TGloryHooks Hooks_;

@@ -235,20 +235,25 @@ void TFormPlayer::cbPlayerNameSelect(int index) {
 }
 
 void TFormPlayer::FormMouseWheelUp() {
+    if (NameBoxFocused()) return;
     QScrollBar* bar = ScrollBox1->verticalScrollBar();
     bar->setValue(bar->value() - ScrollStep);
 }
 
 void TFormPlayer::FormMouseWheelDown() {
+    if (NameBoxFocused()) return;
     QScrollBar* bar = ScrollBox1->verticalScrollBar();
     bar->setValue(bar->value() + ScrollStep);
 }
 
+bool TFormPlayer::NameBoxFocused() const {
+    return cbPlayerName->hasFocus() || cbPlayerName->lineEdit()->hasFocus();
+}
+
 void TFormPlayer::HandleWheel(int delta) {
-    if (cbPlayerName->hasFocus() || cbPlayerName->lineEdit()->hasFocus() || delta == 0) return;
     if (delta > 0)
         FormMouseWheelUp();
-    else
+    else if (delta < 0)
         FormMouseWheelDown();
 }
 
@@ -270,9 +275,8 @@ bool TFormPlayer::eventFilter(QObject* watched, QEvent* event) {
         if (edPlayerNameKeyDown(key->key(), key->modifiers())) return true;
     } else if (event->type() == QEvent::Wheel) {
         if (watched == ScrollBox1->viewport() || watched == cbPlayerName) {
-            const bool nameFocused = cbPlayerName->hasFocus() || cbPlayerName->lineEdit()->hasFocus();
             // The name box keeps its own wheel while it has the focus.
-            if (watched == cbPlayerName && nameFocused) return false;
+            if (watched == cbPlayerName && NameBoxFocused()) return false;
             HandleWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
             return true;
         }
