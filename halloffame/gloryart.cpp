@@ -164,6 +164,14 @@ QString CutToWidth(const QString& text, const QFontMetrics& metrics, int width) 
     return text;
 }
 
+QString CutWithin(const QString& text, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(text) <= width) return text;
+    const QString dots = QStringLiteral("...");
+    qsizetype n = text.size() - 1;
+    while (n > 0 && metrics.horizontalAdvance(text.left(n) + dots) > width) --n;
+    return n > 0 ? text.left(n) + dots : QString();
+}
+
 QString GroupDigits(qint64 value) {
     const QString digits = QString::number(value < 0 ? -value : value);
     QString out;

@@ -46,6 +46,9 @@ QFont TableFont(int height);
 QFont TableScoreFont(int room);
 // The text as it fits the width: whole, or cut and followed by "...".
 QString CutToWidth(const QString& text, const QFontMetrics& metrics, int width);
+// The longest start of the text that, followed by "...", is no wider than
+// the width (the whole text when it fits).
+QString CutWithin(const QString& text, const QFontMetrics& metrics, int width);
 // Digits grouped by three from the right, "." between groups: 1.234.567.
 QString GroupDigits(qint64 value);
 

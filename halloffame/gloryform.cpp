@@ -189,12 +189,19 @@ void TFormGlory::DrawTable(int style) {
         row.NameX = 65;
         ShadowText(p, nameFont, {65, top + 8}, row.Name, row.Colour);
 
-        row.Message = CutToWidth(FromCp1251(e.Message), messageMetrics, 260);
-        ShadowText(p, messageFont, {180, top + 11}, row.Message, QColor(Qt::blue));
-
         row.Score = GroupDigits(e.Score);
         row.ScoreRight = scoreRight;
         row.ScoreX = scoreRight - scoreMetrics.horizontalAdvance(row.Score);
+
+        // A long message would run under a long score: it then stops, with
+        // its shadow, short of the score.
+        const QString message = FromCp1251(e.Message);
+        row.Message = CutToWidth(message, messageMetrics, 260);
+        const int room = row.ScoreX - 180 - 6;
+        if (messageMetrics.horizontalAdvance(row.Message) > room)
+            row.Message = CutWithin(message, messageMetrics, room);
+        ShadowText(p, messageFont, {180, top + 11}, row.Message, QColor(Qt::blue));
+
         ShadowText(p, scoreFont, {row.ScoreX, top + 5}, row.Score, row.Colour);
     }
     p.end();

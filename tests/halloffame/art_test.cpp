@@ -31,6 +31,21 @@ TEST(GloryArt, CutToWidth) {
     EXPECT_EQ(CutToWidth(exact, m, m.horizontalAdvance(exact)), exact);
 }
 
+TEST(GloryArt, CutWithinNeverPassesTheWidth) {
+    const QFontMetrics m(TableFont(10));
+    const QString text = QStringLiteral("Всем привет из солнечного Севастополя!");
+    for (int w : {0, 5, 40, 100, 150}) {
+        const QString cut = CutWithin(text, m, w);
+        EXPECT_LE(m.horizontalAdvance(cut), w) << w;
+        if (!cut.isEmpty()) {
+            EXPECT_TRUE(text.startsWith(cut.chopped(3))) << w;
+            // One character more would not have fitted.
+            EXPECT_GT(m.horizontalAdvance(text.left(cut.size() - 2) + QStringLiteral("...")), w);
+        }
+    }
+    EXPECT_EQ(CutWithin(text, m, 1000), text);
+}
+
 TEST(GloryArt, FontsKeepTheirCellHeight) {
     for (int h : {10, 18, 20}) {
         const QFont f = FontOfHeight(h, true);

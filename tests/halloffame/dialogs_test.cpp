@@ -71,7 +71,8 @@ TEST_F(GloryDialogs, TableRowsShowColoursGroupedScoresAndCutNames) {
     TFormGlory glory(Shell, Folder());
     TResults& r = glory.Results();
     Put(r, 0, 0, "Александр Македонский-Старший", 9999999, false, 12, "Всем привет из Москвы!");
-    Put(r, 0, 1, "Оля", 1234567, true, 200);
+    Put(r, 0, 1, "Оля", 1234567, true, 200,
+        "Всем привет из солнечного Севастополя! Играйте с нами");
     Put(r, 0, 2, "", 1000, false);
     Put(r, 0, 3, "Bob", 7, false);
     glory.PrepareHallOfFame(0);
@@ -87,6 +88,12 @@ TEST_F(GloryDialogs, TableRowsShowColoursGroupedScoresAndCutNames) {
     EXPECT_EQ(rows[2].Score, QStringLiteral("1.000"));
     EXPECT_EQ(rows[9].Score, QStringLiteral("0"));
     EXPECT_EQ(rows[9].Position, QStringLiteral("10."));
+    // A message long enough to reach the score stops short of it.
+    const QFontMetrics messageMetrics(TableFont(10));
+    EXPECT_TRUE(rows[1].Message.endsWith(QStringLiteral("...")));
+    EXPECT_LE(180 + messageMetrics.horizontalAdvance(rows[1].Message) + 2, rows[1].ScoreX);
+    EXPECT_TRUE(QStringLiteral("Всем привет из солнечного Севастополя! Играйте с нами")
+                    .startsWith(rows[1].Message.chopped(3)));
     EXPECT_EQ(rows[1].Face, 200);
 
     // Right-aligned under the width of 9.999.999 from x = 420.
