@@ -188,6 +188,7 @@ class TFormPlayer : public QDialog {
     TGloryHooks Hooks_;
     QString PlayersPath_;
     TPlayers Players_;
+    bool PlayersReadable_ = true;
     TResults* Results_ = nullptr;
     TFinishedGame Game_;
     QImage DoubleFaces_;

@@ -132,7 +132,7 @@ void TFormPlayer::PrepareAsk(const TFinishedGame& game, TResults& results, int p
     Results_ = &results;
     LastName_ = lastName;
 
-    Players_.LoadPlayers(PlayersPath_);
+    PlayersReadable_ = Players_.LoadPlayers(PlayersPath_);
     cbPlayerName->clear();
     for (const std::string& name : Players_.Names()) cbPlayerName->addItem(FromCp1251(name));
 
@@ -197,7 +197,8 @@ void TFormPlayer::butOkClick() {
     const std::string n = Bytes(name), m = Bytes(edMessage->text()), c = Bytes(edCity->text()),
                       e = Bytes(edEMail->text());
     Players_.AddPlayer(n, m, c, e, SelectedFace_);
-    if (!Players_.SavePlayers(PlayersPath_)) {
+    // A file that could not be read is not replaced by the one line known.
+    if (!PlayersReadable_ || !Players_.SavePlayers(PlayersPath_)) {
         std::string text = Shell_.Text("ErrorWritingTheFile", "Ошибка записи файла ###.");
         const std::string file = QFileInfo(PlayersPath_).fileName().toStdString();
         if (const auto at = text.find("###"); at != std::string::npos) text.replace(at, 3, file);

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -274,6 +276,21 @@ TEST_F(PlayerDialog, RefusesAnEmptyName) {
     EXPECT_FALSE(QFile::exists(glory->PlayersPath()));
 }
 
+TEST_F(PlayerDialog, AnUnreadablePlayersFileIsNotOverwritten) {
+    // A folder where the file should be cannot be read as the file.
+    ASSERT_TRUE(QDir().mkpath(glory->PlayersPath()));
+    player->PrepareAsk(game, glory->Results(), 0, QString());
+    player->cbPlayerName->setEditText(QStringLiteral("Ann"));
+    player->butOkClick();
+    ASSERT_EQ(Shell.Boxes.size(), 1u);
+    EXPECT_EQ(Shell.Boxes[0].Kind, TMsgKind::Error);
+    EXPECT_EQ(Shell.Boxes[0].Text, "Ошибка записи файла players.dat.");
+    EXPECT_TRUE(QFileInfo(glory->PlayersPath()).isDir());
+    // The result still takes its place.
+    EXPECT_EQ(glory->Results().Table(1)[0].Name, "Ann");
+    EXPECT_EQ(player->result(), QDialog::Accepted);
+}
+
 TEST_F(PlayerDialog, LengthLimitsHold) {
     player->PrepareAsk(game, glory->Results(), 0, QString());
     struct Case {
@@ -361,6 +378,12 @@ TEST_F(PlayerDialog, CtrlArrowsMoveTheFaceAndStopAtTheEdges) {
     EXPECT_EQ(player->SelectedFace(), 0);
     QTest::keyClick(edits[3], Qt::Key_Up, Qt::ControlModifier);
     QTest::keyClick(edits[3], Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(player->SelectedFace(), 0);
+    // Through the name box itself, as the focus has it.
+    QTest::keyClick(player->cbPlayerName, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(player->SelectedFace(), 7);
+    EXPECT_FALSE(player->cbPlayerName->view()->isVisible());
+    QTest::keyClick(player->cbPlayerName, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(player->SelectedFace(), 0);
     // Other modifiers leave the faces alone.
     QTest::keyClick(edits[0], Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
