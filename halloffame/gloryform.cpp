@@ -17,10 +17,6 @@ namespace {
 
 QString Utf8(const std::string& s) { return QString::fromStdString(s); }
 
-std::string FileNameOnly(const QString& path) {
-    return QFileInfo(path).fileName().toStdString();
-}
-
 // Text at its top-left corner, bold, over a silver shadow 2 pixels off.
 void ShadowText(QPainter& p, const QFont& font, QPoint at, const QString& text,
                 const QColor& colour) {
@@ -40,6 +36,15 @@ QPushButton* Button(QWidget* parent, const QString& caption, QRect place) {
 }
 
 }  // namespace
+
+std::string WriteErrorText(IGameShell& shell, const QString& path) {
+    std::string text = shell.Text("ErrorWritingTheFile", "Ошибка записи файла ###.");
+    const std::string name = QFileInfo(path).fileName().toStdString();
+    for (std::size_t at = text.find("###"); at != std::string::npos;
+         at = text.find("###", at + name.size()))
+        text.replace(at, 3, name);
+    return text;
+}
 
 // ---- TPictureBox ----
 
@@ -111,12 +116,7 @@ TFormGlory::TFormGlory(IGameShell& shell, const QString& folder, TGloryHooks hoo
 
 bool TFormGlory::SaveResultsFile() {
     if (Results_.SaveResults(ResultsPath_)) return true;
-    std::string text = Shell_.Text("ErrorWritingTheFile", "Ошибка записи файла ###.");
-    const std::string name = FileNameOnly(ResultsPath_);
-    for (std::size_t at = text.find("###"); at != std::string::npos;
-         at = text.find("###", at + name.size()))
-        text.replace(at, 3, name);
-    Shell_.ShowMessageBox(TMsgKind::Error, text, mbOK);
+    Shell_.ShowMessageBox(TMsgKind::Error, WriteErrorText(Shell_, ResultsPath_), mbOK);
     return false;
 }
 

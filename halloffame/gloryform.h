@@ -33,6 +33,9 @@ struct TGloryHooks {
     std::function<void(QWidget& window, const char* section)> SavePlacement;
 };
 
+// "Ошибка записи файла ###." in the player's language, with the file's name.
+std::string WriteErrorText(IGameShell& shell, const QString& path);
+
 // A picture that reports mouse presses.
 class TPictureBox : public QWidget {
     Q_OBJECT

@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include <QAbstractItemView>
-#include <QFileInfo>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -199,10 +198,7 @@ void TFormPlayer::butOkClick() {
     Players_.AddPlayer(n, m, c, e, SelectedFace_);
     // A file that could not be read is not replaced by the one line known.
     if (!PlayersReadable_ || !Players_.SavePlayers(PlayersPath_)) {
-        std::string text = Shell_.Text("ErrorWritingTheFile", "Ошибка записи файла ###.");
-        const std::string file = QFileInfo(PlayersPath_).fileName().toStdString();
-        if (const auto at = text.find("###"); at != std::string::npos) text.replace(at, 3, file);
-        Shell_.ShowMessageBox(TMsgKind::Error, text, mbOK);
+        Shell_.ShowMessageBox(TMsgKind::Error, WriteErrorText(Shell_, PlayersPath_), mbOK);
     }
     if (Results_)
         Results_->InsertResult(Game_.Style, Game_.Score, Game_.Level, SelectedFace_, n, m, e, c,
