@@ -162,6 +162,8 @@ void TFormPlayer::FillFromPlayer(int index) {
     edMessage->setText(FromCp1251(p.Message));
     edCity->setText(FromCp1251(p.City));
     edEMail->setText(FromCp1251(p.EMail));
+    // Long texts show their beginning.
+    for (QLineEdit* e : {cbPlayerName->lineEdit(), edMessage, edCity, edEMail}) e->home(false);
     SelectFace(p.Face % FaceColumns + 1, p.Face / FaceColumns + 1);
     ScrollFaceIntoView();
 }

@@ -54,12 +54,11 @@ int main(int argc, char** argv) {
     glory.show();
 
     TFormPlayer player(shell, glory.PlayersPath());
-    player.Players().AddPlayer(ToCp1251(QStringLiteral("Аня")).value(), "", "", "", 3);
+    player.Players().AddPlayer(ToCp1251(QStringLiteral("Аня")).value(),
+                               ToCp1251(QStringLiteral("Всем привет из солнечного Севастополя!")).value(),
+                               ToCp1251(QStringLiteral("Санкт-Петербург")).value(), "anya@example.org", 3);
     player.Players().SavePlayers(glory.PlayersPath());
     player.PrepareAsk({0, 5000, 2, false}, r, 23, QStringLiteral("Аня"));
-    player.edMessage->setText(QStringLiteral("Всем привет из солнечного Севастополя!"));
-    player.edCity->setText(QStringLiteral("Санкт-Петербург"));
-    player.edEMail->setText(QStringLiteral("anya@example.org"));
     player.move(40, 420);
     player.show();
 
