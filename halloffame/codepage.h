@@ -1,4 +1,5 @@
-// Windows-1251, the code page of the hall-of-fame and players files.
+// Windows-1251, the code page of the hall-of-fame and players files, for
+// texts held as the files hold them.
 #pragma once
 
 #include <optional>
@@ -10,9 +11,6 @@
 
 namespace brikolo {
 
-// The byte that stands for the character, or nothing when the code page
-// cannot hold it.
-std::optional<unsigned char> Cp1251Byte(char32_t ch);
 bool FitsCp1251(QChar ch);
 // Nothing when any character cannot be held: text is refused, never thinned.
 std::optional<std::string> ToCp1251(const QString& text);
