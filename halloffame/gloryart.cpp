@@ -1,6 +1,7 @@
 #include "gloryart.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include <QApplication>

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <utility>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
