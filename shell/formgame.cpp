@@ -18,11 +18,14 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 #include "formlanguage.h"
 #include "formmsgbox.h"
 #include "formnewgame.h"
 #include "formoptions.h"
+#include "halloffame/gloryform.h"
+#include "platform/inifile.h"
 #include "settingsfile.h"
 #include "singleinstance.h"
 
@@ -118,6 +121,12 @@ TFormGame::TFormGame(const QStringList& args, QWidget* parent)
     Engine.Tables = BuildLevelTables();
     RestorePlacement(this, IniPath, QStringLiteral("FormGame"));
     LoadSettings(IniPath, Settings, Engine.Options, Engine.Tables.CustomLevels[0], Settings.Skin);
+    {
+        const platform::IniFile ini(IniPath);
+        PlayerPicture = std::clamp(
+            ini.intValue(QStringLiteral("Player"), QStringLiteral("Picture"), 0), 0, 199);
+        PlayerName = ini.value(QStringLiteral("Player"), QStringLiteral("Name"));
+    }
     RestorePlacement(FormOptions, IniPath, QStringLiteral("FormOptions"));
     RestorePlacement(FormNewGame, IniPath, QStringLiteral("FormNewGame"));
     SkinSet.RandomSequence = Settings.DefaultRandomSequenceCubes;
@@ -163,6 +172,13 @@ TFormGame::~TFormGame() {
         SavePlacement(FormNewGame, IniPath, QStringLiteral("FormNewGame"));
         SavePlacement(FormLanguage, IniPath, QStringLiteral("FormLanguage"));
         WriteLanguageChoice(IniPath, FormLanguage->LanguageFile);
+        platform::IniFile ini(IniPath);
+        ini.setInt(QStringLiteral("Player"), QStringLiteral("Picture"), PlayerPicture);
+        ini.setValue(QStringLiteral("Player"), QStringLiteral("Name"), PlayerName);
+        ini.save();
+        FormPlayer->SaveWindowPlacement();
+        FormGlory->SaveWindowPlacement();
+        FormGlory->SaveResultsFile();
         SaveSettings(IniPath, Settings, Engine.Options, Engine.Tables.CustomLevels[0],
                      SkinSet.Index(), Args_);
     }
@@ -262,6 +278,16 @@ void TFormGame::CreateControls() {
     FormMsgBox = new TFormMsgBox(Background, this);
     FormNewGame = new TFormNewGame(this);
     FormOptions = new TFormOptions(this);
+    TGloryHooks hooks;
+    hooks.HelpFileExists = [this] { return QFileInfo::exists(HelpFile); };
+    hooks.RestorePlacement = [this](QWidget& w, const char* section) {
+        RestorePlacement(&w, IniPath, QLatin1String(section));
+    };
+    hooks.SavePlacement = [this](QWidget& w, const char* section) {
+        SavePlacement(&w, IniPath, QLatin1String(section));
+    };
+    FormPlayer = new TFormPlayer(*this, ExeDir + QStringLiteral("players.dat"), hooks, this);
+    FormGlory = new TFormGlory(*this, ExeDir, hooks, this);
     FormLanguage = new TFormLanguage(this);
     FormLanguage->VersionText = QStringLiteral("1.23 compiling (004D)");
     FormLanguage->HelpExists = [this] { return QFileInfo::exists(HelpFile); };
@@ -474,7 +500,15 @@ void TFormGame::mNewGameClick() {
 void TFormGame::mGameOverClick() {
     Engine.AddScore(0);
     if (!Engine.State().GameRunning) return;
-    Engine.EndGame();
+    const TFinishedGame game{Engine.State().Style, Engine.GetScore(), Engine.State().Level,
+                             Engine.CheatUsed()};
+    OfferResult(*FormPlayer, *FormGlory, game, PlayerPicture, PlayerName);
+    // The dialogs let events through; the game may have ended meanwhile.
+    if (Engine.State().GameRunning) Engine.EndGame();
+}
+
+void TFormGame::mGloryClick() {
+    FormGlory->ShowHallOfFame(Engine.Options.TypeGame);
 }
 
 void TFormGame::mSaveClick() {

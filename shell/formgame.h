@@ -35,6 +35,8 @@ class TFormMsgBox;
 class TFormNewGame;
 class TFormOptions;
 class TFormLanguage;
+class TFormGlory;
+class TFormPlayer;
 class TSingleInstance;
 
 // A picture that reports presses (the score, the pause panel).
@@ -85,6 +87,11 @@ class TFormGame : public QMainWindow, public TRendererBoardView, public IGameShe
     TFormNewGame* FormNewGame = nullptr;
     TFormOptions* FormOptions = nullptr;
     TFormLanguage* FormLanguage = nullptr;
+    TFormPlayer* FormPlayer = nullptr;
+    TFormGlory* FormGlory = nullptr;
+    // Section Player of the settings: the last portrait and name.
+    int PlayerPicture = 0;
+    QString PlayerName;
 
     // ---- language ----
     QString ProductName = QStringLiteral("Brikolo");
@@ -140,7 +147,7 @@ class TFormGame : public QMainWindow, public TRendererBoardView, public IGameShe
     void mBuyBombClick();
     void mClassicalClick(int tag);
     void mMixSkinClick();
-    void mGloryClick() {}
+    void mGloryClick();
     void mOptionsClick();
     void mLanguageClick();
     void mBossGoesClick() {}

@@ -15,6 +15,7 @@
 #include "formmsgbox.h"
 #include "formnewgame.h"
 #include "formoptions.h"
+#include "halloffame/gloryform.h"
 
 namespace brikolo {
 
@@ -222,7 +223,25 @@ void TFormGame::LoadLanguage(const QString& path) {
     ng.Set(FormNewGame->Items[1], "BigGame");
     ng.Set(FormNewGame->Items[2], "ItsGame");
     dialogButtons(FormNewGame->butOk, FormNewGame->butCancel, FormNewGame->butHelp);
-    // 10..12: the player, hall of fame, about and language dialogs.
+    // 10.
+    const TApplier player{ini, QStringLiteral("NewPlayerForm")};
+    player.Set(FormPlayer, "Caption");
+    player.Set(FormPlayer->labPlayerName, "PalyerName");
+    player.Set(FormPlayer->labMessage, "PlayerMsg");
+    player.Set(FormPlayer->labLocate, "PlayerLocate");
+    player.Set(FormPlayer->labEMail, "PlayerE-Mail");
+    player.Set(FormPlayer->labEnterAllFields, "EnterAllFields");
+    dialogButtons(FormPlayer->butOk, FormPlayer->butCancel, FormPlayer->butHelp);
+    // 11.
+    const TApplier glory{ini, QStringLiteral("GloryForm")};
+    glory.Set(FormGlory, "Caption");
+    dialogButtons(FormGlory->butOk, nullptr, FormGlory->butHelp);
+    FormGlory->butSend->setText(buttons.Get("Send", FormGlory->butSend->text()));
+    FormGlory->butClear->setText(buttons.Get("Clear", FormGlory->butClear->text()));
+    FormGlory->butSend->setToolTip(glory.Get("HintSend", FormGlory->butSend->toolTip()));
+    FormGlory->butClear->setToolTip(glory.Get("HintClear", FormGlory->butClear->toolTip()));
+    for (int i = 0; i < 3; ++i) FormGlory->StyleButton(i)->setText(FormNewGame->Items[i]->text());
+    // 12: the about and language dialogs.
     for (const auto& hook : LanguageHooks) hook(ini);
     const TApplier lang{ini, QStringLiteral("LanguageForm")};
     lang.Set(FormLanguage, "Caption");

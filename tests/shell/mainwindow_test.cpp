@@ -5,7 +5,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
+#include "halloffame/gloryform.h"
 #include "shell/formgame.h"
 #include "shell/formnewgame.h"
 
@@ -30,14 +32,35 @@ struct TWindow {
             Boxes.push_back(text);
             return Answer;
         };
+        // A finished game that qualifies offers the player dialog; the
+        // player here declines it.
+        DeclinePlayer.setInterval(20);
+        QObject::connect(&DeclinePlayer, &QTimer::timeout, [this] {
+            if (Form.FormPlayer->isVisible()) {
+                PlayerAsked = true;
+                Form.FormPlayer->reject();
+            }
+            if (Form.FormGlory->isVisible()) Form.FormGlory->reject();
+            if (Form.FormNewGame->isVisible() && NewGameStyle) {
+                if (*NewGameStyle < 0) {
+                    Form.FormNewGame->reject();
+                } else {
+                    Form.FormNewGame->Select(*NewGameStyle);
+                    Form.FormNewGame->accept();
+                }
+                NewGameStyle.reset();
+            }
+        });
+        DeclinePlayer.start();
     }
+    QTimer DeclinePlayer;
+    bool PlayerAsked = false;
+    // How the next new-game dialog is answered: a style, or -1 to cancel.
+    std::optional<int> NewGameStyle;
 
     // Starts a game through the menu, accepting the new-game dialog.
     void NewGame(int style = gsClassical) {
-        QTimer::singleShot(0, &Form, [this, style] {
-            Form.FormNewGame->Select(style);
-            Form.FormNewGame->accept();
-        });
+        NewGameStyle = style;
         Form.mNewGameClick();
     }
 };
@@ -135,7 +158,7 @@ TEST(MainWindow, NewGameQuestionOnlyNoKeepsTheGame) {
     // The close box of the question counts as consent; cancelling the
     // dialog then leaves no game.
     w.Answer = mrCancel;
-    QTimer::singleShot(0, &w.Form, [&] { w.Form.FormNewGame->reject(); });
+    w.NewGameStyle = -1;
     w.Form.mNewGameClick();
     EXPECT_FALSE(w.Form.Engine.State().GameRunning);
     EXPECT_FALSE(w.Form.Engine.Field().Exists());
@@ -233,6 +256,21 @@ TEST(MainWindow, PickingTheCurrentSkinDoesNotReshuffle) {
     int checked = 0;
     for (QAction* a : w.Form.SkinItems) checked += a->isChecked();
     EXPECT_EQ(checked, 1);
+}
+
+}  // namespace
+}  // namespace brikolo
+
+namespace brikolo {
+namespace {
+
+TEST(MainWindow, FinishingAQualifyingGameAsksForThePlayer) {
+    TWindow w;
+    w.NewGame();
+    w.Form.Engine.AddScore(5000);
+    w.Form.mGameOverClick();
+    EXPECT_TRUE(w.PlayerAsked);
+    EXPECT_FALSE(w.Form.Engine.State().GameRunning);
 }
 
 }  // namespace
