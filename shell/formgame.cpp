@@ -106,8 +106,7 @@ TFormGame::TFormGame(const QStringList& args, QWidget* parent)
     QDir().mkpath(ExeDir + QStringLiteral("Save"));
     const QFileInfo exe(QCoreApplication::applicationFilePath());
     HelpFile = ExeDir + QStringLiteral("Help/") + exe.completeBaseName() + QStringLiteral(".html");
-    IniPath =
-        exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".ini");
+    IniPath = ExeDir + exe.completeBaseName() + QStringLiteral(".ini");
     if (QFileInfo::exists(IniPath)) {
         QFile::setPermissions(IniPath, QFile::permissions(IniPath) | QFileDevice::WriteOwner);
     }
@@ -122,6 +121,7 @@ TFormGame::TFormGame(const QStringList& args, QWidget* parent)
     LoadSettings(IniPath, Settings, Engine.Options, Engine.Tables.CustomLevels[0], Settings.Skin);
     RestorePlacement(FormOptions, IniPath, QStringLiteral("FormOptions"));
     RestorePlacement(FormNewGame, IniPath, QStringLiteral("FormNewGame"));
+    CreateAboutAndHelp();
     SkinSet.RandomSequence = Settings.DefaultRandomSequenceCubes;
     SkinSet.Saturation = Settings.SaturationSkin;
     Renderer.Settings = Settings.Animation;
@@ -145,6 +145,8 @@ TFormGame::TFormGame(const QStringList& args, QWidget* parent)
     Engine.ResetScore();
     DrawProgressBar();
     DrawPausePanel();
+    // 14.
+    if (Settings.FullScreenMode) EnterFullScreen();
 }
 
 TFormGame::~TFormGame() {
@@ -155,9 +157,13 @@ TFormGame::~TFormGame() {
         SavePlacement(this, IniPath, QStringLiteral("FormGame"));
         SavePlacement(FormOptions, IniPath, QStringLiteral("FormOptions"));
         SavePlacement(FormNewGame, IniPath, QStringLiteral("FormNewGame"));
+        // Hidden from the boss, the sound is off only for the while.
+        if (HiddenFromBoss_) Settings.Sound = SoundBeforeBoss_;
+        SaveAboutAndHelp(true);
         SaveSettings(IniPath, Settings, Engine.Options, Engine.Tables.CustomLevels[0],
                      SkinSet.Index(), Args_);
     }
+    SaveAboutAndHelp(false);
     Messages.reset();
 }
 
@@ -521,7 +527,12 @@ void TFormGame::mOptionsClick() {
         ClearGameMessages();
     }
     DrawField();
-    if (Settings.FullScreenMode != fullScreenBefore) ToggleFullScreen();
+    if (Settings.FullScreenMode != fullScreenBefore) {
+        if (Settings.FullScreenMode)
+            EnterFullScreen();
+        else
+            LeaveFullScreen();
+    }
 }
 
 void TFormGame::mMixClick() {

@@ -7,12 +7,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
 
 #include "engine/engine.h"
+#include "formabout.h"
 #include "presentation/boardrenderer.h"
 #include "presentation/fieldview.h"
 #include "presentation/sidepanel.h"
@@ -32,6 +34,10 @@ class TFormMsgBox;
 class TFormNewGame;
 class TFormOptions;
 class TSingleInstance;
+class TFullScreenBackdrop;
+class THelpViewer;
+class TKeepOnScreen;
+class TTrayIcon;
 
 // A picture that reports presses (the score, the pause panel).
 class TClickLabel : public QLabel {
@@ -80,6 +86,14 @@ class TFormGame : public QMainWindow, public IBoardView, public IGameShell {
     TFormMsgBox* FormMsgBox = nullptr;
     TFormNewGame* FormNewGame = nullptr;
     TFormOptions* FormOptions = nullptr;
+    TFormAbout* FormAbout = nullptr;
+    QPointer<THelpViewer> HelpViewer;
+    TTrayIcon* TrayIcon = nullptr;
+    TEndpoints Endpoints;
+    // Help pages in English rather than Russian.
+    bool EnglishHelp = false;
+    // How the site and mail links are opened; tests look instead.
+    std::function<void(const QUrl&)> OpenUrl;
 
     // ---- controls ----
     QWidget* Client = nullptr;
@@ -128,12 +142,25 @@ class TFormGame : public QMainWindow, public IBoardView, public IGameShell {
     void mGloryClick() {}
     void mOptionsClick();
     void mLanguageClick() {}
-    void mBossGoesClick() {}
-    void mHelpClick() {}
-    void mAboutClick() {}
-    void mMySiteClick() {}
+    void mBossGoesClick();
+    void mHelpClick();
+    void mAboutClick();
+    void mMySiteClick();
     void imageBG1Click() { ResumeGame(); }
-    void ToggleFullScreen() {}
+
+    // ---- full screen, boss key, help ----
+    void EnterFullScreen();
+    void LeaveFullScreen();
+    void ToggleFullScreen();
+    void HideFromBoss();
+    void ShowAfterBoss();
+    bool HiddenFromBoss() const { return HiddenFromBoss_; }
+    // Keeps a dialog inside the screen while the game fills it.
+    void KeepDialogOnScreen(QWidget* dialog);
+    // Chooses the Russian or the English help pages.
+    void SetHelpLanguage(bool english);
+    // False when the help file or the topic is missing.
+    bool OpenHelpTopic(const QString& topic);
 
     // ---- pause and menus ----
     void ResumeGame();
@@ -162,7 +189,7 @@ class TFormGame : public QMainWindow, public IBoardView, public IGameShell {
     int ShowMessageBox(TMsgKind kind, const std::string& text, std::uint8_t buttons) override;
     int AskWithReminder(TMsgKind kind, const std::string& text, std::uint8_t buttons,
                         bool& reminder) override;
-    void ShowHelpTopic(std::string_view) override {}
+    void ShowHelpTopic(std::string_view topic) override;
     std::string Text(std::string_view key, std::string_view builtin) override;
 
     // ---- IBoardView ----
@@ -225,10 +252,18 @@ class TFormGame : public QMainWindow, public IBoardView, public IGameShell {
     void CreateMenu();
     void ShowPicture(QLabel* label, const QImage& image);
     void FieldMouse(Qt::MouseButton button, int x, int y, bool press);
+    void CreateAboutAndHelp();
+    // Writes the about box's settings when asked; always takes the tray icon away.
+    void SaveAboutAndHelp(bool save);
 
     bool StartedAlone_ = true;
     QStringList Args_;
     TSingleInstance* Instance_ = nullptr;
+    TFullScreenBackdrop* Backdrop_ = nullptr;
+    TKeepOnScreen* KeepOnScreen_ = nullptr;
+    Qt::WindowFlags WindowedFlags_;
+    bool HiddenFromBoss_ = false;
+    bool SoundBeforeBoss_ = true;
 };
 
 }  // namespace brikolo

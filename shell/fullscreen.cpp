@@ -1,0 +1,96 @@
+#include "fullscreen.h"
+
+#include <QEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
+
+#include "formgame.h"
+
+namespace brikolo {
+
+QMargins CentringMargins(QSize window, QSize block) {
+    const int left = std::max(0, (window.width() - block.width()) / 2);
+    const int top = std::max(0, (window.height() - block.height()) / 2);
+    const int right = std::max(0, window.width() - block.width() - left);
+    const int bottom = std::max(0, window.height() - block.height() - top);
+    return {left, top, right, bottom};
+}
+
+TFullScreenBackdrop::TFullScreenBackdrop(QMainWindow* window) : QObject(window), Window_(window) {
+    Window_->installEventFilter(this);
+}
+
+void TFullScreenBackdrop::SetActive(bool active) {
+    Active_ = active;
+    if (active)
+        Centre();
+    else
+        Window_->setContentsMargins(0, 0, 0, 0);
+    Window_->update();
+}
+
+QSize TFullScreenBackdrop::BlockSize() const {
+    const QWidget* client = Window_->centralWidget();
+    const QSize c = client ? client->size() : QSize();
+    const int menu = Window_->menuWidget() ? Window_->menuWidget()->sizeHint().height() : 0;
+    return {c.width(), c.height() + menu};
+}
+
+void TFullScreenBackdrop::Centre() {
+    if (!Active_) return;
+    const QMargins m = CentringMargins(Window_->size(), BlockSize());
+    if (Window_->contentsMargins() != m) Window_->setContentsMargins(m);
+}
+
+bool TFullScreenBackdrop::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Window_ && Active_) {
+        if (event->type() == QEvent::Resize) {
+            Centre();
+        } else if (event->type() == QEvent::Paint) {
+            QPainter p(Window_);
+            p.fillRect(Window_->rect(), Qt::black);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- the main window's side
+
+void TFormGame::EnterFullScreen() {
+    if (!Backdrop_) Backdrop_ = new TFullScreenBackdrop(this);
+    const bool visible = isVisible();
+    if (!Backdrop_->Active()) WindowedFlags_ = windowFlags();
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    if (Client) Client->setFixedSize(WindowedClientSize);
+    Backdrop_->SetActive(true);
+    setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) |
+                   Qt::WindowFullScreen);
+    // Changing the flags hid the window; a hidden one takes the state when
+    // it is shown.
+    if (visible) showFullScreen();
+    Settings.FullScreenMode = true;
+}
+
+void TFormGame::LeaveFullScreen() {
+    const bool visible = isVisible();
+    if (Backdrop_ && Backdrop_->Active()) {
+        Backdrop_->SetActive(false);
+        setWindowFlags(WindowedFlags_);
+    }
+    setWindowState(windowState() & ~Qt::WindowFullScreen);
+    if (Client) Client->setFixedSize(WindowedClientSize);
+    if (visible) showNormal();
+    adjustSize();
+    Settings.FullScreenMode = false;
+}
+
+void TFormGame::ToggleFullScreen() {
+    if (Settings.FullScreenMode)
+        LeaveFullScreen();
+    else
+        EnterFullScreen();
+}
+
+}  // namespace brikolo
