@@ -145,14 +145,14 @@ TFormAbout::TFormAbout(const QImage& background, QWidget* parent)
     imageFoto->setScaledContents(true);
 
     const int x = 140;
-    labAuthor = MakeLabel(this, "labAuthor", QStringLiteral("Автор:"), Navy, 0, QPoint(x, 74));
+    labAuthor = MakeLabel(this, "labAuthor", QStringLiteral("Автор:"), Navy, 0, QPoint(x, 72));
     labAuthorName = MakeLabel(this, "labAuthorName", QStringLiteral("Команда Brikolo"), Red, 0,
-                              QPoint(x, 90));
+                              QPoint(x, 88));
     labAuthorNote = MakeLabel(this, "labAuthorNote", QStringLiteral("Спасибо, что играете!"),
-                              Red, 0, QPoint(x, 106));
+                              Red, 0, QPoint(x, 104));
     labEMail = new T_Label(this);
     labHTTP = new T_Label(this);
-    int y = 126;
+    int y = 122;
     for (T_Label* link : {labEMail, labHTTP}) {
         link->setObjectName(QString::fromLatin1(link == labEMail ? "labEMail" : "labHTTP"));
         link->move(x, y);
@@ -163,8 +163,8 @@ TFormAbout::TFormAbout(const QImage& background, QWidget* parent)
     }
     labEMail->OnClick = [this] { labEMailClick(); };
     labHTTP->OnClick = [this] { labHTTPClick(); };
-    labVersion = MakeLabel(this, "labVersion", QStringLiteral("Версия:"), Navy, 0, QPoint(x, 164));
-    labTheVersion = MakeLabel(this, "labTheVersion", QString(), Red, 0, QPoint(x, 180));
+    labVersion = MakeLabel(this, "labVersion", QStringLiteral("Версия:"), Navy, 0, QPoint(x, 156));
+    labTheVersion = MakeLabel(this, "labTheVersion", QString(), Red, 0, QPoint(x, 172));
 
     butOk = new QPushButton(QStringLiteral("ОК"), this);
     butOk->setObjectName(QStringLiteral("butOk"));

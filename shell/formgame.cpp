@@ -89,6 +89,10 @@ TFormGame::TFormGame(const QStringList& args, QWidget* parent)
     Instance_ = new TSingleInstance(QStringLiteral("Brikolo"), this);
     Instance_->OnSecondStart = [this](const QString& caption) {
         if (caption != windowTitle()) return;
+        if (HiddenFromBoss_) {
+            ShowAfterBoss();
+            return;
+        }
         if (isMinimized()) showNormal();
         raise();
         activateWindow();

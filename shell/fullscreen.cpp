@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 
 #include "formgame.h"
 
@@ -61,12 +62,17 @@ bool TFullScreenBackdrop::eventFilter(QObject* watched, QEvent* event) {
 void TFormGame::EnterFullScreen() {
     if (!Backdrop_) Backdrop_ = new TFullScreenBackdrop(this);
     const bool visible = isVisible();
-    if (!Backdrop_->Active()) WindowedFlags_ = windowFlags();
+    if (!Backdrop_->Active()) {
+        WindowedFlags_ = windowFlags();
+        Backdrop_->WindowedPosition = isMinimized() ? normalGeometry().topLeft() : pos();
+    }
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     if (Client) Client->setFixedSize(WindowedClientSize);
     Backdrop_->SetActive(true);
     setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) |
                    Qt::WindowFullScreen);
+    // The whole screen also where no window manager acts on the state.
+    if (QScreen* s = screen()) setGeometry(s->geometry());
     // Changing the flags hid the window; a hidden one takes the state when
     // it is shown.
     if (visible) showFullScreen();
@@ -75,7 +81,8 @@ void TFormGame::EnterFullScreen() {
 
 void TFormGame::LeaveFullScreen() {
     const bool visible = isVisible();
-    if (Backdrop_ && Backdrop_->Active()) {
+    const bool wasFull = Backdrop_ && Backdrop_->Active();
+    if (wasFull) {
         Backdrop_->SetActive(false);
         setWindowFlags(WindowedFlags_);
     }
@@ -83,6 +90,7 @@ void TFormGame::LeaveFullScreen() {
     if (Client) Client->setFixedSize(WindowedClientSize);
     if (visible) showNormal();
     adjustSize();
+    if (wasFull) move(Backdrop_->WindowedPosition);
     Settings.FullScreenMode = false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QMargins>
 #include <QObject>
+#include <QPoint>
 #include <QSize>
 
 class QMainWindow;
@@ -23,6 +24,9 @@ class TFullScreenBackdrop : public QObject {
     // The menu and client together.
     QSize BlockSize() const;
     void Centre();
+
+    // Where the window stood before it filled the screen.
+    QPoint WindowedPosition;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -30,6 +31,10 @@ struct TWindow {
         Form.Renderer.Sleep = [](int) {};
         Form.Engine.Options.WhatShowNewField = 0;
         Form.BoxAnswer = [](TMsgKind, const QString&, std::uint8_t, bool*) { return mrYes; };
+    }
+    // Later windows of the run read the settings this one writes.
+    ~TWindow() {
+        if (Form.Settings.FullScreenMode) Form.LeaveFullScreen();
     }
     void NewGame() {
         QTimer::singleShot(0, &Form, [this] {
@@ -117,6 +122,28 @@ TEST(FullScreen, EnteredBeforeTheWindowIsShownTakesEffectOnShow) {
     w.Form.show();
     Settle();
     w.ExpectFullScreen();
+}
+
+TEST(FullScreen, TheSavedModeIsTakenAtStart) {
+    QString iniPath;
+    {
+        TWindow first;
+        iniPath = first.Form.IniPath;
+    }
+    QFile ini(iniPath);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[Options]\nFullScreenMode=1\n");
+    ini.close();
+    TWindow w;
+    EXPECT_TRUE(w.Form.Settings.FullScreenMode);
+    EXPECT_TRUE(w.Form.windowFlags() & Qt::FramelessWindowHint);
+    w.Form.show();
+    Settle();
+    w.ExpectFullScreen();
+    w.Form.LeaveFullScreen();
+    Settle();
+    w.ExpectWindowed();
+    QFile::remove(w.Form.IniPath);
 }
 
 // The options dialog switches the mode when its check box changed, and only then.
