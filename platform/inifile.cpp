@@ -10,7 +10,7 @@
 
 namespace platform {
 
-IniFile::IniFile(QString path) : path_(std::move(path)) {
+IniFile::IniFile(QString path, Encoding fallback) : path_(std::move(path)) {
   QFile f(path_);
   if (!f.exists()) return;
   if (!f.open(QIODevice::ReadOnly)) {
@@ -22,7 +22,7 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
     readOk_ = false;
     return;
   }
-  const QString text = decode(bytes, &encoding_);
+  const QString text = decode(bytes, &encoding_, fallback);
   lineEnd_ = text.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
   QString normal = text;
   normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -32,12 +32,16 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
   for (const QString& l : raw) lines_.append(parse(l));
 }
 
-QString IniFile::decode(const QByteArray& bytes, Encoding* detected) {
+QString IniFile::decode(const QByteArray& bytes, Encoding* detected, Encoding fallback) {
   QByteArray body = bytes;
   if (body.startsWith("\xEF\xBB\xBF")) body.remove(0, 3);
   if (IsValidUtf8(body)) {
     if (detected) *detected = Encoding::Utf8;
     return QString::fromUtf8(body);
+  }
+  if (fallback == Encoding::Windows1252) {
+    if (detected) *detected = Encoding::Windows1252;
+    return DecodeCp1252(body);
   }
   if (detected) *detected = Encoding::Windows1251;
   return DecodeCp1251(body);
@@ -235,7 +239,8 @@ bool IniFile::save() {
   QString text;
   for (const Line& l : lines_) text += l.text + lineEnd_;
   QByteArray bytes;
-  if (encoding_ == Encoding::Windows1251 && EncodeCp1251(text, bytes)) {
+  if ((encoding_ == Encoding::Windows1251 && EncodeCp1251(text, bytes)) ||
+      (encoding_ == Encoding::Windows1252 && EncodeCp1252(text, bytes))) {
     // kept in the file's own code page
   } else {
     bytes = text.toUtf8();

@@ -11,10 +11,11 @@ namespace platform {
 
 class IniFile {
  public:
-  enum class Encoding { Utf8, Windows1251 };
+  enum class Encoding { Utf8, Windows1251, Windows1252 };
 
-  // Loads the file when it exists; a missing file is an empty one.
-  explicit IniFile(QString path);
+  // Loads the file when it exists; a missing file is an empty one. Bytes
+  // that are not UTF-8 are read in the fallback code page.
+  explicit IniFile(QString path, Encoding fallback = Encoding::Windows1251);
 
   const QString& path() const { return path_; }
   // False when the file exists but could not be read.
@@ -50,7 +51,8 @@ class IniFile {
 
   // Decodes file bytes: UTF-8 (a BOM is dropped) when well-formed, else
   // Windows-1251.
-  static QString decode(const QByteArray& bytes, Encoding* detected = nullptr);
+  static QString decode(const QByteArray& bytes, Encoding* detected = nullptr,
+                        Encoding fallback = Encoding::Windows1251);
 
  private:
   struct Line {

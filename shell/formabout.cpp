@@ -1,7 +1,6 @@
 #include "formabout.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -9,7 +8,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 #include <cstdlib>
@@ -104,7 +102,7 @@ const QColor Navy(0x00, 0x00, 0x80), Red(0xFF, 0x00, 0x00), Maroon(0x80, 0x00, 0
 }  // namespace
 
 TFormAbout::TFormAbout(const QImage& background, QWidget* parent)
-    : QDialog(parent),
+    : TFadingDialog(parent),
       OpenUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
       Background_(background) {
     setObjectName(QStringLiteral("FormAbout"));
@@ -330,36 +328,6 @@ void TFormAbout::paintEvent(QPaintEvent*) {
     if (Background_.isNull()) return;
     for (int y = 0; y < height(); y += Background_.height())
         for (int x = 0; x < width(); x += Background_.width()) p.drawImage(x, y, Background_);
-}
-
-void TFormAbout::Fade(bool in) {
-    for (int i = 1; i <= 8; ++i) {
-        setWindowOpacity((in ? i : 8 - i) / 8.0);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(15);
-    }
-    setWindowOpacity(1.0);
-}
-
-bool TFormAbout::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && !FirstActivationDone_) {
-        FirstActivationDone_ = true;
-        if (DefaultShowAlphaBlend) Fade(true);
-    }
-    return QDialog::event(e);
-}
-
-void TFormAbout::done(int result) {
-    if (DefaultShowAlphaBlend && isVisible()) {
-        for (int i = 7; i >= 0; --i) {
-            setWindowOpacity(i / 8.0);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            QThread::msleep(15);
-        }
-    }
-    FirstActivationDone_ = false;
-    QDialog::done(result);
-    setWindowOpacity(1.0);
 }
 
 }  // namespace brikolo

@@ -2,7 +2,6 @@
 // turning colour gradient, the version and links to the maker.
 #pragma once
 
-#include <QDialog>
 #include <QImage>
 #include <QPoint>
 #include <QRandomGenerator>
@@ -12,6 +11,8 @@
 #include <vector>
 
 #include "controls.h"
+#include "fadingdialog.h"
+#include "language.h"
 
 class QFrame;
 class QLabel;
@@ -24,13 +25,6 @@ namespace brikolo {
 // in four upper-case hexadecimal digits.
 QString VersionString();
 
-// The maker's addresses; the language in use chooses them.
-struct TEndpoints {
-    QString SupportAddress = QStringLiteral("support@brikolo.example");
-    QString SiteAddress = QStringLiteral("www.brikolo.example");
-    QString SitePage = QStringLiteral("http://www.brikolo.example/cubes/");
-};
-
 // The straight line from a to b, one pixel per step along the longer axis,
 // both ends included.
 std::vector<QPoint> BresenhamLine(QPoint a, QPoint b);
@@ -40,7 +34,7 @@ std::vector<QPoint> BresenhamLine(QPoint a, QPoint b);
 QPoint OtherHalfTarget(QPoint position, QSize item, QSize limits,
                        const std::function<int(int)>& random);
 
-class TFormAbout : public QDialog {
+class TFormAbout : public TFadingDialog {
   public:
     static constexpr int ClientWidth = 329;
     static constexpr int ClientHeight = 224;
@@ -71,7 +65,6 @@ class TFormAbout : public QDialog {
     void SaveTo(const QString& iniPath) const;
 
     QString PhotoPath;  // ExeDir + "my.bmp"
-    bool DefaultShowAlphaBlend = false;
     // How links are opened; tests look instead.
     std::function<void(const QUrl&)> OpenUrl;
 
@@ -117,12 +110,8 @@ class TFormAbout : public QDialog {
   protected:
     void paintEvent(QPaintEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
-    bool event(QEvent* e) override;
-    void done(int result) override;
 
   private:
-    void Fade(bool in);
-
     const QImage& Background_;
     TEndpoints Endpoints_;
     QRandomGenerator Random_;
@@ -130,7 +119,6 @@ class TFormAbout : public QDialog {
     bool PhotoShown_ = false;
     int TickCount_ = 0;
     int ColourPosition_ = 1;
-    bool FirstActivationDone_ = false;
 };
 
 }  // namespace brikolo

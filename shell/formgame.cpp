@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "formlanguage.h"
 #include "formmsgbox.h"
 #include "formnewgame.h"
 #include "formoptions.h"
@@ -67,10 +69,6 @@ QFrame* MakeBevel(QWidget* parent, int y) {
 QString FromStd(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
-
-const char* const StyleNames[3] = {"Классическая игра", "Большая игра", "Своя игра"};
-const char* const DirectionNames[6] = {"Сверху", "Снизу",           "Слева",
-                                       "Справа", "На том же месте", "Случайно"};
 
 }  // namespace
 
@@ -149,6 +147,14 @@ TFormGame::TFormGame(const QStringList& args, QWidget* parent)
     Engine.ResetScore();
     DrawProgressBar();
     DrawPausePanel();
+
+    // The language dialog comes last: it applies the chosen language.
+    QDir().mkpath(LanguageDir());
+    FormLanguage->LanguageDir = LanguageDir();
+    RestorePlacement(FormLanguage, IniPath, QStringLiteral("FormLanguage"));
+    FormLanguage->LanguageFile = ReadLanguageChoice(IniPath);
+    if (!FormLanguage->LanguageFile.isEmpty())
+        LoadLanguage(LanguageDir() + FormLanguage->LanguageFile);
     // 14.
     if (Settings.FullScreenMode) EnterFullScreen();
 }
@@ -161,6 +167,8 @@ TFormGame::~TFormGame() {
         SavePlacement(this, IniPath, QStringLiteral("FormGame"));
         SavePlacement(FormOptions, IniPath, QStringLiteral("FormOptions"));
         SavePlacement(FormNewGame, IniPath, QStringLiteral("FormNewGame"));
+        SavePlacement(FormLanguage, IniPath, QStringLiteral("FormLanguage"));
+        WriteLanguageChoice(IniPath, FormLanguage->LanguageFile);
         // Hidden from the boss, the sound is off only for the while.
         if (HiddenFromBoss_) Settings.Sound = SoundBeforeBoss_;
         SaveAboutAndHelp(true);
@@ -264,7 +272,17 @@ void TFormGame::CreateControls() {
     FormMsgBox = new TFormMsgBox(Background, this);
     FormNewGame = new TFormNewGame(this);
     FormOptions = new TFormOptions(this);
+    FormLanguage = new TFormLanguage(this);
+    FormLanguage->VersionText = VersionString();
+    FormLanguage->HelpExists = [this] { return QFileInfo::exists(HelpFile); };
+    FormLanguage->OnHelp = [this](const char* topic) { ShowHelpTopic(topic); };
+    FormLanguage->OnLoadLanguage = [this](const QString& path) { LoadLanguage(path); };
     FormOptions->HelpExists = [this] { return QFileInfo::exists(HelpFile); };
+    for (TFadingDialog* d :
+         {static_cast<TFadingDialog*>(FormMsgBox), static_cast<TFadingDialog*>(FormNewGame),
+          static_cast<TFadingDialog*>(FormOptions)})
+        d->AlphaBlend = &Settings.DefaultShowAlphaBlend;
+    FormLanguage->AlphaBlend = &Settings.DefaultShowAlphaBlend;
     FormOptions->OnHelp = [this](const char* topic) { ShowHelpTopic(topic); };
     FormNewGame->HelpExists = [this] { return QFileInfo::exists(HelpFile); };
 
@@ -466,8 +484,12 @@ void TFormGame::mGameOverClick() {
 
 void TFormGame::mSaveClick() {
     if (!Engine.Field().Exists() || Engine.MoveInProgress()) return;
-    QFileDialog dialog(this, Msg(QStringLiteral("SaveDialog"), QStringLiteral("Сохранение игры")),
-                       Settings.LastSaveDir, QStringLiteral("Файлы с игрой (*.sav)"));
+    QFileDialog dialog(
+        this,
+        LanguageTexts.value(QStringLiteral("Dialogs/SaveGame"), QStringLiteral("Сохранение игры")),
+        Settings.LastSaveDir,
+        DialogFilter(LanguageTexts.value(QStringLiteral("Dialogs/SaveGameFilter"),
+                                         QStringLiteral("Файлы с игрой|*.sav"))));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("sav"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -507,6 +529,12 @@ void TFormGame::mLoadClick() {
 
 void TFormGame::mQuitClick() {
     close();
+}
+
+void TFormGame::mLanguageClick() {
+    FormLanguage->ShowLanguageDialog();
+    DrawProgressBar();
+    DrawPausePanel();
 }
 
 void TFormGame::mOptionsClick() {
@@ -717,13 +745,23 @@ void TFormGame::DrawPausePanel() {
     Panel2->setVisible(IsPaused());
     TPausePanelTexts t;
     t.Title = Msg(QStringLiteral("GamePause"), t.Title);
+    t.GameLevel = Msg(QStringLiteral("GameLevel"), t.GameLevel);
+    t.Task = Msg(QStringLiteral("Task"), t.Task);
+    t.Take = Msg(QStringLiteral("Take"), t.Take);
+    t.LeftTake = Msg(QStringLiteral("LeftTake"), t.LeftTake);
+    t.Scores = Msg(QStringLiteral("Scores"), t.Scores);
+    t.Facilities = Msg(QStringLiteral("Facilities"), t.Facilities);
+    t.AmountElement = Msg(QStringLiteral("AmountElement"), t.AmountElement);
+    t.LengthCutLines = Msg(QStringLiteral("LengthCutLines"), t.LengthCutLines);
+    t.Direction = Msg(QStringLiteral("DirectionOfTheAppearanceNewElements"), t.Direction);
+    t.Cubes = Msg(QStringLiteral("Vavev"), t.Cubes);
+    t.Bonus = Msg(QStringLiteral("Bonus"), t.Bonus);
     TPausePanelData d;
     d.Running = Engine.State().GameRunning;
     if (d.Running) {
         const TLevelTask task = Engine.LevelTask();
         t.StyleName = FormNewGame->Items[std::min<int>(task.Style, 2)]->text();
-        t.DirectionName = Msg(QStringLiteral("Direction%1").arg(task.Direction),
-                              QString::fromUtf8(DirectionNames[std::min<int>(task.Direction, 5)]));
+        t.DirectionName = FormOptions->cbStyleNewLines->itemText(std::min<int>(task.Direction, 5));
         t.SkinName = SkinCaption(task.CubeSet);
         d.LevelShown = task.LevelShown;
         d.Task = task.Threshold;

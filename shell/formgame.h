@@ -12,9 +12,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/engine.h"
 #include "formabout.h"
+#include "language.h"
 #include "presentation/boardrenderer.h"
 #include "presentation/fieldview.h"
 #include "presentation/sidepanel.h"
@@ -33,6 +35,7 @@ namespace brikolo {
 class TFormMsgBox;
 class TFormNewGame;
 class TFormOptions;
+class TFormLanguage;
 class TSingleInstance;
 class TFullScreenBackdrop;
 class THelpViewer;
@@ -86,10 +89,21 @@ class TFormGame : public QMainWindow, public IBoardView, public IGameShell {
     TFormMsgBox* FormMsgBox = nullptr;
     TFormNewGame* FormNewGame = nullptr;
     TFormOptions* FormOptions = nullptr;
+    TFormLanguage* FormLanguage = nullptr;
+
+    // ---- language ----
+    QString ProductName = QStringLiteral("Brikolo");
+    TLanguageFlags LanguageFlags;
+    TEndpoints Endpoints = EndpointsFor(TLanguageFlags{});
+    // Windows that live elsewhere take their texts from the file here.
+    std::vector<std::function<void(const platform::IniFile&)>> LanguageHooks;
+    QString LanguageDir() const { return ExeDir + QStringLiteral("Language/"); }
+    void LoadLanguage(const QString& path);
+    void ApplyLanguageToMainWindow();
+
     TFormAbout* FormAbout = nullptr;
     QPointer<THelpViewer> HelpViewer;
     TTrayIcon* TrayIcon = nullptr;
-    TEndpoints Endpoints;
     // Help pages in English rather than Russian.
     bool EnglishHelp = false;
     // How the site and mail links are opened; tests look instead.
@@ -141,7 +155,7 @@ class TFormGame : public QMainWindow, public IBoardView, public IGameShell {
     void mMixSkinClick();
     void mGloryClick() {}
     void mOptionsClick();
-    void mLanguageClick() {}
+    void mLanguageClick();
     void mBossGoesClick();
     void mHelpClick();
     void mAboutClick();

@@ -76,7 +76,7 @@ void FourCornerGradient(QImage& image, QRgb topLeft, QRgb topRight, QRgb bottomL
 }
 
 TFormMsgBox::TFormMsgBox(const QImage& background, QWidget* parent)
-    : QDialog(parent), Background_(background) {
+    : TFadingDialog(parent), Background_(background) {
     setObjectName(QStringLiteral("FormMsgBox"));
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);

@@ -3,11 +3,11 @@
 // box "Больше не напоминать".
 #pragma once
 
-#include <QDialog>
 #include <QFontMetrics>
 #include <QImage>
 #include <QString>
 #include <vector>
+#include "fadingdialog.h"
 
 #include "controls.h"
 #include "engine/interfaces.h"
@@ -25,7 +25,7 @@ QString WrapMessageText(const QString& text, const QFontMetrics& metrics, int le
 void FourCornerGradient(QImage& image, QRgb topLeft, QRgb topRight, QRgb bottomLeft,
                         QRgb bottomRight);
 
-class TFormMsgBox : public QDialog {
+class TFormMsgBox : public TFadingDialog {
   public:
     explicit TFormMsgBox(const QImage& background, QWidget* parent = nullptr);
 

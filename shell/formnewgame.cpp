@@ -8,7 +8,7 @@
 
 namespace brikolo {
 
-TFormNewGame::TFormNewGame(QWidget* parent) : QDialog(parent) {
+TFormNewGame::TFormNewGame(QWidget* parent) : TFadingDialog(parent) {
     setObjectName(QStringLiteral("FormNewGame"));
     setWindowTitle(QStringLiteral("Новая игра"));
     setFixedSize(250, 140);

@@ -1,8 +1,8 @@
 // The new-game dialog: a radio group of the three styles of play.
 #pragma once
 
-#include <QDialog>
 #include <functional>
+#include "fadingdialog.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -11,7 +11,7 @@ class QRadioButton;
 
 namespace brikolo {
 
-class TFormNewGame : public QDialog {
+class TFormNewGame : public TFadingDialog {
   public:
     explicit TFormNewGame(QWidget* parent = nullptr);
 

@@ -64,7 +64,7 @@ int ListValue(const QComboBox* c, int old) {
 
 }  // namespace
 
-TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
+TFormOptions::TFormOptions(QWidget* parent) : TFadingDialog(parent) {
     setObjectName(QStringLiteral("FormOptions"));
     setWindowTitle(QStringLiteral("Настройка"));
     setFixedSize(473, 360);

@@ -1,8 +1,8 @@
 // The options dialog: two pages of the game's settings.
 #pragma once
 
-#include <QDialog>
 #include <functional>
+#include "fadingdialog.h"
 
 #include "settings.h"
 
@@ -17,7 +17,7 @@ class QTabWidget;
 
 namespace brikolo {
 
-class TFormOptions : public QDialog {
+class TFormOptions : public TFadingDialog {
   public:
     explicit TFormOptions(QWidget* parent = nullptr);
 

@@ -2,8 +2,11 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 
 #include "formgame.h"
+#include "formlanguage.h"
 #include "formnewgame.h"
 #include "formoptions.h"
 #include "formmsgbox.h"
@@ -23,11 +26,25 @@ void TFormGame::CreateAboutAndHelp() {
         if (OpenUrl) OpenUrl(url);
     };
     FormAbout->LoadFrom(IniPath);
+    FormAbout->AlphaBlend = &Settings.DefaultShowAlphaBlend;
     HelpViewer = new THelpViewer(this);
     SetHelpLanguage(EnglishHelp);
+    LanguageHooks.push_back([this](const platform::IniFile& ini) {
+        const QString about = QStringLiteral("AboutForm");
+        FormAbout->setWindowTitle(
+            ini.value(about, QStringLiteral("Caption"), FormAbout->windowTitle()));
+        for (auto [label, key] : {std::pair{FormAbout->labAuthor, "Author"},
+                                  std::pair{FormAbout->labVersion, "Version"}}) {
+            label->setText(ini.value(about, QLatin1String(key), label->text()));
+            label->adjustSize();
+        }
+        FormAbout->butOk->setText(
+            ini.value(QStringLiteral("Buttons"), QStringLiteral("OK"), FormAbout->butOk->text()));
+        SetHelpLanguage(LanguageFlags.EnglishLanguage);
+    });
     FormNewGame->OnHelp = [this] { OpenHelpTopic(QStringLiteral("IDH_RULES_OF_THE_PLAY")); };
-    for (QWidget* dialog : std::initializer_list<QWidget*>{FormMsgBox, FormOptions, FormNewGame,
-                                                           FormAbout, HelpViewer.data()})
+    for (QWidget* dialog : std::initializer_list<QWidget*>{
+             FormMsgBox, FormOptions, FormNewGame, FormLanguage, FormAbout, HelpViewer.data()})
         KeepDialogOnScreen(dialog);
 }
 
@@ -49,7 +66,6 @@ void TFormGame::SetHelpLanguage(bool english) {
 }
 
 void TFormGame::mAboutClick() {
-    FormAbout->DefaultShowAlphaBlend = Settings.DefaultShowAlphaBlend;
     FormAbout->ShowAbout(Endpoints);
 }
 

@@ -622,5 +622,43 @@ TEST(Help, DialogsOpenTheirTopicsAndTheViewerIsNotBlockedByThem) {
     EXPECT_TRUE(w.Form.HelpViewer->isWindow());
 }
 
+TEST(Help, TheLanguageFileChoosesTheAboutTextsTheAddressesAndTheHelpPages) {
+    THelpWindow w;
+    WriteFile(w.Russian, HelpPage(QStringLiteral("Русский")));
+    WriteFile(w.English, HelpPage(QStringLiteral("English")));
+    QTemporaryDir dir;
+    const QString english = dir.filePath(QStringLiteral("english.lng"));
+    WriteFile(english, "[Main]\r\nThreeFirstLettersOfTheAlphabet=ABC\r\nCode=ENG\r\n"
+                       "[AboutForm]\r\nCaption=About the game...\r\nAuthor=Author:\r\n"
+                       "Version=Version:\r\n[Buttons]\r\nOK=OK!\r\n");
+    w.Form.LoadLanguage(english);
+    EXPECT_EQ(w.Form.FormAbout->windowTitle(), QStringLiteral("About the game..."));
+    EXPECT_EQ(w.Form.FormAbout->labAuthor->text(), QStringLiteral("Author:"));
+    EXPECT_EQ(w.Form.FormAbout->labVersion->text(), QStringLiteral("Version:"));
+    EXPECT_EQ(w.Form.FormAbout->butOk->text(), QStringLiteral("OK!"));
+    EXPECT_EQ(w.Form.HelpFile, w.English);
+    QString shownMail, shownSite;
+    QTimer::singleShot(0, &w.Form, [&] {
+        shownMail = w.Form.FormAbout->labEMail->text();
+        shownSite = w.Form.FormAbout->labHTTP->toolTip();
+        w.Form.FormAbout->accept();
+    });
+    w.Form.mAboutClick();
+    EXPECT_EQ(shownMail, w.Form.Endpoints.SupportAddress);
+    EXPECT_EQ(shownSite, w.Form.Endpoints.SitePage);
+    const QString englishMail = shownMail;
+
+    // Back to the built-in texts: Russian pages, the other addresses.
+    w.Form.LoadLanguage(QString());
+    EXPECT_EQ(w.Form.HelpFile, w.Russian);
+    QTimer::singleShot(0, &w.Form, [&] {
+        shownMail = w.Form.FormAbout->labEMail->text();
+        w.Form.FormAbout->accept();
+    });
+    w.Form.mAboutClick();
+    EXPECT_EQ(shownMail, w.Form.Endpoints.SupportAddress);
+    EXPECT_NE(shownMail, englishMail);
+}
+
 }  // namespace
 }  // namespace brikolo

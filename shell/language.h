@@ -1,0 +1,37 @@
+// Language files: opening them in their own code page, the flags they set,
+// and the maker's addresses chosen by language.
+#pragma once
+
+#include <QString>
+
+#include "platform/inifile.h"
+
+namespace brikolo {
+
+// Opens a language file: UTF-8, or the ANSI code page of its alphabet
+// (Windows-1251 for Cyrillic, Windows-1252 for Latin).
+platform::IniFile OpenLanguageFile(const QString& path);
+
+struct TLanguageFlags {
+    bool CyrillicAlphabet = true;
+    bool LatinAlphabet = false;
+    bool EnglishLanguage = false;
+    bool RussianLanguage = false;
+    bool UkrainianLanguage = false;
+};
+TLanguageFlags ReadLanguageFlags(const platform::IniFile& ini);
+
+// The two sets of the maker's addresses: one while English is chosen, one
+// for every other language.
+struct TEndpoints {
+    QString SupportAddress, MailServer, SiteAddress, SitePage, ResultsInfoUrl;
+};
+TEndpoints EndpointsFor(const TLanguageFlags& flags);
+
+QString ReadLanguageChoice(const QString& settingsPath);
+bool WriteLanguageChoice(const QString& settingsPath, const QString& fileName);
+
+// "Title|*.sav" as a file dialog filter "Title (*.sav)".
+QString DialogFilter(const QString& text);
+
+}  // namespace brikolo
