@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "formgame.h"
+#include "helpviewer.h"
 #include "trayicon.h"
 
 namespace brikolo {
@@ -22,7 +23,10 @@ void TFormGame::HideFromBoss() {
     if (icon.isNull()) icon = QIcon(QStringLiteral(":/MAINICON_32"));
     TrayIcon->OnPress = [this](TTrayPress) { ShowAfterBoss(); };
     TrayIcon->AddTrayIcon(icon, windowTitle());
-    // Hiding the main window also takes its task-bar button away.
+    // Hiding the main window also takes its task-bar button away; an open
+    // help window goes too.
+    HelpHiddenFromBoss_ = HelpViewer && HelpViewer->isVisible();
+    if (HelpHiddenFromBoss_) HelpViewer->hide();
     showMinimized();
     hide();
     if (Engine.State().GameRunning) PauseGame();
@@ -38,6 +42,8 @@ void TFormGame::ShowAfterBoss() {
         showNormal();
     raise();
     activateWindow();
+    if (HelpHiddenFromBoss_ && HelpViewer) HelpViewer->show();
+    HelpHiddenFromBoss_ = false;
     TrayIcon->RemoveTrayIcon();
 }
 

@@ -820,7 +820,8 @@ bool TFormGame::event(QEvent* e) {
 void TFormGame::keyPressEvent(QKeyEvent* e) {
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
         (e->modifiers() & Qt::AltModifier)) {
-        ToggleFullScreen();
+        // Held down, the keys switch once.
+        if (!e->isAutoRepeat()) ToggleFullScreen();
         return;
     }
     if (e->key() == Qt::Key_Pause) {

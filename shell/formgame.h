@@ -278,6 +278,7 @@ class TFormGame : public QMainWindow, public IBoardView, public IGameShell {
     Qt::WindowFlags WindowedFlags_;
     bool HiddenFromBoss_ = false;
     bool SoundBeforeBoss_ = true;
+    bool HelpHiddenFromBoss_ = false;
 };
 
 }  // namespace brikolo

@@ -82,15 +82,17 @@ void TFormGame::EnterFullScreen() {
 void TFormGame::LeaveFullScreen() {
     const bool visible = isVisible();
     const bool wasFull = Backdrop_ && Backdrop_->Active();
-    if (wasFull) {
-        Backdrop_->SetActive(false);
-        setWindowFlags(WindowedFlags_);
-    }
+    if (wasFull) Backdrop_->SetActive(false);
+    // Size and place the window while it is still shown, so that the new
+    // geometry reaches the screen even where no window manager restores it.
     setWindowState(windowState() & ~Qt::WindowFullScreen);
     if (Client) Client->setFixedSize(WindowedClientSize);
-    if (visible) showNormal();
     adjustSize();
-    if (wasFull) move(Backdrop_->WindowedPosition);
+    if (wasFull) {
+        move(Backdrop_->WindowedPosition);
+        setWindowFlags(WindowedFlags_);
+    }
+    if (visible) showNormal();
     Settings.FullScreenMode = false;
 }
 

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -15,6 +16,7 @@
 #include "shell/formnewgame.h"
 #include "shell/formoptions.h"
 #include "shell/fullscreen.h"
+#include "shell/helpviewer.h"
 #include "shell/keeponscreen.h"
 #include "shell/trayicon.h"
 
@@ -110,6 +112,13 @@ TEST(FullScreen, AltEnterTwiceReturnsToTheWindow) {
     QTest::keyClick(&w.Form, Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier);
     Settle();
     EXPECT_TRUE(w.Form.Settings.FullScreenMode);
+    // The keys held down repeat; the mode does not flicker with them.
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier, QString(), true);
+        QApplication::sendEvent(&w.Form, &repeat);
+        Settle();
+        EXPECT_TRUE(w.Form.Settings.FullScreenMode);
+    }
     w.Form.ToggleFullScreen();
     Settle();
     w.ExpectWindowed();
@@ -289,10 +298,16 @@ TEST_P(BossKey, HidesSilentlyAndComesBackPausedWithTheSoundItHad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, BossKey,
+    Presses, BossKey,
     ::testing::Values(BossCase{true, true, Qt::LeftButton}, BossCase{false, true, Qt::LeftButton},
                       BossCase{true, true, Qt::RightButton}, BossCase{false, false, Qt::RightButton},
-                      BossCase{true, false, Qt::LeftButton}));
+                      BossCase{true, false, Qt::LeftButton}),
+    [](const ::testing::TestParamInfo<BossCase>& info) {
+        const BossCase& c = info.param;
+        return std::string(c.sound ? "SoundOn" : "SoundOff") +
+               (c.gameRunning ? "Running" : "NoGame") +
+               (c.button == Qt::LeftButton ? "LeftPress" : "RightPress");
+    });
 
 TEST(BossKeyMore, ASecondPressWhileHiddenKeepsTheSoundSetting) {
     TWindow w;
@@ -303,6 +318,21 @@ TEST(BossKeyMore, ASecondPressWhileHiddenKeepsTheSoundSetting) {
     w.Form.ShowAfterBoss();
     EXPECT_TRUE(w.Form.Settings.Sound);
     EXPECT_TRUE(w.Form.isVisible());
+}
+
+TEST(BossKeyMore, AnOpenHelpWindowHidesWithTheGame) {
+    TWindow w;
+    w.Form.show();
+    w.Form.mHelpClick();
+    ASSERT_TRUE(w.Form.HelpViewer->isVisible());
+    w.Form.HideFromBoss();
+    EXPECT_FALSE(w.Form.HelpViewer->isVisible());
+    w.Form.ShowAfterBoss();
+    EXPECT_TRUE(w.Form.HelpViewer->isVisible());
+    w.Form.HelpViewer->close();
+    w.Form.HideFromBoss();
+    w.Form.ShowAfterBoss();
+    EXPECT_FALSE(w.Form.HelpViewer->isVisible());
 }
 
 TEST(BossKeyMore, FullScreenComesBackFullScreen) {
