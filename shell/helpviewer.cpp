@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -125,6 +126,11 @@ bool THelpViewer::ShowTopic(const QString& helpFile, const QString& topic) {
     else
         Browser->setSource(url);
     Topic_ = topic;
+    // A window just shown or resized lays the page out again; the topic
+    // stays at the top.
+    QTimer::singleShot(0, this, [this, topic] {
+        if (Topic_ == topic) Browser->scrollToAnchor(topic);
+    });
     return true;
 }
 

@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
         });
         form.mAboutClick();
 
-        form.OpenHelpTopic(QStringLiteral("IDH_NO_MOVES"));
         form.HelpViewer->setGeometry(330, 40, 680, 700);
+        form.OpenHelpTopic(QStringLiteral("IDH_NO_MOVES"));
         screen(QStringLiteral("a6-help-no-moves"));
         form.OpenHelpTopic(QStringLiteral("IDH_GLORY"));
         screen(QStringLiteral("a7-help-glory"));
