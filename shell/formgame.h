@@ -170,6 +170,7 @@ class TFormGame : public QMainWindow, public TRendererBoardView, public IGameShe
     void HideFromBoss();
     void ShowAfterBoss();
     bool HiddenFromBoss() const { return HiddenFromBoss_; }
+    TFullScreenBackdrop* FullScreenBackdrop() const { return Backdrop_; }
     // Keeps a dialog inside the screen while the game fills it.
     void KeepDialogOnScreen(QWidget* dialog);
     // Chooses the Russian or the English help pages.

@@ -5,12 +5,16 @@
 #include <QDir>
 #include <QScreen>
 #include <QThread>
+#include <QGraphicsView>
+#include <QMouseEvent>
 #include <QTimer>
+#include <cstdio>
 
 #include "resources/gameresources.h"
 #include "shell/formabout.h"
 #include "shell/formgame.h"
 #include "shell/formnewgame.h"
+#include "shell/fullscreen.h"
 #include "shell/helpviewer.h"
 #include "shell/trayicon.h"
 
@@ -51,7 +55,24 @@ int main(int argc, char** argv) {
         form.mNewGameClick();
         form.ResumeGame();
         screen(QStringLiteral("a1-windowed"));
+        form.PauseGame();
         form.EnterFullScreen();
+        screen(QStringLiteral("a2-full-screen-paused"));
+        // A click on the enlarged pause panel goes through to it.
+        if (TFullScreenBackdrop* b = form.FullScreenBackdrop(); b && b->View()) {
+            QGraphicsView* view = b->View();
+            const QPoint at = view->mapFromScene(
+                form.Panel2->mapTo(form.Client, form.Panel2->rect().center()));
+            for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent e(type, QPointF(at), view->viewport()->mapToGlobal(QPointF(at)),
+                              Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+                QApplication::sendEvent(view->viewport(), &e);
+            }
+            std::fprintf(stderr, "scale %d, paused after the click: %d\n", b->Scale(),
+                         int(form.IsPaused()));
+        }
         screen(QStringLiteral("a2-full-screen"));
 
         // The about box over the full-screen game, some ticks in.

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
@@ -176,6 +178,47 @@ TEST(FullScreen, OptionsDialogSwitchesTheModeItChanged) {
     w.ExpectWindowed();
     runOptions(false);
     w.ExpectWindowed();
+}
+
+TEST(FullScreen, WholeScaleIsTheLargestFactorThatFits) {
+    struct Case {
+        QSize room;
+        int expected;
+    } cases[] = {{{800, 580}, 1},   {{1024, 748}, 2}, {{971, 748}, 1}, {{972, 714}, 2},
+                 {{1920, 1050}, 2}, {{1920, 1071}, 3}, {{2560, 1420}, 3}, {{400, 300}, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(WholeScale(c.room, QSize(486, 357)), c.expected)
+            << c.room.width() << "x" << c.room.height();
+    EXPECT_EQ(WholeScale({100, 100}, {0, 0}), 1);
+}
+
+TEST(FullScreen, TheEnlargedClientTakesClicksAndKeysAndComesBackWhole) {
+    TWindow w;
+    w.Form.show();
+    w.NewGame();
+    ASSERT_TRUE(w.Form.IsPaused());
+    w.Form.EnterFullScreen();
+    Settle();
+    TFullScreenBackdrop* backdrop = w.Form.FullScreenBackdrop();
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_EQ(backdrop->Scale(), 1);  // 800 x 600 leaves no room for twice the size
+    backdrop->SetScale(2);
+    Settle();
+    ASSERT_NE(backdrop->View(), nullptr);
+    EXPECT_EQ(w.Form.centralWidget(), backdrop->View());
+    EXPECT_EQ(w.Form.Client->size(), QSize(486, 357));
+    EXPECT_TRUE(w.Form.Client->graphicsProxyWidget() != nullptr);
+
+    // The game's keys still reach the window through the view.
+    QGraphicsView* view = backdrop->View();
+    QTest::keyClick(view, Qt::Key_Return, Qt::AltModifier);
+    Settle();
+    w.ExpectWindowed();
+    EXPECT_EQ(w.Form.centralWidget(), w.Form.Client);
+    EXPECT_EQ(w.Form.Client->parentWidget(), &w.Form);
+    EXPECT_EQ(w.Form.Client->graphicsProxyWidget(), nullptr);
+    EXPECT_TRUE(w.Form.Client->isVisible());
+    EXPECT_EQ(backdrop->View(), nullptr);
 }
 
 TEST(FullScreen, CentringMarginsSplitTheRoom) {
