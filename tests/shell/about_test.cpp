@@ -622,6 +622,44 @@ TEST(Help, DialogsOpenTheirTopicsAndTheViewerIsNotBlockedByThem) {
     EXPECT_TRUE(w.Form.HelpViewer->isWindow());
 }
 
+// The pages that ship: every topic the program opens is found and opens at
+// its heading, in Russian and in English, and the pages lie where the game
+// looks for them.
+TEST(Help, ShippedPagesOpenEveryTopic) {
+    const QString source = QStringLiteral(BRIKOLO_HELP_SOURCE_DIR);
+    for (bool english : {false, true}) {
+        const QString page =
+            HelpPagePath(source.left(source.size() - 4), QStringLiteral("cubes"), english);
+        ASSERT_TRUE(QFileInfo(page).isFile()) << page.toStdString();
+        THelpViewer v;
+        v.resize(600, 450);
+        v.show();
+        ASSERT_TRUE(v.ShowContents(page));
+        Settle();
+        EXPECT_EQ(v.ScrollPosition(), 0);
+        for (const char* t : Topics) {
+            const QString topic = QString::fromLatin1(t);
+            EXPECT_TRUE(v.ShowTopic(page, topic)) << t << (english ? " english" : "");
+            Settle();
+            EXPECT_EQ(v.CurrentTopic(), topic);
+            // The heading is the first line in view, unless the page ends first.
+            const QScrollBar* bar = v.Browser->verticalScrollBar();
+            if (bar->value() < bar->maximum()) {
+                const QTextBlock top = v.Browser->cursorForPosition(QPoint(4, 4)).block();
+                EXPECT_TRUE(top.charFormat().anchorNames().contains(topic) ||
+                            top.begin().fragment().charFormat().anchorNames().contains(topic) ||
+                            top.next().begin().fragment().charFormat().anchorNames().contains(
+                                topic))
+                    << t << ": " << top.text().toStdString();
+            }
+        }
+        EXPECT_TRUE(QFileInfo(HelpPagePath(QStringLiteral(BRIKOLO_PROGRAM_DIR),
+                                           QStringLiteral("cubes"), english))
+                        .isFile())
+            << "placed beside the programs";
+    }
+}
+
 TEST(Help, TheLanguageFileChoosesTheAboutTextsTheAddressesAndTheHelpPages) {
     THelpWindow w;
     WriteFile(w.Russian, HelpPage(QStringLiteral("Русский")));
