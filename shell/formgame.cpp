@@ -91,6 +91,10 @@ TFormGame::TFormGame(const QStringList& args, QWidget* parent)
     Instance_ = new TSingleInstance(QStringLiteral("Brikolo"), this);
     Instance_->OnSecondStart = [this](const QString& caption) {
         if (caption != windowTitle()) return;
+        if (HiddenFromBoss_) {
+            ShowAfterBoss();
+            return;
+        }
         if (isMinimized()) showNormal();
         raise();
         activateWindow();
@@ -129,6 +133,7 @@ TFormGame::TFormGame(const QStringList& args, QWidget* parent)
     }
     RestorePlacement(FormOptions, IniPath, QStringLiteral("FormOptions"));
     RestorePlacement(FormNewGame, IniPath, QStringLiteral("FormNewGame"));
+    CreateAboutAndHelp();
     SkinSet.RandomSequence = Settings.DefaultRandomSequenceCubes;
     SkinSet.Saturation = Settings.SaturationSkin;
     Renderer.Settings = Settings.Animation;
@@ -160,6 +165,8 @@ TFormGame::TFormGame(const QStringList& args, QWidget* parent)
     FormLanguage->LanguageFile = ReadLanguageChoice(IniPath);
     if (!FormLanguage->LanguageFile.isEmpty())
         LoadLanguage(LanguageDir() + FormLanguage->LanguageFile);
+    // 14.
+    if (Settings.FullScreenMode) EnterFullScreen();
 }
 
 TFormGame::~TFormGame() {
@@ -179,9 +186,13 @@ TFormGame::~TFormGame() {
         FormPlayer->SaveWindowPlacement();
         FormGlory->SaveWindowPlacement();
         FormGlory->SaveResultsFile();
+        // Hidden from the boss, the sound is off only for the while.
+        if (HiddenFromBoss_) Settings.Sound = SoundBeforeBoss_;
+        SaveAboutAndHelp(true);
         SaveSettings(IniPath, Settings, Engine.Options, Engine.Tables.CustomLevels[0],
                      SkinSet.Index(), Args_);
     }
+    SaveAboutAndHelp(false);
     Messages.reset();
 }
 
@@ -289,7 +300,7 @@ void TFormGame::CreateControls() {
     FormPlayer = new TFormPlayer(*this, ExeDir + QStringLiteral("players.dat"), hooks, this);
     FormGlory = new TFormGlory(*this, ExeDir, hooks, this);
     FormLanguage = new TFormLanguage(this);
-    FormLanguage->VersionText = QStringLiteral("1.23 compiling (004D)");
+    FormLanguage->VersionText = VersionString();
     FormLanguage->HelpExists = [this] { return QFileInfo::exists(HelpFile); };
     FormLanguage->OnHelp = [this](const char* topic) { ShowHelpTopic(topic); };
     FormLanguage->OnLoadLanguage = [this](const QString& path) { LoadLanguage(path); };
@@ -580,7 +591,12 @@ void TFormGame::mOptionsClick() {
         ClearGameMessages();
     }
     DrawField();
-    if (Settings.FullScreenMode != fullScreenBefore) ToggleFullScreen();
+    if (Settings.FullScreenMode != fullScreenBefore) {
+        if (Settings.FullScreenMode)
+            EnterFullScreen();
+        else
+            LeaveFullScreen();
+    }
 }
 
 void TFormGame::mMixClick() {
@@ -836,7 +852,8 @@ bool TFormGame::event(QEvent* e) {
 void TFormGame::keyPressEvent(QKeyEvent* e) {
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
         (e->modifiers() & Qt::AltModifier)) {
-        ToggleFullScreen();
+        // Held down, the keys switch once.
+        if (!e->isAutoRepeat()) ToggleFullScreen();
         return;
     }
     if (e->key() == Qt::Key_Pause) {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "formabout.h"
 #include "language.h"
 #include "presentation/boardrenderer.h"
 #include "presentation/boardview.h"
@@ -38,6 +40,10 @@ class TFormLanguage;
 class TFormGlory;
 class TFormPlayer;
 class TSingleInstance;
+class TFullScreenBackdrop;
+class THelpViewer;
+class TKeepOnScreen;
+class TTrayIcon;
 
 // A picture that reports presses (the score, the pause panel).
 class TClickLabel : public QLabel {
@@ -103,6 +109,14 @@ class TFormGame : public QMainWindow, public TRendererBoardView, public IGameShe
     void LoadLanguage(const QString& path);
     void ApplyLanguageToMainWindow();
 
+    TFormAbout* FormAbout = nullptr;
+    QPointer<THelpViewer> HelpViewer;
+    TTrayIcon* TrayIcon = nullptr;
+    // Help pages in English rather than Russian.
+    bool EnglishHelp = false;
+    // How the site and mail links are opened; tests look instead.
+    std::function<void(const QUrl&)> OpenUrl;
+
     // ---- controls ----
     QWidget* Client = nullptr;
     QFrame* Panel1 = nullptr;
@@ -150,12 +164,26 @@ class TFormGame : public QMainWindow, public TRendererBoardView, public IGameShe
     void mGloryClick();
     void mOptionsClick();
     void mLanguageClick();
-    void mBossGoesClick() {}
-    void mHelpClick() {}
-    void mAboutClick() {}
-    void mMySiteClick() {}
+    void mBossGoesClick();
+    void mHelpClick();
+    void mAboutClick();
+    void mMySiteClick();
     void imageBG1Click() { ResumeGame(); }
-    void ToggleFullScreen() {}
+
+    // ---- full screen, boss key, help ----
+    void EnterFullScreen();
+    void LeaveFullScreen();
+    void ToggleFullScreen();
+    void HideFromBoss();
+    void ShowAfterBoss();
+    bool HiddenFromBoss() const { return HiddenFromBoss_; }
+    TFullScreenBackdrop* FullScreenBackdrop() const { return Backdrop_; }
+    // Keeps a dialog inside the screen while the game fills it.
+    void KeepDialogOnScreen(QWidget* dialog);
+    // Chooses the Russian or the English help pages.
+    void SetHelpLanguage(bool english);
+    // False when the help file or the topic is missing.
+    bool OpenHelpTopic(const QString& topic);
 
     // Asks whether to end a running game (unless silenced) and ends it;
     // false when the player keeps it.
@@ -188,7 +216,7 @@ class TFormGame : public QMainWindow, public TRendererBoardView, public IGameShe
     int ShowMessageBox(TMsgKind kind, const std::string& text, std::uint8_t buttons) override;
     int AskWithReminder(TMsgKind kind, const std::string& text, std::uint8_t buttons,
                         bool& reminder) override;
-    void ShowHelpTopic(std::string_view) override {}
+    void ShowHelpTopic(std::string_view topic) override;
     std::string Text(std::string_view key, std::string_view builtin) override;
 
     // ---- IBoardView: the board through the renderer, the side panel here ----
@@ -223,10 +251,19 @@ class TFormGame : public QMainWindow, public TRendererBoardView, public IGameShe
     void CreateMenu();
     void ShowPicture(QLabel* label, const QImage& image);
     void FieldMouse(Qt::MouseButton button, int x, int y, bool press);
+    void CreateAboutAndHelp();
+    // Writes the about box's settings when asked; always takes the tray icon away.
+    void SaveAboutAndHelp(bool save);
 
     bool StartedAlone_ = true;
     QStringList Args_;
     TSingleInstance* Instance_ = nullptr;
+    TFullScreenBackdrop* Backdrop_ = nullptr;
+    TKeepOnScreen* KeepOnScreen_ = nullptr;
+    Qt::WindowFlags WindowedFlags_;
+    bool HiddenFromBoss_ = false;
+    bool SoundBeforeBoss_ = true;
+    bool HelpHiddenFromBoss_ = false;
 };
 
 }  // namespace brikolo

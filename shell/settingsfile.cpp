@@ -142,7 +142,7 @@ void RestorePlacement(QWidget* window, const QString& path, const QString& secti
 
 void SavePlacement(const QWidget* window, const QString& path, const QString& section) {
     // A minimised or maximised window saves where it would come back.
-    const QPoint p = (window->isMinimized() || window->isMaximized())
+    const QPoint p = (window->isMinimized() || window->isMaximized() || window->isFullScreen())
                          ? window->normalGeometry().topLeft()
                          : window->pos();
     platform::IniFile ini(path);

@@ -1,0 +1,163 @@
+#include "fullscreen.h"
+
+#include <QEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+
+#include "formgame.h"
+
+namespace brikolo {
+
+QMargins CentringMargins(QSize window, QSize block) {
+    const int left = std::max(0, (window.width() - block.width()) / 2);
+    const int top = std::max(0, (window.height() - block.height()) / 2);
+    const int right = std::max(0, window.width() - block.width() - left);
+    const int bottom = std::max(0, window.height() - block.height() - top);
+    return {left, top, right, bottom};
+}
+
+int WholeScale(QSize room, QSize block) {
+    if (block.width() <= 0 || block.height() <= 0) return 1;
+    return std::max(1, std::min(room.width() / block.width(), room.height() / block.height()));
+}
+
+TFullScreenBackdrop::TFullScreenBackdrop(QMainWindow* window) : QObject(window), Window_(window) {
+    Window_->installEventFilter(this);
+}
+
+void TFullScreenBackdrop::SetActive(bool active) {
+    if (!active) SetScale(1);
+    Active_ = active;
+    if (active)
+        Centre();
+    else
+        Window_->setContentsMargins(0, 0, 0, 0);
+    Window_->update();
+}
+
+int TFullScreenBackdrop::ScaleForScreen() const {
+    const QScreen* screen = Window_->screen();
+    const QWidget* client = Proxy_ ? Proxy_->widget() : Window_->centralWidget();
+    if (!screen || !client) return 1;
+    const int menu = Window_->menuWidget() ? Window_->menuWidget()->sizeHint().height() : 0;
+    return WholeScale(screen->geometry().size() - QSize(0, menu), client->size());
+}
+
+void TFullScreenBackdrop::SetScale(int factor) {
+    factor = std::max(1, factor);
+    if (!Active_ || factor == Scale_) return;
+    if (factor == 1) {
+        // The client goes back into the window as it was.
+        QWidget* client = Proxy_->widget();
+        Proxy_->setWidget(nullptr);
+        delete Window_->takeCentralWidget();  // the view, its scene and proxy
+        View_ = nullptr;
+        Proxy_ = nullptr;
+        Window_->setCentralWidget(client);
+        client->show();
+        Scale_ = 1;
+        Centre();
+        return;
+    }
+    if (!View_) {
+        QWidget* client = Window_->takeCentralWidget();
+        if (!client) return;
+        client->setParent(nullptr);
+        View_ = new QGraphicsView;
+        View_->setObjectName(QStringLiteral("FullScreenView"));
+        auto* scene = new QGraphicsScene(View_);
+        View_->setScene(scene);
+        View_->setFrameShape(QFrame::NoFrame);
+        View_->setBackgroundBrush(Qt::black);
+        View_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        View_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        View_->setAlignment(Qt::AlignCenter);
+        Proxy_ = scene->addWidget(client);
+        Window_->setContentsMargins(0, 0, 0, 0);
+        Window_->setCentralWidget(View_);
+        View_->setFocus();
+    }
+    View_->setTransform(QTransform::fromScale(factor, factor));
+    Scale_ = factor;
+}
+
+QSize TFullScreenBackdrop::BlockSize() const {
+    const QWidget* client = Window_->centralWidget();
+    const QSize c = client ? client->size() : QSize();
+    const int menu = Window_->menuWidget() ? Window_->menuWidget()->sizeHint().height() : 0;
+    return {c.width(), c.height() + menu};
+}
+
+void TFullScreenBackdrop::Centre() {
+    if (!Active_ || View_) return;
+    const QMargins m = CentringMargins(Window_->size(), BlockSize());
+    if (Window_->contentsMargins() != m) Window_->setContentsMargins(m);
+}
+
+bool TFullScreenBackdrop::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Window_ && Active_) {
+        if (event->type() == QEvent::Resize) {
+            Centre();
+        } else if (event->type() == QEvent::Paint) {
+            QPainter p(Window_);
+            p.fillRect(Window_->rect(), Qt::black);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- the main window's side
+
+void TFormGame::EnterFullScreen() {
+    if (!Backdrop_) Backdrop_ = new TFullScreenBackdrop(this);
+    const bool visible = isVisible();
+    if (!Backdrop_->Active()) {
+        WindowedFlags_ = windowFlags();
+        Backdrop_->WindowedPosition = isMinimized() ? normalGeometry().topLeft() : pos();
+    }
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    if (Client) Client->setFixedSize(WindowedClientSize);
+    Backdrop_->SetActive(true);
+    setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) |
+                   Qt::WindowFullScreen);
+    // The whole screen also where no window manager acts on the state.
+    if (QScreen* s = screen()) setGeometry(s->geometry());
+    // Changing the flags hid the window; a hidden one takes the state when
+    // it is shown.
+    if (visible) showFullScreen();
+    // Enlarged by a whole factor where the screen has room for it.
+    Backdrop_->SetScale(Backdrop_->ScaleForScreen());
+    Settings.FullScreenMode = true;
+}
+
+void TFormGame::LeaveFullScreen() {
+    const bool visible = isVisible();
+    const bool wasFull = Backdrop_ && Backdrop_->Active();
+    if (wasFull) Backdrop_->SetActive(false);
+    // Size and place the window while it is still shown, so that the new
+    // geometry reaches the screen even where no window manager restores it.
+    setWindowState(windowState() & ~Qt::WindowFullScreen);
+    if (Client) Client->setFixedSize(WindowedClientSize);
+    adjustSize();
+    if (wasFull) {
+        move(Backdrop_->WindowedPosition);
+        setWindowFlags(WindowedFlags_);
+    }
+    if (visible) showNormal();
+    Settings.FullScreenMode = false;
+}
+
+void TFormGame::ToggleFullScreen() {
+    if (Settings.FullScreenMode)
+        LeaveFullScreen();
+    else
+        EnterFullScreen();
+}
+
+}  // namespace brikolo
