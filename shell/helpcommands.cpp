@@ -44,7 +44,8 @@ void TFormGame::CreateAboutAndHelp() {
     });
     FormNewGame->OnHelp = [this] { OpenHelpTopic(QStringLiteral("IDH_RULES_OF_THE_PLAY")); };
     for (QWidget* dialog : std::initializer_list<QWidget*>{
-             FormMsgBox, FormOptions, FormNewGame, FormLanguage, FormAbout, HelpViewer.data()})
+             FormMsgBox, FormOptions, FormNewGame, FormLanguage, FormAbout, HelpViewer.data(),
+             FormPlayer, FormGlory})
         KeepDialogOnScreen(dialog);
 }
 
