@@ -226,6 +226,7 @@ void TForm7::CreateGroup() {
   SetFile(QString());
   if (s_.ProgramsFolder.isEmpty()) return;  // nowhere to put a group
   QString path = NoSlash(s_.ProgramsFolder);
+  QDir().mkpath(path);  // a fresh account may have no applications folder yet
   for (const QString& level : GroupLevels(s_.ProgramGroup)) {
     path += QChar('/') + level;
     QDir().mkdir(path);

@@ -43,7 +43,7 @@ QString DesktopEscape(const QString& value) {
 }
 
 QByteArray DesktopEntryText(const ShellLink& link) {
-  QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.5\n");
+  QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n");
   text += QStringLiteral("Name=") + DesktopEscape(link.name) + QChar('\n');
   if (!link.description.isEmpty())
     text += QStringLiteral("Comment=") + DesktopEscape(link.description) + QChar('\n');
