@@ -75,6 +75,7 @@ QString TForm7::ProductFolder() const { return s_.InstallParent + s_.ProductFore
 
 int TForm7::Open() {
   Colour();
+  StyleGroupBox(GroupBox1, s_.BackgroundColor);
   setWindowTitle(ReplaceMarker(Text(QStringLiteral("Caption"), QStringLiteral("Setup"), windowTitle()),
                                kProductMarker, ShownProductName(s_)));
   GroupBox1->setTitle(Text(QStringLiteral("Message"), QStringLiteral("Progress"), GroupBox1->title()));

@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QMessageBox>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -202,6 +203,14 @@ QString ErrorText(const QString& prefix, int code) {
   QString p = prefix;
   if (p.endsWith(QChar(':'))) p.chop(1);
   return p + QStringLiteral(": ") + QString::number(code);
+}
+
+void StyleGroupBox(QGroupBox* box, const QColor& background) {
+  box->setStyleSheet(QStringLiteral(
+      "QGroupBox { border: 2px groove palette(mid); border-radius: 0px; margin-top: 6px; }"
+      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px;"
+      " padding: 0px 2px; background-color: %1; }")
+                         .arg(background.name()));
 }
 
 // ---------------------------------------------------------------- TGauge

@@ -68,6 +68,11 @@ void TellUser(const QString& title, const QString& text);
 // "<prefix>: <code>", without doubling a colon the prefix already ends with.
 QString ErrorText(const QString& prefix, int code);
 
+class QGroupBox;
+// A group box drawn in the dialog manner: an etched frame with the title
+// standing on its top line.
+void StyleGroupBox(QGroupBox* box, const QColor& background);
+
 // Horizontal progress bar showing its percentage, the filled part navy.
 class TGauge : public QWidget {
  public:

@@ -128,6 +128,7 @@ void TForm1::FormCreate(const QString& programFile) {
                                     : QString()));
   setPalette(pal);
   setAutoFillBackground(true);
+  StyleGroupBox(GroupBox1, pal.color(QPalette::Window));
 }
 
 void TForm1::SetAction(const QString& text) {
@@ -141,7 +142,10 @@ void TForm1::SetFile(const QString& text) {
   labFile->SetCaption(text);
 }
 
-void TForm1::Pump() { QCoreApplication::processEvents(); }
+void TForm1::Pump() {
+  if (pumping) pumping();
+  QCoreApplication::processEvents();
+}
 
 void TForm1::butOkClick() {
   if (removing_ || finished_ || status_ != StartupStatus::Ok) return;

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QPushButton>
+#include <functional>
 
 #include "installer/install.h"
 #include "installer/texts.h"
@@ -40,6 +41,9 @@ class TForm1 : public QDialog {
   QString ProgGroup() const { return progGroup_; }
   QString LanguagePath() const { return ownFolder_ + QStringLiteral("language.ini"); }
   QString OptionsPath() const { return ownFolder_ + QStringLiteral("options.ini"); }
+
+  // Called each time the removal lets pending events through.
+  std::function<void()> pumping;
 
   void butOkClick();
   void butCancelClick();
