@@ -10,8 +10,16 @@ LauncherServices DefaultLauncherServices() {
   LauncherServices s;
   s.tell = TellUser;
   // An argument list, never a shell: the path is taken as it stands.
+  // The uninstaller outlives the launcher: it must not write into channels
+  // whose reader may be gone by then (a closed pipe would end it).
   s.start = [](const QString& program, const QString& folder) {
-    return QProcess::startDetached(program, {}, folder);
+    QProcess process;
+    process.setProgram(program);
+    process.setWorkingDirectory(folder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
   };
   return s;
 }

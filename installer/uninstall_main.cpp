@@ -1,6 +1,5 @@
 // The uninstaller. The installation's data are appended to its own file.
 #include <QApplication>
-#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 
@@ -34,7 +33,7 @@ int main(int argc, char** argv) {
   UUninstall::TForm1 form(QStringLiteral("/proc/self/exe"), UUninstall::OwnFolder());
   if (form.Status() != UUninstall::StartupStatus::Ok) {
     std::fprintf(stderr, "uninstall: %s\n", qPrintable(form.StartupError()));
-    QMessageBox::critical(nullptr, QStringLiteral("Uninstall"), form.StartupError());
+    TellUser(QStringLiteral("Uninstall"), form.StartupError());
     return 1;
   }
   QObject::connect(&form, &UUninstall::TForm1::closed, &app, &QApplication::quit);

@@ -1,5 +1,6 @@
 #include "installer/uninstaller.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QCloseEvent>
@@ -64,8 +65,14 @@ TForm1::TForm1(const QString& programFile, const QString& ownFolder)
 
 void TForm1::FormCreate(const QString& programFile) {
   try {
-    QFile own(programFile);
-    if (!own.open(QIODevice::ReadOnly)) throw ArchiveError(QStringLiteral("Cannot open %1").arg(programFile));
+    // Opened by descriptor: sizes then come from the open file itself, which
+    // still holds its data when its name has been deleted meanwhile.
+    QFile own;
+    const int fd = ::open(QFile::encodeName(programFile).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !own.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+      if (fd >= 0) ::close(fd);
+      throw ArchiveError(QStringLiteral("Cannot open %1").arg(programFile));
+    }
     if (own.size() < 4 || own.size() > 0x7FFFFFFF)
       throw ArchiveError(QStringLiteral("%1 holds no installation data").arg(programFile));
     qint32 pos = static_cast<qint32>(own.size() - 4);

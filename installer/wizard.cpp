@@ -538,7 +538,9 @@ void TForm1::FormCreate(const QString& archivePath) {
 
     ExtractRecord(archive, s_.ReadPosition, s_.WorkFolder + QStringLiteral("options.ini"));
     ReadOptions(s_.WorkFolder + QStringLiteral("options.ini"));
-    if (s_.ProductForeignName.isEmpty()) {
+    // The name becomes a folder name and a registry key: it must be one
+    // plain name.
+    if (!IsBareFileName(s_.ProductForeignName)) {
       status_ = StartupStatus::NoProductName;
       return;
     }

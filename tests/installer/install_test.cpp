@@ -140,6 +140,7 @@ class InstallTest : public ::testing::Test {
       page7 = &page;
       const int result = page.Open();
       finishedText = page.labCopyFiles->Caption();
+      caption = page.windowTitle();
       finishedButton = page.butCancel->text();
       gaugeMax = page.Gauge1->MaxValue();
       gaugeProgress = page.Gauge1->Progress();
@@ -163,7 +164,11 @@ class InstallTest : public ::testing::Test {
     EXPECT_EQ(form->Status(), StartupStatus::Ok) << form->StartupError().toStdString();
     WizardPages& p = form->Pages;
     std::vector<Step> steps = {
-        {form.get(), nullptr, [&] { form->butOk->click(); }},
+        {form.get(), nullptr,
+         [&] {
+           form->cbLanguage->setCurrentIndex(language);
+           form->butOk->click();
+         }},
         {p.form2, nullptr, [&] { p.form2->butNext->click(); }},
         {p.form3, nullptr,
          [&] {
@@ -225,7 +230,8 @@ class InstallTest : public ::testing::Test {
   std::function<void(TForm7&)> onPump;
   bool answerYes = true;
   QStringList opened, questions, messages, errors;
-  QString finishedText, finishedButton;
+  QString finishedText, finishedButton, caption;
+  int language = 2;
   int gaugeMax = 0, gaugeProgress = 0;
 };
 QTemporaryDir* InstallTest::folder = nullptr;
@@ -338,6 +344,7 @@ TEST_F(InstallTest, InstallsEverythingAndTheUninstallerRemovesItAgain) {
   pe.insert("BRIKOLO_AUTOPRESS", "Uninstall,Ok");
   pe.insert("BRIKOLO_DIALOG_LOG", dialogLog);
   pe.insert("QT_QPA_PLATFORM", "offscreen");
+  pe.insert("ASAN_OPTIONS", pe.value("ASAN_OPTIONS") + ":log_path=" + env->Path("asan"));
   kelvo.setProcessEnvironment(pe);
   kelvo.setWorkingDirectory(remover["Path"]);
   kelvo.start(uninstallCommand[0], uninstallCommand.mid(1));
@@ -349,7 +356,10 @@ TEST_F(InstallTest, InstallsEverythingAndTheUninstallerRemovesItAgain) {
         return !QFileInfo::exists(product) && !QFile::exists(windows + "/language.ini") &&
                !QFile::exists(windows + "/options.ini");
       },
-      120000));
+      60000))
+      << ReadAll(dialogLog).toStdString() << Entries(env->Path("")).join(' ').toStdString();
+  for (const QString& f : QDir(env->Path("")).entryList({"asan*"})) ADD_FAILURE() << ReadAll(env->Path(f)).toStdString();
+  EXPECT_FALSE(QFile::exists(dialogLog)) << ReadAll(dialogLog).toStdString();
 
   EXPECT_FALSE(QFileInfo::exists(product));
   EXPECT_TRUE(QDir(env->Home() + "/Games").exists());  // not the installer's to remove
@@ -450,4 +460,65 @@ TEST_F(InstallTest, GroupIsCreatedLevelByLevel) {
   const QString group = env->Programs() + "/Games/Puzzles/Brikolo";
   EXPECT_EQ(opened, QStringList{group});
   EXPECT_EQ(Entries(group), (QStringList{"Brikolo.desktop", "uninstall.desktop"}));
+}
+
+TEST_F(InstallTest, NativeLanguageNamesTheProductNativelyButCompletesWithTheForeignName) {
+  language = 0;
+  ASSERT_TRUE(InstallToTheEnd());
+  EXPECT_EQ(caption, "Установка программы: Кубики");
+  EXPECT_EQ(finishedText.split('\r').join(' '), "Установка программы Brikolo успешно завершена.");
+  EXPECT_EQ(finishedButton, "Ok");
+  QFile file(Product() + "/uninstall");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  qint32 pos = static_cast<qint32>(file.size() - 4);
+  QTemporaryDir out;
+  ExtractRecord(file, pos, out.filePath("language.ini"));
+  EXPECT_EQ(ReadAll(out.filePath("language.ini")), ReadAll(LANGUAGE_DIR "/russian.ini"));
+}
+
+TEST_F(InstallTest, RegistryFailureIsReportedAndCancelEndsTheProgram) {
+  for (const bool yes : {true, false}) {
+    SCOPED_TRACE(yes ? "yes" : "no");
+    state = SetupState();
+    errors.clear();
+    questions.clear();
+    answerYes = yes;
+    WriteAll(env->Path("not-a-folder"), "a file");
+    qputenv(platform::kRegistryDirVariable, env->Path("not-a-folder/registry").toUtf8());
+    bool visibleWithCancel = false;
+    ASSERT_TRUE(Install([this] { return !errors.isEmpty(); },
+                        [&] {
+                          visibleWithCancel = page7->isVisible() && page7->butCancel->text() == "Cancel";
+                          page7->butCancel->click();
+                        }));
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_TRUE(visibleWithCancel);
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_FALSE(state.DoneFlag);
+    // The uninstaller was in place before the entry failed; it stays.
+    const QStringList left = yes ? QStringList{"uninstall", "uninstall.png"}
+                                 : QStringList{"Help", "Language", "cubes", "uninstall", "uninstall.png"};
+    EXPECT_EQ(Entries(Product()), left);
+    form.reset();
+    env.reset();
+    env = std::make_unique<TestEnvironment>();
+  }
+}
+
+TEST_F(InstallTest, InstalledUninstallerRunsFromItsOwnFolder) {
+  ASSERT_TRUE(InstallToTheEnd());
+  QProcess un;
+  QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+  pe.insert("BRIKOLO_AUTOPRESS", "Uninstall,Ok");
+  pe.insert("QT_QPA_PLATFORM", "offscreen");
+  un.setProcessEnvironment(pe);
+  un.setWorkingDirectory(env->Home());
+  un.start(Product() + "/uninstall", {});
+  ASSERT_TRUE(un.waitForFinished(60000));
+  EXPECT_EQ(un.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(un.exitCode(), 0) << un.readAllStandardError().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Product()));
+  EXPECT_FALSE(QFileInfo::exists(Group()));
+  EXPECT_FALSE(platform::Registry::KeyExists(platform::kLocalMachine, kKey));
+  EXPECT_TRUE(Entries(env->Home()).contains("Games"));
 }

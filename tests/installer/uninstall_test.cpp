@@ -6,9 +6,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
 
 #include "fixture.h"
 #include "installer/archive.h"
+#include "installer/install.h"
 #include "installer/launcher.h"
 #include "installer/uninstaller.h"
 #include "platform/inifile.h"
@@ -355,4 +357,76 @@ TEST(DesktopEntry, PathsAreQuotedAndPassTheValidator) {
     for (QString& a : args) a.replace("%%", "%");
     EXPECT_EQ(args, (QStringList{c.target, c.argument}));
   }
+}
+
+// ---------------------------------------------------------------- helpers
+
+TEST(InstallHelpers, EntryPathsStayInTheirFolder) {
+  struct Case {
+    QString entry;
+    QString expected;  // empty: refused
+  } cases[] = {
+      {"\\Vavev.exe", "/p/Vavev.exe"},
+      {"\\Language\\russian.lng", "/p/Language/russian.lng"},
+      {"/Help/cubes.html", "/p/Help/cubes.html"},
+      {"\\..\\x", ""},
+      {"\\Language\\..\\..\\x", ""},
+      {"\\.\\x", ""},
+      {"\\\\x", ""},
+      {"x", ""},
+      {"\\", ""},
+      {"", ""},
+      {"\\Help\\", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry.toStdString());
+    EXPECT_EQ(EntryPath("/p", c.entry), c.expected);
+  }
+  EXPECT_EQ(GroupLevels("Games\\Puzzles/Brikolo"), (QStringList{"Games", "Puzzles", "Brikolo"}));
+  EXPECT_EQ(GroupLevels("..\\..\\x/./y//"), (QStringList{"x", "y"}));
+  EXPECT_EQ(GroupFolder("/apps/", ""), "/apps");
+  EXPECT_EQ(ExeFolderPart("Vavev"), "");
+  EXPECT_EQ(ExeFolderPart("bin\\game/cubes"), "bin/game");
+  EXPECT_EQ(CommandLineArgument("/home/a/Kelvo"), "/home/a/Kelvo");
+  EXPECT_EQ(CommandLineArgument("/home/a b/$x\"y\""), "\"/home/a b/\\$x\\\"y\\\"\"");
+  EXPECT_EQ(ErrorText("Error:", 13), "Error: 13");
+  EXPECT_EQ(ErrorText("Ошибка", 2), "Ошибка: 2");
+}
+
+TEST(InstallHelpers, GaugeShowsThePartDone) {
+  TGauge gauge(nullptr);
+  gauge.SetMinValue(1);
+  gauge.SetMaxValue(9);
+  struct Case {
+    int progress, percent;
+  } cases[] = {{1, 0}, {2, 12}, {5, 50}, {9, 100}, {0, 0}, {12, 100}};
+  for (const Case& c : cases) {
+    gauge.SetProgress(c.progress);
+    EXPECT_EQ(gauge.PercentDone(), c.percent) << c.progress;
+  }
+  gauge.SetMaxValue(1);  // nothing to do
+  gauge.SetProgress(1);
+  EXPECT_EQ(gauge.PercentDone(), 100);
+  // The filled part is navy, the rest white.
+  gauge.resize(101, 18);
+  gauge.SetMaxValue(9);
+  gauge.SetProgress(5);
+  const QImage shot = gauge.grab().toImage();
+  EXPECT_EQ(shot.pixelColor(10, 2), QColor(0, 0, 128));
+  EXPECT_EQ(shot.pixelColor(90, 2), QColor(Qt::white));
+}
+
+TEST(InstallHelpers, CopyReplacesAndReportsTheSystemsCode) {
+  QTemporaryDir dir;
+  WriteAll(dir.filePath("from"), "new");
+  WriteAll(dir.filePath("to"), "an old and longer content");
+  EXPECT_EQ(CopyFileReplacing(dir.filePath("from"), dir.filePath("to")), 0);
+  EXPECT_EQ(ReadAll(dir.filePath("to")), "new");
+  EXPECT_FALSE(QFileInfo(dir.filePath("to")).isExecutable());
+  EXPECT_EQ(CopyFileReplacing(dir.filePath("missing"), dir.filePath("to")), ENOENT);
+  EXPECT_EQ(CopyFileReplacing(dir.filePath("from"), dir.filePath("no/such/to")), ENOENT);
+  EXPECT_EQ(CopyFileReplacing(dir.filePath("from"), dir.filePath("prog"), true), 0);
+  EXPECT_TRUE(QFileInfo(dir.filePath("prog")).isExecutable());
+  // No temporary file is left behind.
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
