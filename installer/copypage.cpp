@@ -295,7 +295,8 @@ void TForm7::InstallUninstaller(QFile& archive) {
   link.workingFolder = windows;
   link.iconPath = icon;
   link.description = QStringLiteral("Uninstall");
-  platform::SaveShellLink(link, GroupFolder(s_.ProgramsFolder, s_.ProgramGroup) + QChar('/') +
+  if (!s_.ProgramsFolder.isEmpty())
+    platform::SaveShellLink(link, GroupFolder(s_.ProgramsFolder, s_.ProgramGroup) + QChar('/') +
                                     kUninstallerName + platform::kLinkExtension);
 }
 
