@@ -3,57 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/engine.h"
+#include "engine/nullview.h"
 
 namespace {
 
 using namespace brikolo;
 
-struct TNullView : IBoardView {
-    void DrawField() override {}
-    void DrawCell(int, int) override {}
-    void DrawSelectedPair() override {}
-    void ClearFieldImage() override {}
-    void AnimateSelect(int, int) override {}
-    void AnimateDeselect(int, int) override {}
-    void AnimateReselect(int, int, int, int) override {}
-    void AnimateSwap(int, int, int, int) override {}
-    void AnimateVanish(const TCubs&) override {}
-    void AnimateAppear(const TCubs&) override {}
-    void AnimateShiftIn(TNewDirection, const TCubs&, const TCubs&) override {}
-    void AnimateRotateColumn(int, bool) override {}
-    void AnimateRotateRow(int, bool) override {}
-    void ReloadSkin() override {}
-    void RefreshSidePanel() override {}
-    void DrawBombs() override {}
-    void DrawBonus() override {}
-    void ClearBonus() override {}
-    void PrepareScoreDisplay() override {}
-    void ShowScoreNow() override {}
-    void ScoreChanged() override {}
-    void StartGameTimers() override {}
-    void StopGameTimers() override {}
-    void ShowGameMessage(int, int, const std::string&, std::uint32_t) override {}
-    void ClearGameMessages() override {}
-};
-struct TNullSounds : ISoundPlayer {
-    void Play(std::string_view) override {}
-};
-struct TNullShell : IGameShell {
-    bool paused = false;
-    void PauseGame() override { paused = true; }
-    bool IsPaused() const override { return paused; }
-    void UpdateMenuStates() override {}
-    void ClearSidePanelTexts() override {}
-    void SizeBombStrip() override {}
-    int ShowMessageBox(TMsgKind, const std::string&, std::uint8_t) override { return mrOk; }
-    int AskWithReminder(TMsgKind, const std::string&, std::uint8_t, bool&) override {
-        return mrYes;
-    }
-    void ShowHelpTopic(std::string_view) override {}
-    std::string Text(std::string_view, std::string_view builtin) override {
-        return std::string(builtin);
-    }
-};
+struct TNullShell : TAgreeingShell {};
+using TNullView = TNullBoardView;
 
 struct TBench {
     TNullView view;
@@ -67,7 +24,7 @@ struct TBench {
         engine.Options.WhatShowNewField = 0;
         engine.Options.TypeGame = gsClassical;
         engine.StartNewGame();
-        shell.paused = false;
+        shell.Paused = false;
     }
 
     // A legal exchange, as the player would click it; false on a dead field.
@@ -83,7 +40,7 @@ struct TBench {
                     engine.imageGameMouseDown(TMouseButton::Left, (x + dx - 1) * 32,
                                               (y + dy - 1) * 32);
                     engine.imageGameMouseUp(TMouseButton::Left);
-                    shell.paused = false;
+                    shell.Paused = false;
                     return true;
                 }
         return false;
@@ -109,7 +66,7 @@ void BM_WholeMove(benchmark::State& state) {
         if (!b.Move()) {
             state.PauseTiming();
             b.engine.StartNewGame();
-            b.shell.paused = false;
+            b.shell.Paused = false;
             state.ResumeTiming();
         }
     }

@@ -8,8 +8,4 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DBRIKOLO_TESTS=OFF -DBRIKOLO_BENCH=OFF
 cmake --build "$build" -j "$(nproc)"
-if [ -x "$build/bin/cubes" ]; then
-  exec "$build/bin/cubes" "$@"
-fi
-# Until the main window lands, a console game on the real engine stands in.
-exec "$build/bin/enginedemo" "$@"
+exec "$build/bin/cubes" "$@"

@@ -74,6 +74,7 @@ QString FromStd(std::string_view s) {
 
 TFormGame::TFormGame(const QStringList& args, QWidget* parent)
     : QMainWindow(parent),
+      TRendererBoardView(Renderer),
       Sounds(Settings.Sound),
       Engine(*this, Sounds, *this, Random),
       Args_(args) {
@@ -104,8 +105,7 @@ TFormGame::TFormGame(const QStringList& args, QWidget* parent)
     QDir().mkpath(ExeDir + QStringLiteral("Save"));
     const QFileInfo exe(QCoreApplication::applicationFilePath());
     HelpFile = ExeDir + QStringLiteral("Help/") + exe.completeBaseName() + QStringLiteral(".html");
-    IniPath =
-        exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".ini");
+    IniPath = ExeDir + exe.completeBaseName() + QStringLiteral(".ini");
     if (QFileInfo::exists(IniPath)) {
         QFile::setPermissions(IniPath, QFile::permissions(IniPath) | QFileDevice::WriteOwner);
     }
@@ -451,16 +451,21 @@ void TFormGame::SizeBombStrip() {
 
 // ---------------------------------------------------------------- commands
 
+bool TFormGame::EndRunningGame() {
+    if (!Engine.State().GameRunning || DontAskEndGame) return true;
+    const int answer = AskWithReminder(
+        TMsgKind::Question,
+        Msg(QStringLiteral("FinishCurrentPlay"), QStringLiteral("Закончить текущую игру?"))
+            .toStdString(),
+        mbYes | mbNo, DontAskEndGame);
+    // Only No keeps the game; the close box of the question counts as consent.
+    if (answer == mrNo) return false;
+    mGameOverClick();
+    return true;
+}
+
 void TFormGame::mNewGameClick() {
-    if (Engine.State().GameRunning && !DontAskEndGame) {
-        const int answer = AskWithReminder(
-            TMsgKind::Question,
-            Msg(QStringLiteral("FinishCurrentPlay"), QStringLiteral("Закончить текущую игру?"))
-                .toStdString(),
-            mbYes | mbNo, DontAskEndGame);
-        if (answer == mrNo) return;
-        mGameOverClick();
-    }
+    if (!EndRunningGame()) return;
     if (FormNewGame->ShowNewGameDialog(Engine.Options.TypeGame) != QDialog::Accepted) return;
     if (Engine.State().GameRunning) Engine.EndGame();
     Engine.StartNewGame();
@@ -498,15 +503,7 @@ void TFormGame::mSaveClick() {
 }
 
 void TFormGame::mLoadClick() {
-    if (Engine.State().GameRunning && !DontAskEndGame) {
-        const int answer = AskWithReminder(
-            TMsgKind::Question,
-            Msg(QStringLiteral("FinishCurrentPlay"), QStringLiteral("Закончить текущую игру?"))
-                .toStdString(),
-            mbYes | mbNo, DontAskEndGame);
-        if (answer == mrNo) return;
-        mGameOverClick();
-    }
+    if (!EndRunningGame()) return;
     const QString file = QFileDialog::getOpenFileName(
         this, Msg(QStringLiteral("OpenDialog"), QStringLiteral("Загрузка игры")),
         Settings.LastOpenDir, QStringLiteral("Файлы с игрой (*.sav)"), nullptr,

@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "language.h"
 #include "presentation/boardrenderer.h"
+#include "presentation/boardview.h"
 #include "presentation/fieldview.h"
 #include "presentation/sidepanel.h"
 #include "presentation/skins.h"
@@ -48,7 +49,7 @@ class TClickLabel : public QLabel {
     }
 };
 
-class TFormGame : public QMainWindow, public IBoardView, public IGameShell {
+class TFormGame : public QMainWindow, public TRendererBoardView, public IGameShell {
   public:
     // args: the command line without the program name.
     explicit TFormGame(const QStringList& args = {}, QWidget* parent = nullptr);
@@ -149,6 +150,10 @@ class TFormGame : public QMainWindow, public IBoardView, public IGameShell {
     void imageBG1Click() { ResumeGame(); }
     void ToggleFullScreen() {}
 
+    // Asks whether to end a running game (unless silenced) and ends it;
+    // false when the player keeps it.
+    bool EndRunningGame();
+
     // ---- pause and menus ----
     void ResumeGame();
     bool ApplyPause(bool paused);
@@ -179,35 +184,7 @@ class TFormGame : public QMainWindow, public IBoardView, public IGameShell {
     void ShowHelpTopic(std::string_view) override {}
     std::string Text(std::string_view key, std::string_view builtin) override;
 
-    // ---- IBoardView ----
-    void DrawField() override {
-        Renderer.DrawField();
-        Renderer.Refresh();
-    }
-    void DrawCell(int x, int y) override { Renderer.DrawCell(x, y); }
-    void DrawSelectedPair() override {
-        Renderer.DrawSelectedPair();
-        Renderer.Refresh();
-    }
-    void ClearFieldImage() override {
-        Renderer.ClearFieldImage();
-        Renderer.Refresh();
-    }
-    void AnimateSelect(int x, int y) override { Renderer.AnimateSelect(x, y); }
-    void AnimateDeselect(int x, int y) override { Renderer.AnimateDeselect(x, y); }
-    void AnimateReselect(int x1, int y1, int x2, int y2) override {
-        Renderer.AnimateReselect(x1, y1, x2, y2);
-    }
-    void AnimateSwap(int x1, int y1, int x2, int y2) override {
-        Renderer.AnimateSwap(x1, y1, x2, y2);
-    }
-    void AnimateVanish(const TCubs& cells) override { Renderer.AnimateVanish(cells); }
-    void AnimateAppear(const TCubs& cells) override { Renderer.AnimateAppear(cells); }
-    void AnimateShiftIn(TNewDirection side, const TCubs& holes, const TCubs& line) override {
-        Renderer.AnimateShiftIn(side, holes, line);
-    }
-    void AnimateRotateColumn(int x, bool down) override { Renderer.AnimateRotateColumn(x, down); }
-    void AnimateRotateRow(int y, bool right) override { Renderer.AnimateRotateRow(y, right); }
+    // ---- IBoardView: the board through the renderer, the side panel here ----
     void ReloadSkin() override { SetSkin(SkinSet.Index()); }
     void RefreshSidePanel() override;
     void DrawBombs() override;

@@ -121,7 +121,7 @@ TFormLanguage::TFormLanguage(QWidget* parent) : TFadingDialog(parent) {
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Bevel1->setGeometry(8, 208, 225, 54);
     labTranslator = new QLabel(QStringLiteral("Переводчик:"), this);
-    labTranslator->move(14, 212);
+    labTranslator->move(14, 210);
     labTranslator->adjustSize();
     labTranslatorName = new QLabel(this);
     QFont bold = labTranslatorName->font();
@@ -130,7 +130,11 @@ TFormLanguage::TFormLanguage(QWidget* parent) : TFadingDialog(parent) {
     labTranslatorName->setStyleSheet(QStringLiteral("color: red"));
     labTranslatorData = new QLabel(this);
     labTranslatorData->setStyleSheet(QStringLiteral("color: blue"));
-    labTranslatorData->setGeometry(14, 228, 214, 32);
+    // Three lines of commentary fit the box in a slightly smaller font.
+    QFont small = labTranslatorData->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    labTranslatorData->setFont(small);
+    labTranslatorData->setGeometry(14, 226, 214, 35);
     labTranslatorData->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     connect(lbLanguages, &QListWidget::itemSelectionChanged, this, [this] { UpdateTranslator(); });

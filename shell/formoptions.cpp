@@ -68,13 +68,19 @@ TFormOptions::TFormOptions(QWidget* parent) : TFadingDialog(parent) {
     setObjectName(QStringLiteral("FormOptions"));
     setWindowTitle(QStringLiteral("Настройка"));
     setFixedSize(473, 360);
+    // The dialog keeps its size in every language: a narrower face lets the
+    // longest labels fit their groups.
+    QFont narrow = font();
+    narrow.setStretch(QFont::SemiCondensed);
+    narrow.setPointSizeF(narrow.pointSizeF() * 0.95);
+    setFont(narrow);
     PageControl = new QTabWidget(this);
     PageControl->setGeometry(8, 8, 457, 308);
 
     auto* general = new QWidget;
     PageControl->addTab(general, QStringLiteral("Общие"));
     gbGame = new QGroupBox(QStringLiteral("Игра"), general);
-    gbGame->setGeometry(6, 6, 210, 266);
+    gbGame->setGeometry(6, 6, 218, 266);
     auto* g = new QVBoxLayout(gbGame);
     cbFullScreen = new QCheckBox(QStringLiteral("Полноэкранный режим"));
     cbAutoSearchMove = new QCheckBox(QStringLiteral("Автоматический поиск хода"));
@@ -96,7 +102,7 @@ TFormOptions::TFormOptions(QWidget* parent) : TFadingDialog(parent) {
     g->addWidget(tbSaturation);
 
     gbAnimation = new QGroupBox(QStringLiteral("Анимация"), general);
-    gbAnimation->setGeometry(222, 6, 223, 266);
+    gbAnimation->setGeometry(228, 6, 217, 266);
     auto* a = new QVBoxLayout(gbAnimation);
     a->setSpacing(1);
     tbChangeCubsDelay = MakeSlider(gbAnimation, "tbChangeCubsDelay", 5);

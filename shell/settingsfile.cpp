@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <vector>
 
 #include "platform/inifile.h"
 
@@ -11,64 +12,85 @@ namespace brikolo {
 
 namespace {
 
-struct TReader {
-    const platform::IniFile& Ini;
-    QString Section;
-    bool Bool(const char* key, bool& v) const {
-        return v = Ini.boolValue(Section, QLatin1String(key), v);
-    }
-    int Int(const char* key, int& v, int lo, int hi) const {
-        return v = std::clamp(Ini.intValue(Section, QLatin1String(key), v), lo, hi);
+// One key of the file and the value it holds in memory.
+struct TKey {
+    const char* Section;
+    const char* Name;
+    bool* Flag = nullptr;
+    int* Number = nullptr;
+    int Lo = 0, Hi = 0;
+};
+
+// The keys in the order of the file; Skin and the folders have rules of
+// their own and are handled apart.
+struct TKeys {
+    int Direction;
+    std::vector<TKey> Options, NotToChange;
+    TKey TypeGame;
+
+    TKeys(TSettings& s, TEngineOptions& e, TOneGame& custom) : Direction(custom.Direction) {
+        auto num = [](const char* sec, const char* key, int& v, int lo, int hi) {
+            return TKey{sec, key, nullptr, &v, lo, hi};
+        };
+        auto flag = [](const char* sec, const char* key, bool& v) { return TKey{sec, key, &v}; };
+        TAnimationSettings& a = s.Animation;
+        Options = {num("Options", "WhatShowNewField", e.WhatShowNewField, 0, 6),
+                   num("Options", "AppearanceNewCube", a.AppearanceNewCube, 0, 1),
+                   num("Options", "WhatMixToLines", e.WhatMixToLines, 0, 8),
+                   flag("Options", "FullScreenMode", s.FullScreenMode),
+                   flag("Options", "AutomaticSearchSecondMove", e.AutomaticSearchSecondMove),
+                   flag("Options", "Sound", s.Sound),
+                   flag("Options", "ShowGameMsg", s.ShowGameMsg),
+                   flag("Options", "AnimationScore", s.AnimationScore),
+                   num("Options", "SaturationSkin", s.SaturationSkin, 0, 255),
+                   num("Options", "DelayChangeCubs", a.DelayChangeCubs, 0, 5),
+                   num("Options", "ScrollChangeCubs", a.ScrollChangeCubs, 0, 5),
+                   num("Options", "DelayDecCubs", a.DelayDecCubs, 0, 5),
+                   num("Options", "ScrollDecCubs", a.ScrollDecCubs, 0, 4),
+                   num("Options", "DelayDownCubs", a.DelayDownCubs, 0, 5),
+                   num("Options", "ScrollDownCubs", a.ScrollDownCubs, 0, 7),
+                   num("Options", "AmountCubs", custom.Kinds, 2, 12),
+                   num("Options", "AmountLines", custom.LineLength, 2, 10),
+                   num("Options", "StyleNewLine", Direction, 0, 5)};
+        TypeGame = num("NewGame", "TypeGame", e.TypeGame, 0, 2);
+        NotToChange = {
+            flag("NotToChange", "DefaultChainReaction", e.DefaultChainReaction),
+            flag("NotToChange", "DefaultRandomSequenceCubes", s.DefaultRandomSequenceCubes),
+            flag("NotToChange", "DefaultEasyGame", e.DefaultEasyGame),
+            flag("NotToChange", "DefaultMsgShadow", s.DefaultMsgShadow),
+            flag("NotToChange", "DefaultShowAlphaBlend", s.DefaultShowAlphaBlend),
+            flag("NotToChange", "AddCheatScore", e.AddCheatScore),
+            flag("NotToChange", "DefaultShowTempo", s.DefaultShowTempo)};
     }
 };
 
-struct TWriter {
-    platform::IniFile& Ini;
-    QString Section;
-    void Bool(const char* key, bool v) const { Ini.setBool(Section, QLatin1String(key), v); }
-    void Int(const char* key, int v) const { Ini.setInt(Section, QLatin1String(key), v); }
-};
+void Read(const platform::IniFile& ini, const TKey& k) {
+    const QString section = QLatin1String(k.Section), key = QLatin1String(k.Name);
+    if (k.Flag) *k.Flag = ini.boolValue(section, key, *k.Flag);
+    if (k.Number) *k.Number = std::clamp(ini.intValue(section, key, *k.Number), k.Lo, k.Hi);
+}
+
+void Write(platform::IniFile& ini, const TKey& k) {
+    const QString section = QLatin1String(k.Section), key = QLatin1String(k.Name);
+    if (k.Flag) ini.setBool(section, key, *k.Flag);
+    if (k.Number) ini.setInt(section, key, *k.Number);
+}
 
 }  // namespace
 
 void LoadSettings(const QString& path, TSettings& s, TEngineOptions& e, TOneGame& custom,
                   int& skin) {
     const platform::IniFile ini(path);
-    const TReader o{ini, QStringLiteral("Options")};
-    o.Int("WhatShowNewField", e.WhatShowNewField, 0, 6);
-    o.Int("AppearanceNewCube", s.Animation.AppearanceNewCube, 0, 1);
-    o.Int("WhatMixToLines", e.WhatMixToLines, 0, 8);
-    o.Bool("FullScreenMode", s.FullScreenMode);
-    o.Bool("AutomaticSearchSecondMove", e.AutomaticSearchSecondMove);
-    o.Bool("Sound", s.Sound);
-    o.Bool("ShowGameMsg", s.ShowGameMsg);
-    o.Bool("AnimationScore", s.AnimationScore);
-    o.Int("SaturationSkin", s.SaturationSkin, 0, 255);
-    o.Int("DelayChangeCubs", s.Animation.DelayChangeCubs, 0, 5);
-    o.Int("ScrollChangeCubs", s.Animation.ScrollChangeCubs, 0, 5);
-    o.Int("DelayDecCubs", s.Animation.DelayDecCubs, 0, 5);
-    o.Int("ScrollDecCubs", s.Animation.ScrollDecCubs, 0, 4);
-    o.Int("DelayDownCubs", s.Animation.DelayDownCubs, 0, 5);
-    o.Int("ScrollDownCubs", s.Animation.ScrollDownCubs, 0, 7);
-    o.Int("AmountCubs", custom.Kinds, 2, 12);
-    o.Int("AmountLines", custom.LineLength, 2, 10);
-    int direction = custom.Direction;
-    o.Int("StyleNewLine", direction, 0, 5);
-    custom.Direction = static_cast<std::uint8_t>(direction);
-    TReader{ini, QStringLiteral("NewGame")}.Int("TypeGame", e.TypeGame, 0, 2);
+    TKeys keys(s, e, custom);
+    for (const TKey& k : keys.Options) Read(ini, k);
+    custom.Direction = static_cast<std::uint8_t>(keys.Direction);
+    Read(ini, keys.TypeGame);
     // A set that does not exist leaves the current one.
     const int read = ini.intValue(QStringLiteral("Options"), QStringLiteral("Skin"), skin);
     if (read >= 0 && read <= 15) skin = read;
     s.LastSaveDir = ini.value(QStringLiteral("Dirs"), QStringLiteral("LastSaveDir"), s.LastSaveDir);
     s.LastOpenDir = ini.value(QStringLiteral("Dirs"), QStringLiteral("LastOpenDir"), s.LastOpenDir);
-    const TReader n{ini, QStringLiteral("NotToChange")};
-    n.Bool("DefaultChainReaction", e.DefaultChainReaction);
-    n.Bool("DefaultRandomSequenceCubes", s.DefaultRandomSequenceCubes);
-    n.Bool("DefaultEasyGame", e.DefaultEasyGame);
-    n.Bool("DefaultMsgShadow", s.DefaultMsgShadow);
-    n.Bool("DefaultShowAlphaBlend", s.DefaultShowAlphaBlend);
-    n.Bool("AddCheatScore", e.AddCheatScore);
-    n.Bool("DefaultShowTempo", s.DefaultShowTempo);
+    for (const TKey& k : keys.NotToChange) Read(ini, k);
 }
 
 bool SaveSecretsRequested(const QStringList& args) {
@@ -82,39 +104,18 @@ bool SaveSecretsRequested(const QStringList& args) {
 bool SaveSettings(const QString& path, const TSettings& s, const TEngineOptions& e,
                   const TOneGame& custom, int skin, const QStringList& args) {
     platform::IniFile ini(path);
-    const TWriter o{ini, QStringLiteral("Options")};
-    o.Int("WhatShowNewField", e.WhatShowNewField);
-    o.Int("AppearanceNewCube", s.Animation.AppearanceNewCube);
-    o.Int("WhatMixToLines", e.WhatMixToLines);
-    o.Bool("FullScreenMode", s.FullScreenMode);
-    o.Bool("AutomaticSearchSecondMove", e.AutomaticSearchSecondMove);
-    o.Bool("Sound", s.Sound);
-    o.Bool("ShowGameMsg", s.ShowGameMsg);
-    o.Bool("AnimationScore", s.AnimationScore);
-    o.Int("SaturationSkin", s.SaturationSkin);
-    o.Int("DelayChangeCubs", s.Animation.DelayChangeCubs);
-    o.Int("ScrollChangeCubs", s.Animation.ScrollChangeCubs);
-    o.Int("DelayDecCubs", s.Animation.DelayDecCubs);
-    o.Int("ScrollDecCubs", s.Animation.ScrollDecCubs);
-    o.Int("DelayDownCubs", s.Animation.DelayDownCubs);
-    o.Int("ScrollDownCubs", s.Animation.ScrollDownCubs);
-    o.Int("AmountCubs", custom.Kinds);
-    o.Int("AmountLines", custom.LineLength);
-    o.Int("StyleNewLine", custom.Direction);
-    TWriter{ini, QStringLiteral("NewGame")}.Int("TypeGame", e.TypeGame);
-    o.Int("Skin", skin);
+    // The table takes references; writing changes nothing in them.
+    TSettings sc = s;
+    TEngineOptions ec = e;
+    TOneGame cc = custom;
+    TKeys keys(sc, ec, cc);
+    for (const TKey& k : keys.Options) Write(ini, k);
+    Write(ini, keys.TypeGame);
+    ini.setInt(QStringLiteral("Options"), QStringLiteral("Skin"), skin);
     ini.setValue(QStringLiteral("Dirs"), QStringLiteral("LastSaveDir"), s.LastSaveDir);
     ini.setValue(QStringLiteral("Dirs"), QStringLiteral("LastOpenDir"), s.LastOpenDir);
-    if (SaveSecretsRequested(args)) {
-        const TWriter n{ini, QStringLiteral("NotToChange")};
-        n.Bool("DefaultChainReaction", e.DefaultChainReaction);
-        n.Bool("DefaultRandomSequenceCubes", s.DefaultRandomSequenceCubes);
-        n.Bool("DefaultEasyGame", e.DefaultEasyGame);
-        n.Bool("DefaultMsgShadow", s.DefaultMsgShadow);
-        n.Bool("DefaultShowAlphaBlend", s.DefaultShowAlphaBlend);
-        n.Bool("AddCheatScore", e.AddCheatScore);
-        n.Bool("DefaultShowTempo", s.DefaultShowTempo);
-    }
+    if (SaveSecretsRequested(args))
+        for (const TKey& k : keys.NotToChange) Write(ini, k);
     return ini.save();
 }
 

@@ -4,47 +4,23 @@
 #include <sstream>
 
 #include "engine/engine.h"
+#include "engine/nullview.h"
 
 namespace {
 
 using namespace brikolo;
 
-struct TTextView : IBoardView {
-    const TEngine* engine = nullptr;
-    void DrawField() override {}
-    void DrawCell(int, int) override {}
-    void DrawSelectedPair() override {}
-    void ClearFieldImage() override {}
-    void AnimateSelect(int, int) override {}
-    void AnimateDeselect(int, int) override {}
-    void AnimateReselect(int, int, int, int) override {}
-    void AnimateSwap(int, int, int, int) override {}
+// Tells what the animations would show.
+struct TTextView : TNullBoardView {
     void AnimateVanish(const TCubs& cells) override {
         std::cout << "  cut " << cells.size() << " cubes\n";
     }
-    void AnimateAppear(const TCubs&) override {}
-    void AnimateShiftIn(TNewDirection, const TCubs&, const TCubs&) override {}
-    void AnimateRotateColumn(int, bool) override {}
-    void AnimateRotateRow(int, bool) override {}
-    void ReloadSkin() override {}
-    void RefreshSidePanel() override {}
-    void DrawBombs() override {}
-    void DrawBonus() override {}
-    void ClearBonus() override {}
-    void PrepareScoreDisplay() override {}
-    void ShowScoreNow() override {}
-    void ScoreChanged() override {}
-    void StartGameTimers() override {}
-    void StopGameTimers() override {}
     void ShowGameMessage(int, int, const std::string& text, std::uint32_t) override {
         std::cout << "  " << text << '\n';
     }
-    void ClearGameMessages() override {}
 };
 
-struct TQuiet : ISoundPlayer {
-    void Play(std::string_view) override {}
-};
+using TQuiet = TNullSounds;
 
 struct TConsoleShell : IGameShell {
     bool paused = false;
@@ -90,7 +66,6 @@ int main() {
     TRandom random;
     random.ReseedFromClock();
     TEngine engine(view, sounds, shell, random);
-    view.engine = &engine;
     engine.Options.AutomaticSearchSecondMove = false;
     engine.Options.WhatShowNewField = 0;
     engine.StartNewGame();

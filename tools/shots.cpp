@@ -6,7 +6,10 @@
 
 #include "resources/gameresources.h"
 #include "shell/formgame.h"
+#include "shell/formlanguage.h"
 #include "shell/formmsgbox.h"
+#include "shell/formoptions.h"
+#include <QTabWidget>
 #include "shell/formnewgame.h"
 
 using namespace brikolo;
@@ -80,6 +83,19 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         form.FormMsgBox->grab().save(out + QStringLiteral("/8-no-moves.png"));
         form.FormMsgBox->hide();
+        auto dialog = [&](QWidget* w, const QString& name) {
+            w->show();
+            QApplication::processEvents();
+            w->grab().save(out + QLatin1Char('/') + name + QStringLiteral(".png"));
+            w->hide();
+        };
+        form.FormOptions->FillFrom(form.Settings, form.Engine.Options, form.Engine.Tables.CustomLevels[0]);
+        dialog(form.FormOptions, QStringLiteral("9-options-general"));
+        form.FormOptions->PageControl->setCurrentIndex(1);
+        dialog(form.FormOptions, QStringLiteral("10-options-style"));
+        dialog(form.FormNewGame, QStringLiteral("11-new-game"));
+        form.FormLanguage->FillList();
+        dialog(form.FormLanguage, QStringLiteral("12-language"));
         form.BoxAnswer = [](TMsgKind, const QString&, std::uint8_t, bool*) { return mrYes; };
         form.close();
     });

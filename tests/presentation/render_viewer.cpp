@@ -12,6 +12,7 @@
 #include "presentation/boardrenderer.h"
 #include "presentation/fieldview.h"
 #ifdef VIEWER_WITH_ENGINE
+#include "boardview.h"
 #include "engine/engine.h"
 #endif
 #ifdef VIEWER_WITH_RESOURCES
@@ -136,52 +137,10 @@ int main(int argc, char** argv) {
 
 #ifdef VIEWER_WITH_ENGINE
     // A few real moves of the engine, refilled from the right.
-    struct Board : IBoardView {
-        TBoardRenderer& R;
-        explicit Board(TBoardRenderer& r) : R(r) {}
-        void DrawField() override { R.DrawField(); }
-        void DrawCell(int x, int y) override { R.DrawCell(x, y); }
-        void DrawSelectedPair() override { R.DrawSelectedPair(); }
-        void ClearFieldImage() override { R.ClearFieldImage(); }
-        void AnimateSelect(int x, int y) override { R.AnimateSelect(x, y); }
-        void AnimateDeselect(int x, int y) override { R.AnimateDeselect(x, y); }
-        void AnimateReselect(int a, int b, int c, int d) override { R.AnimateReselect(a, b, c, d); }
-        void AnimateSwap(int a, int b, int c, int d) override { R.AnimateSwap(a, b, c, d); }
-        void AnimateVanish(const TCubs& c) override { R.AnimateVanish(c); }
-        void AnimateAppear(const TCubs& c) override { R.AnimateAppear(c); }
-        void AnimateShiftIn(TNewDirection s, const TCubs& h, const TCubs& l) override {
-            R.AnimateShiftIn(s, h, l);
-        }
-        void AnimateRotateColumn(int x, bool d) override { R.AnimateRotateColumn(x, d); }
-        void AnimateRotateRow(int y, bool r) override { R.AnimateRotateRow(y, r); }
-        void ReloadSkin() override {}
-        void RefreshSidePanel() override {}
-        void DrawBombs() override {}
-        void DrawBonus() override {}
-        void ClearBonus() override {}
-        void PrepareScoreDisplay() override {}
-        void ShowScoreNow() override {}
-        void ScoreChanged() override {}
-        void StartGameTimers() override {}
-        void StopGameTimers() override {}
-        void ShowGameMessage(int, int, const std::string&, std::uint32_t) override {}
-        void ClearGameMessages() override {}
-    } board(renderer);
-    struct Quiet : ISoundPlayer {
-        void Play(std::string_view) override {}
-    } sounds;
-    struct Shell : IGameShell {
-        void PauseGame() override {}
-        bool IsPaused() const override { return false; }
-        void UpdateMenuStates() override {}
-        void ClearSidePanelTexts() override {}
-        void SizeBombStrip() override {}
-        int ShowMessageBox(TMsgKind, const std::string&, std::uint8_t) override { return mrOk; }
-        int AskWithReminder(TMsgKind, const std::string&, std::uint8_t, bool&) override {
-            return mrYes;
-        }
-        void ShowHelpTopic(std::string_view) override {}
-        std::string Text(std::string_view, std::string_view b) override { return std::string(b); }
+    TRendererBoardView board(renderer);
+    TNullSounds sounds;
+    struct Shell : TAgreeingShell {
+        void PauseGame() override {}  // the viewer plays on at once
     } shell;
     TRandom engineRandom(99);
     TEngine engine(board, sounds, shell, engineRandom);

@@ -1,6 +1,7 @@
 // The real engine playing on the renderer: after every command the picture
 // on screen must be the model, drawn afresh.
 #include "engine/engine.h"
+#include "boardview.h"
 #include "render_fixture.h"
 
 namespace brikolo {
@@ -8,59 +9,11 @@ namespace {
 
 using namespace testing_support;
 
-class Board : public IBoardView {
-  public:
-    explicit Board(TBoardRenderer& r) : R(r) {}
-    void DrawField() override { R.DrawField(); }
-    void DrawCell(int x, int y) override { R.DrawCell(x, y); }
-    void DrawSelectedPair() override { R.DrawSelectedPair(); }
-    void ClearFieldImage() override { R.ClearFieldImage(); }
-    void AnimateSelect(int x, int y) override { R.AnimateSelect(x, y); }
-    void AnimateDeselect(int x, int y) override { R.AnimateDeselect(x, y); }
-    void AnimateReselect(int a, int b, int c, int d) override { R.AnimateReselect(a, b, c, d); }
-    void AnimateSwap(int a, int b, int c, int d) override { R.AnimateSwap(a, b, c, d); }
-    void AnimateVanish(const TCubs& cells) override { R.AnimateVanish(cells); }
-    void AnimateAppear(const TCubs& cells) override { R.AnimateAppear(cells); }
-    void AnimateShiftIn(TNewDirection side, const TCubs& holes, const TCubs& line) override {
-        R.AnimateShiftIn(side, holes, line);
-    }
-    void AnimateRotateColumn(int x, bool down) override { R.AnimateRotateColumn(x, down); }
-    void AnimateRotateRow(int y, bool right) override { R.AnimateRotateRow(y, right); }
-    void ReloadSkin() override {}
-    void RefreshSidePanel() override {}
-    void DrawBombs() override {}
-    void DrawBonus() override {}
-    void ClearBonus() override {}
-    void PrepareScoreDisplay() override {}
-    void ShowScoreNow() override {}
-    void ScoreChanged() override {}
-    void StartGameTimers() override {}
-    void StopGameTimers() override {}
-    void ShowGameMessage(int, int, const std::string&, std::uint32_t) override {}
-    void ClearGameMessages() override {}
+using Board = TRendererBoardView;
+using Quiet = TNullSounds;
 
-  private:
-    TBoardRenderer& R;
-};
-
-struct Quiet : ISoundPlayer {
-    void Play(std::string_view) override {}
-};
-
-struct AgreeingShell : IGameShell {
-    void PauseGame() override {}
-    bool IsPaused() const override { return false; }
-    void UpdateMenuStates() override {}
-    void ClearSidePanelTexts() override {}
-    void SizeBombStrip() override {}
-    int ShowMessageBox(TMsgKind, const std::string&, std::uint8_t) override { return mrOk; }
-    int AskWithReminder(TMsgKind, const std::string&, std::uint8_t, bool&) override {
-        return mrYes;
-    }
-    void ShowHelpTopic(std::string_view) override {}
-    std::string Text(std::string_view, std::string_view builtin) override {
-        return std::string(builtin);
-    }
+struct AgreeingShell : TAgreeingShell {
+    void PauseGame() override {}  // the player closes the task panel at once
 };
 
 class EngineOnBoard : public ::testing::Test {

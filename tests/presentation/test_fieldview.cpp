@@ -3,6 +3,7 @@
 
 #include "engine/interfaces.h"
 #include "presentation/fieldview.h"
+#include "boardview.h"
 #include "render_fixture.h"
 
 namespace brikolo {
@@ -46,40 +47,7 @@ TEST_F(FieldView, RefreshAfterTheViewIsGoneIsHarmless) {
 
 // The whole board view is made by delegating its board calls to the
 // renderer; the engine sees only the interface.
-class BoardOnlyView : public IBoardView {
-  public:
-    explicit BoardOnlyView(TBoardRenderer& r) : R(r) {}
-    void DrawField() override { R.DrawField(); }
-    void DrawCell(int x, int y) override { R.DrawCell(x, y); }
-    void DrawSelectedPair() override { R.DrawSelectedPair(); }
-    void ClearFieldImage() override { R.ClearFieldImage(); }
-    void AnimateSelect(int x, int y) override { R.AnimateSelect(x, y); }
-    void AnimateDeselect(int x, int y) override { R.AnimateDeselect(x, y); }
-    void AnimateReselect(int a, int b, int c, int d) override { R.AnimateReselect(a, b, c, d); }
-    void AnimateSwap(int a, int b, int c, int d) override { R.AnimateSwap(a, b, c, d); }
-    void AnimateVanish(const TCubs& cells) override { R.AnimateVanish(cells); }
-    void AnimateAppear(const TCubs& cells) override { R.AnimateAppear(cells); }
-    void AnimateShiftIn(TNewDirection side, const TCubs& holes, const TCubs& line) override {
-        R.AnimateShiftIn(side, holes, line);
-    }
-    void AnimateRotateColumn(int x, bool down) override { R.AnimateRotateColumn(x, down); }
-    void AnimateRotateRow(int y, bool right) override { R.AnimateRotateRow(y, right); }
-    void ReloadSkin() override {}
-    void RefreshSidePanel() override {}
-    void DrawBombs() override {}
-    void DrawBonus() override {}
-    void ClearBonus() override {}
-    void PrepareScoreDisplay() override {}
-    void ShowScoreNow() override {}
-    void ScoreChanged() override {}
-    void StartGameTimers() override {}
-    void StopGameTimers() override {}
-    void ShowGameMessage(int, int, const std::string&, std::uint32_t) override {}
-    void ClearGameMessages() override {}
-
-  private:
-    TBoardRenderer& R;
-};
+using BoardOnlyView = TRendererBoardView;
 
 TEST_F(FieldView, AMoveThroughTheInterfaceEndsWithTheSwappedPairOnScreen) {
     BoardOnlyView board(Renderer);
@@ -99,7 +67,9 @@ TEST_F(FieldView, AMoveThroughTheInterfaceEndsWithTheSwappedPairOnScreen) {
     view.DrawSelectedPair();
     EXPECT_TRUE(CellIs(2, 2, CubeColour(b)));
     EXPECT_TRUE(CellIs(3, 2, CubeColour(a)));
-    EXPECT_EQ(Frames.size(), 1u + 4u + 6u);
+    // The animations' frames, plus the whole field and the redrawn pair,
+    // which the view shows at once.
+    EXPECT_EQ(Frames.size(), 1u + 4u + 6u + 2u);
 }
 
 }  // namespace

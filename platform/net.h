@@ -1,0 +1,33 @@
+// The few network and archive services the game uses: fetching a small file
+// over HTTP, sending one mail over SMTP, and packing one file into a zip.
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+struct FetchLimits {
+  qint64 maxBytes = 64 * 1024;  // a settings file, not a download
+  int timeoutSeconds = 20;
+};
+
+// Downloads `url` into the file `path` (replaced), with `agent` as the user
+// agent and the system's proxy settings (the usual proxy environment
+// variables). Blocks are appended until the end; false on any failure, a
+// reply beyond the limits included. What was written stays, as the caller
+// expects of a failed download.
+bool FetchRemoteFile(const QString& url, const QString& path, const QString& agent,
+                     const FetchLimits& limits = {});
+
+enum class MailResult { Sent, SocketError, OtherError };
+
+// One plain mail, no authentication. `server` is "host" or "host:port"
+// (port 25 when absent).
+MailResult SendMail(const QString& server, const QString& from, const QString& to,
+                    const QString& subject, const QString& body, int timeoutSeconds = 30);
+
+// A new zip archive at `zipPath` holding the one file `filePath` under
+// `nameInZip`, deflated at the fastest level.
+bool ZipSingleFile(const QString& zipPath, const QString& filePath, const QString& nameInZip);
+
+}  // namespace platform
