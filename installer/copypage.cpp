@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QUrl>
+#include <cerrno>
 
 #include "installer/archive.h"
 #include "platform/folders.h"

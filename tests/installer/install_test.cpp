@@ -522,3 +522,39 @@ TEST_F(InstallTest, InstalledUninstallerRunsFromItsOwnFolder) {
   EXPECT_FALSE(platform::Registry::KeyExists(platform::kLocalMachine, kKey));
   EXPECT_TRUE(Entries(env->Home()).contains("Games"));
 }
+
+TEST(BuiltPackage, CarriesTheUninstallerAndTheLauncher) {
+  QFile archive(BUILT_PACKAGE);
+  ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+  QTemporaryDir out;
+  const QString dir = out.path() + "/";
+  qint32 pos = static_cast<qint32>(archive.size() - 4);
+  ExtractRecord(archive, pos, dir + "options.ini");
+  ExtractList(archive, pos, "listlang.dat", dir);
+  ExtractRecord(archive, pos, dir + "listdirs.dat");
+  ExtractRecord(archive, pos, dir + "listfiles.dat");
+  SkipCount(pos);
+  const QStringList files = LoadLines(dir + "listfiles.dat");
+  ASSERT_FALSE(files.isEmpty());
+  for (qsizetype i = files.size() - 1; i >= 0; --i) ExtractRecord(archive, pos, dir + "file");
+  ExtractRecord(archive, pos, dir + "uninstall");
+  ExtractRecord(archive, pos, dir + "Kelvo");
+  EXPECT_EQ(pos, ExecutableImageSize(archive) - 4);
+  EXPECT_EQ(ReadAll(dir + "uninstall"), ReadAll(UNINSTALL_PROGRAM));
+  EXPECT_EQ(ReadAll(dir + "Kelvo"), ReadAll(KELVO_PROGRAM));
+}
+
+TEST(ProductName, MustBeOnePlainName) {
+  for (const QString& name : {QStringLiteral("../Brikolo"), QStringLiteral("Games/Brikolo"), QStringLiteral("..")}) {
+    SCOPED_TRACE(name.toStdString());
+    TestEnvironment env;
+    PackageSpec spec = StandardPackage();
+    spec.options = StandardOptions(name);
+    QString log;
+    const QString package = BuildPackage(env.Path("pkg"), spec, &log);
+    ASSERT_FALSE(package.isEmpty()) << log.toStdString();
+    SetupState state;
+    TForm1 form(state, package, DefaultWizardServices());
+    EXPECT_EQ(form.Status(), StartupStatus::NoProductName);
+  }
+}
