@@ -95,7 +95,7 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
   clock.start();
   while (!done()) {
     if (clock.elapsed() > ms) return false;
-    QThread::msleep(50);
+    QThread::msleep(2);
   }
   return true;
 }
@@ -160,7 +160,7 @@ class InstallTest : public ::testing::Test {
   // Walks the wizard to the copy page; `atCopyPage` acts there once the
   // page is ready for it. True when the program ended.
   bool Install(const std::function<bool()>& ready, const std::function<void()>& atCopyPage) {
-    form = std::make_unique<TForm1>(state, *package, services);
+    form = std::make_unique<TForm1>(state, packageOverride.isEmpty() ? *package : packageOverride, services);
     EXPECT_EQ(form->Status(), StartupStatus::Ok) << form->StartupError().toStdString();
     WizardPages& p = form->Pages;
     std::vector<Step> steps = {
@@ -232,6 +232,7 @@ class InstallTest : public ::testing::Test {
   QStringList opened, questions, messages, errors;
   QString finishedText, finishedButton, caption;
   int language = 2;
+  QString packageOverride;
   int gaugeMax = 0, gaugeProgress = 0;
 };
 QTemporaryDir* InstallTest::folder = nullptr;
@@ -351,16 +352,20 @@ TEST_F(InstallTest, InstallsEverythingAndTheUninstallerRemovesItAgain) {
   ASSERT_TRUE(kelvo.waitForFinished(60000));
   EXPECT_EQ(kelvo.exitCode(), 0) << kelvo.readAllStandardError().toStdString();
   EXPECT_FALSE(QFile::exists(dialogLog)) << ReadAll(dialogLog).toStdString();
+  // The copy runs in the launcher's folder and unpacks its work files there.
+  bool sawWorkFiles = false;
   EXPECT_TRUE(WaitFor(
       [&] {
-        return !QFileInfo::exists(product) && !QFile::exists(windows + "/language.ini") &&
-               !QFile::exists(windows + "/options.ini");
+        const bool work = QFile::exists(windows + "/language.ini") && QFile::exists(windows + "/options.ini");
+        sawWorkFiles = sawWorkFiles || work;
+        return !QFileInfo::exists(product) && !work && !QFile::exists(windows + "/options.ini");
       },
       60000))
       << ReadAll(dialogLog).toStdString() << Entries(env->Path("")).join(' ').toStdString();
   for (const QString& f : QDir(env->Path("")).entryList({"asan*"})) ADD_FAILURE() << ReadAll(env->Path(f)).toStdString();
   EXPECT_FALSE(QFile::exists(dialogLog)) << ReadAll(dialogLog).toStdString();
 
+  EXPECT_TRUE(sawWorkFiles);
   EXPECT_FALSE(QFileInfo::exists(product));
   EXPECT_TRUE(QDir(env->Home() + "/Games").exists());  // not the installer's to remove
   EXPECT_FALSE(QFileInfo::exists(Group()));
@@ -557,4 +562,31 @@ TEST(ProductName, MustBeOnePlainName) {
     TForm1 form(state, package, DefaultWizardServices());
     EXPECT_EQ(form.Status(), StartupStatus::NoProductName);
   }
+}
+
+TEST_F(InstallTest, FoldersFirstThenFilesFromTheLastEntry) {
+  QStringList seen;
+  onPump = [&](TForm7& page) { seen << page.labCopyFiles->Caption() + " " + page.labFile->Caption(); };
+  ASSERT_TRUE(InstallToTheEnd());
+  const QString p = Product();
+  EXPECT_EQ(seen, (QStringList{"Creating folder: ", "Creating folder: " + p + "/Language",
+                               "Creating folder: " + p + "/Help", "Copying file: " + p + "/cubes",
+                               "Copying file: " + p + "/Help/cubes.html",
+                               "Copying file: " + p + "/Language/english.lng",
+                               "Copying file: " + p + "/Language/russian.lng", "Create icons. "}));
+}
+
+TEST_F(InstallTest, ProductFolderIsMadeWithoutAFolderList) {
+  PackageSpec spec;
+  spec.options = StandardOptions();
+  spec.files = {{"\\cubes", Payload(5000, 9)}};
+  spec.uninstallerPath = UNINSTALL_PROGRAM;
+  spec.launcherPath = KELVO_PROGRAM;
+  QString log;
+  packageOverride = BuildPackage(env->Path("pkg"), spec, &log);
+  ASSERT_FALSE(packageOverride.isEmpty()) << log.toStdString();
+  ASSERT_TRUE(InstallToTheEnd());
+  EXPECT_EQ(gaugeMax, 1);
+  EXPECT_EQ(ReadAll(Product() + "/cubes"), spec.files[0].second);
+  EXPECT_EQ(Entries(Product()), (QStringList{"cubes", "uninstall", "uninstall.png"}));
 }
