@@ -1,0 +1,279 @@
+#include "gloryform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "codepage.h"
+#include "gloryart.h"
+
+namespace brikolo {
+
+namespace {
+
+QString Utf8(const std::string& s) { return QString::fromStdString(s); }
+
+// Text at its top-left corner, bold, over a silver shadow 2 pixels off.
+void ShadowText(QPainter& p, const QFont& font, QPoint at, const QString& text,
+                const QColor& colour) {
+    p.setFont(font);
+    const int baseline = QFontMetrics(font).ascent();
+    p.setPen(QColor(0xC0, 0xC0, 0xC0));
+    p.drawText(at + QPoint(2, 2 + baseline), text);
+    p.setPen(colour);
+    p.drawText(at + QPoint(0, baseline), text);
+}
+
+QPushButton* Button(QWidget* parent, const QString& caption, QRect place) {
+    auto* b = new QPushButton(caption, parent);
+    b->setGeometry(place);
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+std::string WriteErrorText(IGameShell& shell, const QString& path) {
+    std::string text = shell.Text("ErrorWritingTheFile", "Ошибка записи файла ###.");
+    const std::string name = QFileInfo(path).fileName().toStdString();
+    for (std::size_t at = text.find("###"); at != std::string::npos;
+         at = text.find("###", at + name.size()))
+        text.replace(at, 3, name);
+    return text;
+}
+
+// ---- TPictureBox ----
+
+TPictureBox::TPictureBox(QWidget* parent) : QWidget(parent) {}
+
+void TPictureBox::SetPicture(const QImage& picture) {
+    Picture_ = picture;
+    update();
+}
+
+void TPictureBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(0, 0, Picture_);
+}
+
+void TPictureBox::mousePressEvent(QMouseEvent* event) {
+    if (OnMouseDown) OnMouseDown(event->button(), event->modifiers(), event->position().toPoint());
+    QWidget::mousePressEvent(event);
+}
+
+// ---- TFormGlory ----
+
+TFormGlory::TFormGlory(IGameShell& shell, const QString& folder, TGloryHooks hooks,
+                       QWidget* parent)
+    : QDialog(parent), Shell_(shell), Hooks_(std::move(hooks)) {
+    setObjectName(QStringLiteral("FormGlory"));
+    setWindowTitle(QStringLiteral("Зал славы"));
+    setFixedSize(ClientWidth, ClientHeight);
+
+    imageBack = new TPictureBox(this);
+    imageBack->setGeometry(0, 0, ClientWidth, ClientHeight);
+    imageBack->SetPicture(GloryBackground(ClientWidth, ClientHeight));
+    imageBack->OnMouseDown = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint) {
+        imageBackMouseDown(b, m);
+    };
+    imageTable = new TPictureBox(this);
+    imageTable->setGeometry(15, 35, ClientWidth - 30, ClientHeight - 80);
+
+    butClassicalGame = Button(this, QStringLiteral("Классическая игра"), {32, 8, 145, 18});
+    butBigGame = Button(this, QStringLiteral("Большая игра"), {200, 8, 145, 18});
+    butItsGame = Button(this, QStringLiteral("Своя игра"), {368, 8, 145, 18});
+    butOk = Button(this, QStringLiteral("ОК"), {88, 368, 75, 25});
+    butOk->setDefault(true);
+    butClear = Button(this, QStringLiteral("Очистить"), {192, 368, 75, 25});
+    butClear->setToolTip(QStringLiteral("Очистить результаты с 4 по 10 позиции"));
+    butSend = Button(this, QStringLiteral("Отослать"), {296, 368, 75, 25});
+    butSend->setToolTip(QStringLiteral("Отослать все результаты на сайт автора"));
+    butHelp = Button(this, QStringLiteral("Помощь"), {400, 368, 75, 25});
+
+    connect(butClassicalGame, &QPushButton::clicked, this, [this] { butClassicalGameClick(); });
+    connect(butBigGame, &QPushButton::clicked, this, [this] { butBigGameClick(); });
+    connect(butItsGame, &QPushButton::clicked, this, [this] { butItsGameClick(); });
+    connect(butOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(butClear, &QPushButton::clicked, this, [this] { butClearClick(); });
+    connect(butSend, &QPushButton::clicked, this, [this] {
+        if (Hooks_.SendResults) Hooks_.SendResults();
+    });
+    connect(butHelp, &QPushButton::clicked, this,
+            [this] { Shell_.ShowHelpTopic("IDH_GLORY"); });
+
+    const QString dir = folder.isEmpty() ? QString() : QDir(folder).absolutePath() + QLatin1Char('/');
+    ResultsPath_ = dir + QStringLiteral("scores.dat");
+    PlayersPath_ = dir + QStringLiteral("players.dat");
+    LoadReport_ = Results_.LoadResults(ResultsPath_);
+
+    if (Hooks_.RestorePlacement) Hooks_.RestorePlacement(*this, "FormGlory");
+    PrepareTable();
+}
+
+bool TFormGlory::SaveResultsFile() {
+    if (Results_.SaveResults(ResultsPath_)) return true;
+    Shell_.ShowMessageBox(TMsgKind::Error, WriteErrorText(Shell_, ResultsPath_), mbOK);
+    return false;
+}
+
+void TFormGlory::SaveWindowPlacement() {
+    if (Hooks_.SavePlacement) Hooks_.SavePlacement(*this, "FormGlory");
+}
+
+void TFormGlory::ShowHallOfFame(int style) {
+    PrepareHallOfFame(style);
+    exec();
+}
+
+void TFormGlory::PrepareHallOfFame(int style) {
+    PrepareTable();
+    StyleClick(style >= 0 && style < ResultTableCount ? style : 0);
+    butHelp->setEnabled(Hooks_.HelpFileExists && Hooks_.HelpFileExists());
+}
+
+QPushButton* TFormGlory::StyleButton(int style) const {
+    switch (style) {
+        case 0: return butClassicalGame;
+        case 1: return butBigGame;
+        case 2: return butItsGame;
+        default: return nullptr;
+    }
+}
+
+const QImage& TFormGlory::TableImage() const { return imageTable->Picture(); }
+
+void TFormGlory::StyleClick(int style) {
+    PrepareTable();
+    DrawTable(style);
+    for (int s = 0; s < ResultTableCount; ++s) StyleButton(s)->setEnabled(s != style);
+    StyleShown_ = style;
+}
+
+void TFormGlory::PrepareTable() {
+    QImage img(imageTable->size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    imageTable->SetPicture(img);
+    Rows_ = {};
+}
+
+void TFormGlory::DrawTable(int style) {
+    QImage img = imageTable->Picture();
+    const QFont positionFont = TableFont(20);
+    const QFont nameFont = TableFont(18);
+    const QFont messageFont = TableFont(10);
+    // Room for the widest score and its shadow.
+    const QFont scoreFont = TableScoreFont(img.width() - 420 - 2);
+    const QFontMetrics nameMetrics(nameFont), messageMetrics(messageFont), scoreMetrics(scoreFont);
+    const int scoreRight = 420 + scoreMetrics.horizontalAdvance(GroupDigits(9999999));
+    const QString noname = Utf8(Shell_.Text("Noname", "Безымянный"));
+
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    for (int i = 0; i < ResultPositions; ++i) {
+        const TResultEntry& e = Results_.Table(style)[static_cast<std::size_t>(i)];
+        TDrawnRow& row = Rows_[static_cast<std::size_t>(i)];
+        const int top = 32 * i;
+        row.Colour = e.Cheat ? QColor(Qt::black) : QColor(Qt::red);
+        row.Position = QString::number(i + 1) + QLatin1Char('.');
+        ShadowText(p, positionFont, {5, top + 5}, row.Position, row.Colour);
+
+        row.Face = e.Face >= 0 && e.Face < FaceCount ? e.Face : 0;
+        p.drawImage(30, top, FaceImage(row.Face));
+
+        const QString name = e.Name.empty() ? noname : FromCp1251(e.Name);
+        row.Name = CutToWidth(name, nameMetrics, 110);
+        row.NameX = 65;
+        ShadowText(p, nameFont, {65, top + 8}, row.Name, row.Colour);
+
+        row.Score = GroupDigits(e.Score);
+        row.ScoreRight = scoreRight;
+        row.ScoreX = scoreRight - scoreMetrics.horizontalAdvance(row.Score);
+
+        // A long message would run under a long score: it then stops, with
+        // its shadow, short of the score.
+        const QString message = FromCp1251(e.Message);
+        row.Message = CutToWidth(message, messageMetrics, 260);
+        const int room = row.ScoreX - 180 - 6;
+        if (messageMetrics.horizontalAdvance(row.Message) > room)
+            row.Message = CutWithin(message, messageMetrics, room);
+        ShadowText(p, messageFont, {180, top + 11}, row.Message, QColor(Qt::blue));
+
+        ShadowText(p, scoreFont, {row.ScoreX, top + 5}, row.Score, row.Colour);
+    }
+    p.end();
+    imageTable->SetPicture(img);
+}
+
+void TFormGlory::butClearClick() {
+    if (!DontAskClear_) {
+        bool remind = DontAskClear_;
+        const int answer = Shell_.AskWithReminder(
+            TMsgKind::Question,
+            Shell_.Text("CleanTheResults",
+                        "Очистить результаты игроков с четвертой по десятую позиции?"),
+            mbYes | mbNo, remind);
+        DontAskClear_ = remind;
+        if (answer != mrYes) return;
+    }
+    if (Results_.ClearLowerPositions(StyleShown_)) StyleClick(StyleShown_);
+}
+
+void TFormGlory::imageBackMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    if (button != Qt::LeftButton || (modifiers & all) != all) {
+        ExportClicks_ = 0;
+        return;
+    }
+    if (++ExportClicks_ < 4) return;
+    ExportClicks_ = 0;
+    QApplication::clipboard()->setText(ExportText());
+    QApplication::beep();
+}
+
+QString TFormGlory::ExportText() const {
+    const QString crlf = QStringLiteral("\r\n");
+    const auto flag = [](bool b) { return b ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); };
+    QString out;
+    for (int s = 0; s < ResultTableCount; ++s) {
+        out += StyleButton(s)->text() + crlf;
+        for (int i = 0; i < ResultPositions; ++i) {
+            const TResultEntry& e = Results_.Table(s)[static_cast<std::size_t>(i)];
+            const QStringList fields = {QString::number(i),
+                                        QString::number(e.Face),
+                                        FromCp1251(e.Name),
+                                        FromCp1251(e.Message),
+                                        FromCp1251(e.EMail),
+                                        FromCp1251(e.City),
+                                        flag(e.Cheat),
+                                        flag(e.Sent),
+                                        QString::number(e.Level),
+                                        GroupDigits(e.Score)};
+            out += fields.join(QLatin1Char('|')) + crlf;
+        }
+    }
+    return out;
+}
+
+// ---- The flow after a finished game ----
+
+bool AskPlayer(TFormPlayer& player, TFormGlory& glory, const TFinishedGame& game, int& picture,
+               QString& name) {
+    player.PrepareAsk(game, glory.Results(), picture, name);
+    const bool confirmed = player.exec() == QDialog::Accepted;
+    picture = player.SelectedFace();
+    name = player.LastName();
+    if (confirmed) glory.ShowHallOfFame(game.Style);
+    return confirmed;
+}
+
+bool OfferResult(TFormPlayer& player, TFormGlory& glory, const TFinishedGame& game, int& picture,
+                 QString& name) {
+    if (!glory.Results().Qualifies(game.Style, game.Score)) return false;
+    return AskPlayer(player, glory, game, picture, name);
+}
+
+}  // namespace brikolo
