@@ -22,6 +22,8 @@ struct SetupState {
   QString ProgramsFolder;
   QString ProgramGroup;       // relative to ProgramsFolder
   QString BrowseTitle;
+  QString UserName;           // page 3's entries, as the copy page records them
+  QString UserCompany;
   bool StopFlag = false;
   bool DoneFlag = false;
 };

@@ -15,19 +15,15 @@
 
 #include "installer/archive.h"
 #include "installer/chain.h"
+#include "installer/copypage.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "platform/registry.h"
 
 namespace {
 
-const QString kUninstallKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\");
 const QString kNtVersionKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion");
 const QString kVersionKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion");
-const QString kNtShellFolders =
-    QStringLiteral("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Explorer\\Shell Folders");
-const QString kShellFolders =
-    QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
 
 QString WithSlash(QString path) {
   if (!path.endsWith(QChar('/'))) path += QChar('/');
@@ -69,6 +65,7 @@ void SetColour(QWidget* w, const QColor& colour) {
 
 WizardServices DefaultWizardServices() {
   WizardServices s;
+  s.openCopyPage = OpenCopyPage;
   s.browseForFolder = [](QWidget* owner, const QString& title, const QString& start) {
     return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
   };
@@ -106,6 +103,7 @@ void TPage::CloseWith(int result) {
 
 void TPage::paintEvent(QPaintEvent* e) {
   QDialog::paintEvent(e);
+  if (iconX_ < 0) return;  // the copy page shows no icon
   QPainter p(this);
   PaintIcon(this, p, iconX_);
 }
@@ -448,13 +446,7 @@ int TForm6::Open() {
 }
 
 void TForm6::ListGroups() {
-  QString programs = platform::ProgramsFolder();
-  if (programs.isEmpty())
-    programs = platform::Registry::ReadString(platform::kCurrentUser, kNtShellFolders,
-                                              QStringLiteral("Programs"));
-  if (programs.isEmpty())
-    programs = platform::Registry::ReadString(platform::kCurrentUser, kShellFolders,
-                                              QStringLiteral("Programs"));
+  const QString programs = LookUpProgramsFolder();
   s_.ProgramsFolder = programs;
   lbFolders->clear();
   if (programs.isEmpty()) return;
@@ -476,6 +468,8 @@ void TForm6::FirstActivation() {
 }
 
 void TForm6::NextClick() {
+  s_.UserName = pages_.form3->edUserName->text();
+  s_.UserCompany = pages_.form3->edUserCompany->text();
   HideAndOpen([this] {
     return pages_.services.openCopyPage ? pages_.services.openCopyPage(s_) : kResultCancel;
   });
@@ -544,7 +538,9 @@ void TForm1::FormCreate(const QString& archivePath) {
 
     ExtractRecord(archive, s_.ReadPosition, s_.WorkFolder + QStringLiteral("options.ini"));
     ReadOptions(s_.WorkFolder + QStringLiteral("options.ini"));
-    if (s_.ProductForeignName.isEmpty()) {
+    // The name becomes a folder name and a registry key: it must be one
+    // plain name.
+    if (!IsBareFileName(s_.ProductForeignName)) {
       status_ = StartupStatus::NoProductName;
       return;
     }

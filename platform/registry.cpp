@@ -84,4 +84,18 @@ bool Registry::DeleteKey(const QString& hive, const QString& key) {
   return store.save();
 }
 
+bool Registry::DeleteKeyTree(const QString& hive, const QString& key) {
+  IniFile store(StoreFile());
+  if (!store.readOk()) return false;
+  const QString section = Section(hive, key);
+  const QString prefix = section + QChar('\\');
+  bool changed = false;
+  for (const QString& s : store.sections())
+    if (s.compare(section, Qt::CaseInsensitive) == 0 || s.startsWith(prefix, Qt::CaseInsensitive)) {
+      store.removeSection(s);
+      changed = true;
+    }
+  return !changed || store.save();
+}
+
 }  // namespace platform

@@ -25,6 +25,8 @@ class Registry {
   static bool CreateKey(const QString& hive, const QString& key);
   static bool DeleteValue(const QString& hive, const QString& key, const QString& name);
   static bool DeleteKey(const QString& hive, const QString& key);
+  // The key with all its subkeys.
+  static bool DeleteKeyTree(const QString& hive, const QString& key);
 };
 
 }  // namespace platform

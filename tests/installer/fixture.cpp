@@ -72,7 +72,9 @@ QString BuildPackage(const QString& folder, const PackageSpec& spec, QString* lo
   WriteAll(dir.filePath(QStringLiteral("src/options.ini")), spec.options);
   WriteAll(dir.filePath(QStringLiteral("src/Kelvo")), spec.launcher);
   WriteAll(dir.filePath(QStringLiteral("src/uninstall")), spec.uninstaller);
-  description += QStringLiteral("Kelvo=src/Kelvo\nUninstall=src/uninstall\n[Files]\n");
+  description += QStringLiteral("Kelvo=%1\nUninstall=%2\n[Files]\n")
+                     .arg(spec.launcherPath.isEmpty() ? QStringLiteral("src/Kelvo") : spec.launcherPath,
+                          spec.uninstallerPath.isEmpty() ? QStringLiteral("src/uninstall") : spec.uninstallerPath);
   int n = 0;
   for (const auto& [entry, content] : spec.files) {
     const QString name = QStringLiteral("src/file%1").arg(n++);
@@ -98,7 +100,10 @@ QString BuildPackage(const QString& folder, const PackageSpec& spec, QString* lo
 
 TestEnvironment::TestEnvironment() {
   oldTmp_ = qgetenv("TMPDIR");
+  oldHome_ = qgetenv("HOME");
   QDir(dir_.path()).mkpath(QStringLiteral("tmp"));
+  QDir(dir_.path()).mkpath(QStringLiteral("home"));
+  qputenv("HOME", Home().toUtf8());
   qputenv("XDG_DATA_HOME", Path(QStringLiteral("data")).toUtf8());
   qputenv(platform::kWindowsDirVariable, Windows().toUtf8());
   qputenv(platform::kRegistryDirVariable, Path(QStringLiteral("registry")).toUtf8());
@@ -110,4 +115,5 @@ TestEnvironment::~TestEnvironment() {
   qunsetenv(platform::kWindowsDirVariable);
   qunsetenv(platform::kRegistryDirVariable);
   if (oldTmp_.isEmpty()) qunsetenv("TMPDIR"); else qputenv("TMPDIR", oldTmp_);
+  qputenv("HOME", oldHome_);
 }

@@ -6,7 +6,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <ostream>
 #include <vector>
+
+// Readable strings in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 QByteArray ReadAll(const QString& path);
 void WriteAll(const QString& path, const QByteArray& bytes);
@@ -23,6 +27,9 @@ struct PackageSpec {
                            QStringLiteral("english.ini")};
   QByteArray launcher = "launcher program";
   QByteArray uninstaller = "uninstaller program";
+  // Real programs to pack instead of the bytes above, when set.
+  QString launcherPath;
+  QString uninstallerPath;
 };
 
 // The options of the shipped package, with a native name in Cyrillic.
@@ -41,8 +48,10 @@ class TestEnvironment {
   QString Temp() const { return Path(QStringLiteral("tmp")); }
   QString Windows() const { return Path(QStringLiteral("windows")); }
   QString Programs() const { return Path(QStringLiteral("data/applications")); }
+  QString Home() const { return Path(QStringLiteral("home")); }
 
  private:
   QTemporaryDir dir_;
   QByteArray oldTmp_;
+  QByteArray oldHome_;
 };

@@ -249,7 +249,7 @@ TEST_F(WizardTest, FolderPageUsesAnEarlierInstallation) {
     QString registered;
     QString expected;
   } cases[] = {
-      {"no earlier installation", QString(), QDir::homePath() + "/Games/Brikolo"},
+      {"no earlier installation", QString(), "~/Games/Brikolo"},
       {"earlier installation", "/opt/earlier/", "/opt/earlier/Brikolo"},
       {"earlier installation without slash", "/srv/games", "/srv/games/Brikolo"},
   };
@@ -273,7 +273,9 @@ TEST_F(WizardTest, FolderPageUsesAnEarlierInstallation) {
                         shown = p.form5->labFolder->Caption();
                         p.form5->butCancel->click();
                       }}}));
-    EXPECT_EQ(shown, c.expected);
+    QString expected = c.expected;
+    expected.replace("~", QDir::homePath());
+    EXPECT_EQ(shown, expected);
     form.reset();
   }
 }
