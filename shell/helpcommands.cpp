@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "formgame.h"
+#include "halloffame/gloryform.h"
 #include "formlanguage.h"
 #include "formnewgame.h"
 #include "formoptions.h"
