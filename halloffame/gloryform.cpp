@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
@@ -115,6 +116,21 @@ TFormGlory::TFormGlory(IGameShell& shell, const QString& folder, TGloryHooks hoo
 }
 
 bool TFormGlory::SaveResultsFile() {
+    // A file that could not be read whole is kept aside, not replaced by the
+    // tables that were left of it.
+    const auto state = LoadReport_.State;
+    if ((state == TResultsFileState::Unreadable || state == TResultsFileState::BadHeader ||
+         state == TResultsFileState::Truncated) &&
+        QFile::exists(ResultsPath_)) {
+        QString aside = ResultsPath_ + QStringLiteral(".damaged");
+        for (int i = 2; QFile::exists(aside); ++i)
+            aside = ResultsPath_ + QStringLiteral(".damaged%1").arg(i);
+        if (!QFile::rename(ResultsPath_, aside)) {
+            Shell_.ShowMessageBox(TMsgKind::Error, WriteErrorText(Shell_, ResultsPath_), mbOK);
+            return false;
+        }
+        LoadReport_.State = TResultsFileState::Loaded;
+    }
     if (Results_.SaveResults(ResultsPath_)) return true;
     Shell_.ShowMessageBox(TMsgKind::Error, WriteErrorText(Shell_, ResultsPath_), mbOK);
     return false;

@@ -25,7 +25,9 @@
 namespace brikolo {
 namespace {
 
-std::string W(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)).value(); }
+std::string W(const char* utf8) {
+    return ToCp1251(QString::fromUtf8(utf8)).value();
+}
 
 void Put(TResults& r, int table, int pos, const char* name, std::int32_t score, bool cheat,
          int face = 0, const char* message = "") {
@@ -46,7 +48,8 @@ int CountNear(const QImage& img, QRect area, QColor colour) {
         for (int x = area.left(); x <= area.right(); ++x) {
             const QColor c = QColor::fromRgba(img.pixel(x, y));
             if (c.alpha() > 200 && std::abs(c.red() - colour.red()) < 40 &&
-                std::abs(c.green() - colour.green()) < 40 && std::abs(c.blue() - colour.blue()) < 40)
+                std::abs(c.green() - colour.green()) < 40 &&
+                std::abs(c.blue() - colour.blue()) < 40)
                 ++n;
         }
     return n;
@@ -69,6 +72,30 @@ class GloryDialogs : public ::testing::Test {
     QString Folder() const { return Dir.path(); }
 };
 
+TEST_F(GloryDialogs, DamagedResultsAreKeptAsideNotOverwritten) {
+    const QString path = Dir.filePath(QStringLiteral("scores.dat"));
+    for (const QByteArray& damaged :
+         {QByteArray("\x01\x04VAR1\x02\xFF", 7), QByteArray("\x01\x04JUNK", 6)}) {
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(damaged);
+        }
+        TFormGlory glory(Shell, Folder() + QLatin1Char('/'));
+        ASSERT_NE(glory.LoadReport().State, TResultsFileState::Loaded);
+        ASSERT_TRUE(glory.SaveResultsFile());
+        QDir dir(Folder());
+        const QStringList aside = dir.entryList({QStringLiteral("scores.dat.damaged*")});
+        ASSERT_FALSE(aside.isEmpty());
+        QFile kept(dir.filePath(aside.last()));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), damaged);
+        TResults back;
+        EXPECT_EQ(back.LoadResults(path).State, TResultsFileState::Loaded);
+    }
+    EXPECT_EQ(QDir(Folder()).entryList({QStringLiteral("scores.dat.damaged*")}).size(), 2);
+}
+
 TEST_F(GloryDialogs, TableRowsShowColoursGroupedScoresAndCutNames) {
     TFormGlory glory(Shell, Folder());
     TResults& r = glory.Results();
@@ -81,7 +108,8 @@ TEST_F(GloryDialogs, TableRowsShowColoursGroupedScoresAndCutNames) {
 
     const auto& rows = glory.DrawnRows();
     EXPECT_TRUE(rows[0].Name.endsWith(QStringLiteral("...")));
-    EXPECT_TRUE(QStringLiteral("Александр Македонский-Старший").startsWith(rows[0].Name.chopped(3)));
+    EXPECT_TRUE(
+        QStringLiteral("Александр Македонский-Старший").startsWith(rows[0].Name.chopped(3)));
     EXPECT_EQ(rows[1].Name, QStringLiteral("Оля"));
     EXPECT_EQ(rows[2].Name, QStringLiteral("Безымянный"));
     EXPECT_EQ(rows[0].Message, QStringLiteral("Всем привет из Москвы!"));
