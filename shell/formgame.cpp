@@ -25,6 +25,7 @@
 #include "formnewgame.h"
 #include "formoptions.h"
 #include "halloffame/gloryform.h"
+#include "halloffame/sendresults.h"
 #include "platform/inifile.h"
 #include "settingsfile.h"
 #include "singleinstance.h"
@@ -296,6 +297,17 @@ void TFormGame::CreateControls() {
     };
     hooks.SavePlacement = [this](QWidget& w, const char* section) {
         SavePlacement(&w, IniPath, QLatin1String(section));
+    };
+    hooks.SendResults = [this] {
+        TSendTargets t;
+        t.Folder = ExeDir;
+        t.ResultsInfoUrl = Endpoints.ResultsInfoUrl;
+        t.MailServer = Endpoints.MailServer;
+        t.SupportAddress = Endpoints.SupportAddress;
+        t.SenderAddress = SenderFor(FormGlory->Results(), QString());
+        t.Subject = windowTitle();
+        t.Agent = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        SendResults(FormGlory->Results(), *this, t);
     };
     FormPlayer = new TFormPlayer(*this, ExeDir + QStringLiteral("players.dat"), hooks, this);
     FormGlory = new TFormGlory(*this, ExeDir, hooks, this);

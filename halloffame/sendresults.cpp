@@ -1,0 +1,86 @@
+#include "sendresults.h"
+
+#include <QFile>
+
+#include "codepage.h"
+#include "engine/records.h"
+#include "platform/inifile.h"
+#include "platform/net.h"
+
+namespace brikolo {
+
+namespace {
+
+void Info(IGameShell& shell, const char* key, const char* builtin) {
+    shell.ShowMessageBox(TMsgKind::Information, shell.Text(key, builtin), mbOK);
+}
+
+}  // namespace
+
+QString SenderFor(const TResults& results, const QString& fallback) {
+    const TResultEntry* best = nullptr;
+    for (int table : {0, 1})
+        for (const TResultEntry& e : results.Table(table))
+            if (!e.Sent && !e.EMail.empty() && (!best || e.Score > best->Score)) best = &e;
+    return best ? FromCp1251(best->EMail) : fallback;
+}
+
+TSendOutcome SendResults(TResults& results, IGameShell& shell, const TSendTargets& t) {
+    // 1.
+    if (!results.AnyUnsent()) {
+        Info(shell, "ResultsWereAlreadyEd", "Результаты уже были отосланы.");
+        return TSendOutcome::AlreadySent;
+    }
+    // 2, 3. The file, zipped, as hexadecimal text; the zip goes again.
+    const QString scores = t.Folder + QStringLiteral("scores.dat");
+    const QString zip = t.Folder + QStringLiteral("scores.zip");
+    QByteArray hex;
+    if (results.SaveResults(scores) &&
+        platform::ZipSingleFile(zip, scores, QStringLiteral("scores.dat"))) {
+        QFile f(zip);
+        if (f.open(QIODevice::ReadOnly)) hex = f.readAll().toHex().toUpper();
+    }
+    QFile::remove(zip);
+    if (hex.isEmpty()) {
+        Info(shell, "NotToManageToSendResults", "Не удалось отослать результаты");
+        return TSendOutcome::Failed;
+    }
+    // 4. The thresholds from the results site.
+    const QString info = t.Folder + QStringLiteral("vovuvizev.edi");
+    if (!platform::FetchRemoteFile(t.ResultsInfoUrl, info, t.Agent)) {
+        Info(shell, "NotPossibleToSiteWithTheData", "Не удалось обратиться к сайту с данными.");
+        return TSendOutcome::SiteUnreachable;
+    }
+    // 5. A threshold that is not a number counts as a site that gave no data.
+    const platform::IniFile ini(info);
+    const auto classic = ParseInt32(
+        ini.value(QStringLiteral("0"), QStringLiteral("Score"), QStringLiteral("0")).toStdString());
+    const auto big = ParseInt32(
+        ini.value(QStringLiteral("1"), QStringLiteral("Score"), QStringLiteral("0")).toStdString());
+    QFile::remove(info);
+    if (!classic || !big) {
+        Info(shell, "NotPossibleToSiteWithTheData", "Не удалось обратиться к сайту с данными.");
+        return TSendOutcome::SiteUnreachable;
+    }
+    // 6.
+    if (!(*classic < results.BestUnsentScore(0) || *big < results.BestUnsentScore(1))) {
+        Info(shell, "YouHaveTakenLittleScores", "Вы набрали недостаточное количество очков.");
+        return TSendOutcome::TooFewPoints;
+    }
+    switch (platform::SendMail(t.MailServer, t.SenderAddress, t.SupportAddress, t.Subject,
+                               QString::fromLatin1(hex))) {
+        case platform::MailResult::Sent:
+            results.MarkAllSent();
+            Info(shell, "ResultsAreEd", "Результаты отосланы");
+            return TSendOutcome::Sent;
+        case platform::MailResult::SocketError:
+            // 7. The error's class name, as the mail client names it.
+            shell.ShowMessageBox(TMsgKind::Error, "EIdSocketError", mbOK);
+            return TSendOutcome::SocketError;
+        default:
+            Info(shell, "NotToManageToSendResults", "Не удалось отослать результаты");
+            return TSendOutcome::Failed;
+    }
+}
+
+}  // namespace brikolo

@@ -1,0 +1,32 @@
+// Sending the player's results to the maker by mail: the whole results file
+// zipped and written as hexadecimal text, only when an unsent result of the
+// classic or the big game beats the thresholds the results site gives.
+#pragma once
+
+#include <QString>
+
+#include "engine/interfaces.h"
+#include "results.h"
+
+namespace brikolo {
+
+struct TSendTargets {
+    QString Folder;          // the program's folder, with a trailing slash
+    QString ResultsInfoUrl;  // the remote "vovuvizev.edi"
+    QString MailServer;      // "host" or "host:port"
+    QString SupportAddress;  // receives the results
+    QString SenderAddress;   // the player's own address; may be empty
+    QString Subject;         // the main window's caption
+    QString Agent;           // the program's file name
+};
+
+enum class TSendOutcome { AlreadySent, SiteUnreachable, TooFewPoints, Sent, SocketError, Failed };
+
+// Every message of the procedure goes through the shell's message box.
+TSendOutcome SendResults(TResults& results, IGameShell& shell, const TSendTargets& targets);
+
+// The sender: the address of the best unsent classic or big result, else
+// the given fallback.
+QString SenderFor(const TResults& results, const QString& fallback);
+
+}  // namespace brikolo
