@@ -54,37 +54,37 @@ QByteArray StandardOptions(const QString& foreignName) {
                     .arg(foreignName));
 }
 
-PackageSpec StandardPackage() {
-  PackageSpec spec;
-  spec.options = StandardOptions();
-  spec.folders = {QStringLiteral("\\Language"), QStringLiteral("\\Help")};
-  spec.files = {{QStringLiteral("\\Language\\russian.lng"), Payload(3000, 1)},
+PackageContents StandardPackage() {
+  PackageContents contents;
+  contents.options = StandardOptions();
+  contents.folders = {QStringLiteral("\\Language"), QStringLiteral("\\Help")};
+  contents.files = {{QStringLiteral("\\Language\\russian.lng"), Payload(3000, 1)},
                 {QStringLiteral("\\Language\\english.lng"), Payload(2500, 2)},
                 {QStringLiteral("\\Help\\cubes.html"), Payload(700, 3)},
                 {QStringLiteral("\\cubes"), Payload(200000, 4)}};
-  return spec;
+  return contents;
 }
 
-QString BuildPackage(const QString& folder, const PackageSpec& spec, QString* log) {
+QString BuildPackage(const QString& folder, const PackageContents& contents, QString* log) {
   const QDir dir(folder);
   dir.mkpath(QStringLiteral("src"));
   QString description = QStringLiteral("[Options]\nFile=src/options.ini\n[Programs]\n");
-  WriteAll(dir.filePath(QStringLiteral("src/options.ini")), spec.options);
-  WriteAll(dir.filePath(QStringLiteral("src/Kelvo")), spec.launcher);
-  WriteAll(dir.filePath(QStringLiteral("src/uninstall")), spec.uninstaller);
+  WriteAll(dir.filePath(QStringLiteral("src/options.ini")), contents.options);
+  WriteAll(dir.filePath(QStringLiteral("src/Kelvo")), contents.launcher);
+  WriteAll(dir.filePath(QStringLiteral("src/uninstall")), contents.uninstaller);
   description += QStringLiteral("Kelvo=%1\nUninstall=%2\n[Files]\n")
-                     .arg(spec.launcherPath.isEmpty() ? QStringLiteral("src/Kelvo") : spec.launcherPath,
-                          spec.uninstallerPath.isEmpty() ? QStringLiteral("src/uninstall") : spec.uninstallerPath);
+                     .arg(contents.launcherPath.isEmpty() ? QStringLiteral("src/Kelvo") : contents.launcherPath,
+                          contents.uninstallerPath.isEmpty() ? QStringLiteral("src/uninstall") : contents.uninstallerPath);
   int n = 0;
-  for (const auto& [entry, content] : spec.files) {
+  for (const auto& [entry, content] : contents.files) {
     const QString name = QStringLiteral("src/file%1").arg(n++);
     WriteAll(dir.filePath(name), content);
     description += entry + QChar('=') + name + QChar('\n');
   }
   description += QStringLiteral("[Folders]\n");
-  for (const QString& f : spec.folders) description += f + QChar('\n');
+  for (const QString& f : contents.folders) description += f + QChar('\n');
   description += QStringLiteral("[Languages]\n");
-  for (const QString& l : spec.languages)
+  for (const QString& l : contents.languages)
     description += (l.contains(QChar('/')) ? l : QStringLiteral(LANGUAGE_DIR "/") + l) + QChar('\n');
   WriteAll(dir.filePath(QStringLiteral("package.txt")), description.toUtf8());
 

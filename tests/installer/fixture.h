@@ -18,7 +18,7 @@ QByteArray Cp1251(const QString& text);
 // Bytes that compress somewhat, different for each seed.
 QByteArray Payload(qsizetype size, unsigned seed);
 
-struct PackageSpec {
+struct PackageContents {
   QByteArray options;                               // options.ini bytes
   std::vector<std::pair<QString, QByteArray>> files;  // entry, content
   QStringList folders;
@@ -34,11 +34,11 @@ struct PackageSpec {
 
 // The options of the shipped package, with a native name in Cyrillic.
 QByteArray StandardOptions(const QString& foreignName = QStringLiteral("Brikolo"));
-PackageSpec StandardPackage();
+PackageContents StandardPackage();
 
 // Runs packsetup on the built setup program; returns the package path, empty
 // on failure (the tool's output is in `log`).
-QString BuildPackage(const QString& folder, const PackageSpec& spec, QString* log = nullptr);
+QString BuildPackage(const QString& folder, const PackageContents& contents, QString* log = nullptr);
 
 class TestEnvironment {
  public:

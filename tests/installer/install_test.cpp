@@ -110,11 +110,11 @@ class InstallTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder = new QTemporaryDir;
-    PackageSpec spec = StandardPackage();
-    spec.launcherPath = QStringLiteral(KELVO_PROGRAM);
-    spec.uninstallerPath = QStringLiteral(UNINSTALL_PROGRAM);
+    PackageContents contents = StandardPackage();
+    contents.launcherPath = QStringLiteral(KELVO_PROGRAM);
+    contents.uninstallerPath = QStringLiteral(UNINSTALL_PROGRAM);
     QString log;
-    package = new QString(BuildPackage(folder->path(), spec, &log));
+    package = new QString(BuildPackage(folder->path(), contents, &log));
     ASSERT_FALSE(package->isEmpty()) << log.toStdString();
   }
   static void TearDownTestSuite() {
@@ -553,10 +553,10 @@ TEST(ProductName, MustBeOnePlainName) {
   for (const QString& name : {QStringLiteral("../Brikolo"), QStringLiteral("Games/Brikolo"), QStringLiteral("..")}) {
     SCOPED_TRACE(name.toStdString());
     TestEnvironment env;
-    PackageSpec spec = StandardPackage();
-    spec.options = StandardOptions(name);
+    PackageContents contents = StandardPackage();
+    contents.options = StandardOptions(name);
     QString log;
-    const QString package = BuildPackage(env.Path("pkg"), spec, &log);
+    const QString package = BuildPackage(env.Path("pkg"), contents, &log);
     ASSERT_FALSE(package.isEmpty()) << log.toStdString();
     SetupState state;
     TForm1 form(state, package, DefaultWizardServices());
@@ -577,16 +577,16 @@ TEST_F(InstallTest, FoldersFirstThenFilesFromTheLastEntry) {
 }
 
 TEST_F(InstallTest, ProductFolderIsMadeWithoutAFolderList) {
-  PackageSpec spec;
-  spec.options = StandardOptions();
-  spec.files = {{"\\cubes", Payload(5000, 9)}};
-  spec.uninstallerPath = UNINSTALL_PROGRAM;
-  spec.launcherPath = KELVO_PROGRAM;
+  PackageContents contents;
+  contents.options = StandardOptions();
+  contents.files = {{"\\cubes", Payload(5000, 9)}};
+  contents.uninstallerPath = UNINSTALL_PROGRAM;
+  contents.launcherPath = KELVO_PROGRAM;
   QString log;
-  packageOverride = BuildPackage(env->Path("pkg"), spec, &log);
+  packageOverride = BuildPackage(env->Path("pkg"), contents, &log);
   ASSERT_FALSE(packageOverride.isEmpty()) << log.toStdString();
   ASSERT_TRUE(InstallToTheEnd());
   EXPECT_EQ(gaugeMax, 1);
-  EXPECT_EQ(ReadAll(Product() + "/cubes"), spec.files[0].second);
+  EXPECT_EQ(ReadAll(Product() + "/cubes"), contents.files[0].second);
   EXPECT_EQ(Entries(Product()), (QStringList{"cubes", "uninstall", "uninstall.png"}));
 }

@@ -88,24 +88,24 @@ TEST_F(PackageTest, PackedBytesFollowTheLayout) {
   const QByteArray all = ReadAll(*package);
   ASSERT_GT(all.size(), setup.size());
   EXPECT_EQ(all.left(setup.size()), setup);  // the image is untouched
-  const PackageSpec spec = StandardPackage();
+  const PackageContents contents = StandardPackage();
   LayoutReader r(all, setup.size());
-  EXPECT_EQ(r.Record(), spec.launcher);
-  EXPECT_EQ(r.Record(), spec.uninstaller);
+  EXPECT_EQ(r.Record(), contents.launcher);
+  EXPECT_EQ(r.Record(), contents.uninstaller);
   QStringList entries;
-  for (const auto& [entry, content] : spec.files) {
+  for (const auto& [entry, content] : contents.files) {
     EXPECT_EQ(r.Record(), content) << entry.toStdString();
     entries.append(entry);
   }
-  EXPECT_EQ(r.U16(), spec.files.size());
+  EXPECT_EQ(r.U16(), contents.files.size());
   EXPECT_EQ(r.Record(), QByteArray("\\Language\\russian.lng\r\n\\Language\\english.lng\r\n"
                                    "\\Help\\cubes.html\r\n\\cubes\r\n"));
   EXPECT_EQ(r.Record(), QByteArray("\\Language\r\n\\Help\r\n"));
-  for (const QString& lang : spec.languages)
+  for (const QString& lang : contents.languages)
     EXPECT_EQ(r.Record(), ReadAll(QStringLiteral(LANGUAGE_DIR "/") + lang));
   EXPECT_EQ(r.U16(), 3);
   EXPECT_EQ(r.Record(), QByteArray("russian.ini\r\nukrainian.ini\r\nenglish.ini\r\n"));
-  EXPECT_EQ(r.Record(), spec.options);
+  EXPECT_EQ(r.Record(), contents.options);
   EXPECT_EQ(r.at, all.size());
 
   const ChainCheck check = VerifySetupArchive(*package);
@@ -126,19 +126,19 @@ TEST_F(PackageTest, PackingAgainReplacesAnEarlierPackage) {
 TEST_F(PackageTest, PackingRefusesBadDescriptions) {
   struct Case {
     const char* name;
-    std::function<void(PackageSpec&)> change;
+    std::function<void(PackageContents&)> change;
   } cases[] = {
-      {"file outside the product folder", [](PackageSpec& s) { s.files.push_back({"\\..\\evil", "x"}); }},
-      {"file in an unlisted folder", [](PackageSpec& s) { s.files.push_back({"\\Other\\a", "x"}); }},
-      {"child folder before its parent", [](PackageSpec& s) { s.folders = {"\\Help\\Sub", "\\Help", "\\Language"}; }},
-      {"entry not starting with a backslash", [](PackageSpec& s) { s.files.push_back({"cubes2", "x"}); }},
+      {"file outside the product folder", [](PackageContents& s) { s.files.push_back({"\\..\\evil", "x"}); }},
+      {"file in an unlisted folder", [](PackageContents& s) { s.files.push_back({"\\Other\\a", "x"}); }},
+      {"child folder before its parent", [](PackageContents& s) { s.folders = {"\\Help\\Sub", "\\Help", "\\Language"}; }},
+      {"entry not starting with a backslash", [](PackageContents& s) { s.files.push_back({"cubes2", "x"}); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QTemporaryDir dir;
-    PackageSpec spec = StandardPackage();
-    c.change(spec);
-    EXPECT_TRUE(BuildPackage(dir.path(), spec).isEmpty());
+    PackageContents contents = StandardPackage();
+    c.change(contents);
+    EXPECT_TRUE(BuildPackage(dir.path(), contents).isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath("setup-package")));
   }
 }
@@ -206,10 +206,10 @@ TEST_F(PackageTest, DamagedPackagesAreRefusedBeforeAnyPage) {
 TEST(PackageRefusal, EmptyProductNameIsRefusedBeforeAnyPage) {
   QTemporaryDir dir;
   TestEnvironment env;
-  PackageSpec spec = StandardPackage();
-  spec.options = StandardOptions(QString());
+  PackageContents contents = StandardPackage();
+  contents.options = StandardOptions(QString());
   QString log;
-  const QString package = BuildPackage(dir.path(), spec, &log);
+  const QString package = BuildPackage(dir.path(), contents, &log);
   ASSERT_FALSE(package.isEmpty());
   EXPECT_TRUE(log.contains("ProductForeignName"));
   QString shown;

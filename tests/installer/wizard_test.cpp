@@ -468,9 +468,9 @@ TEST(WizardLanguage, MissingKeysLeaveControlsAsTheyWere) {
   TestEnvironment env;
   // Only a name and the welcome caption: not native, and every other text missing.
   WriteAll(dir.filePath("sparse.ini"), "[Main]\r\nName=Sparse\r\n[Caption]\r\nWelcome=Hello\r\n");
-  PackageSpec spec = StandardPackage();
-  spec.languages = {QStringLiteral("english.ini"), dir.filePath("sparse.ini")};
-  const QString package = BuildPackage(dir.path(), spec);
+  PackageContents contents = StandardPackage();
+  contents.languages = {QStringLiteral("english.ini"), dir.filePath("sparse.ini")};
+  const QString package = BuildPackage(dir.path(), contents);
   ASSERT_FALSE(package.isEmpty());
   SetupState state;
   TForm1 form(state, package, DefaultWizardServices());

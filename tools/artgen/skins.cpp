@@ -277,13 +277,13 @@ void googly(QPainter& p, QPointF c, double r, QPointF look) {
 
 void crazy(QPainter& p, int k) {
     const QColor base = kindColour(k);
-    struct Spec { int lobes; double amp; int eyes; int mouth; };
-    static const std::array<Spec, 12> spec = {{
+    struct Look { int lobes; double amp; int eyes; int mouth; };
+    static const std::array<Look, 12> looks = {{
         {5, 0.28, 2, 0}, {8, 0.22, 1, 1}, {12, 0.16, 3, 2}, {3, 0.22, 2, 3},
         {6, 0.30, 1, 0}, {0, 0.0, 3, 1}, {4, 0.18, 2, 2}, {10, 0.26, 2, 1},
         {7, 0.16, 1, 3}, {9, 0.32, 3, 0}, {2, 0.18, 1, 2}, {14, 0.22, 2, 3},
     }};
-    const Spec& s = spec[static_cast<std::size_t>(k)];
+    const Look& s = looks[static_cast<std::size_t>(k)];
     const QPainterPath body = wobble({16, 16.5}, 14.6, s.lobes, s.amp, k * 0.7);
     shadedBall(p, body, base, 0.5);
     stroke(p, body, darker(base, 0.6), 0.9);
