@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
         form.FormLanguage->FillList();
         dialog(form.FormLanguage, QStringLiteral("12-language"));
         form.BoxAnswer = [](TMsgKind, const QString&, std::uint8_t, bool*) { return mrYes; };
+        form.Engine.EndGame();  // no hall-of-fame question in the picture run
         form.close();
     });
     return app.exec();
