@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -88,8 +89,16 @@ TFormGame::TFormGame(const QStringList& args, QWidget* parent)
     Renderer.SetField(&Engine.Field());
     SkinSet.Random = [this](int bound) { return Random.Below(bound); };
 
-    // 1. One running game.
-    Instance_ = new TSingleInstance(QStringLiteral("Brikolo"), this);
+    // 1. One running game. A game whose folder was moved (the tests run
+    // many at once) is one of its own.
+    QString instanceName = QStringLiteral("Brikolo");
+    const QByteArray movedDir = qgetenv("BRIKOLO_GAME_DIR");
+    if (!movedDir.isEmpty())
+        instanceName +=
+            QLatin1Char('-') +
+            QString::fromLatin1(
+                QCryptographicHash::hash(movedDir, QCryptographicHash::Sha1).toHex().left(12));
+    Instance_ = new TSingleInstance(instanceName, this);
     Instance_->OnSecondStart = [this](const QString& caption) {
         if (caption != windowTitle()) return;
         if (HiddenFromBoss_) {
