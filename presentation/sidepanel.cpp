@@ -13,6 +13,16 @@ QRgb FromBgr(std::uint32_t bgr) {
                 static_cast<int>((bgr >> 16) & 0xFF));
 }
 
+QImage KeyedOut(const QImage& image, QRgb key) {
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF)) line[x] = 0;
+    }
+    return out;
+}
+
 void DrawElements(QImage& image, const TPixelBuffer& strip, int kinds) {
     image.fill(SidePanelTransparent);
     if (strip.IsEmpty()) return;
@@ -326,12 +336,8 @@ void TGameMessages::Draw(TEntry& e) const {
         p.drawText(5, base, e.Text);
     }
     // White is the transparent colour of the picture.
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == 0xFFFFFF) line[x] = 0;
-    }
-    static_cast<QLabel*>(e.Picture)->setPixmap(QPixmap::fromImage(image));
+    static_cast<QLabel*>(e.Picture)->setPixmap(
+        QPixmap::fromImage(KeyedOut(image, qRgb(255, 255, 255))));
 }
 
 void TGameMessages::Tick() {

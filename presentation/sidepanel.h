@@ -19,6 +19,9 @@ namespace brikolo {
 
 constexpr QRgb SidePanelTransparent = 0xFF010101;  // RGB(1, 1, 1)
 
+// A copy in which every pixel of the key colour is fully transparent.
+QImage KeyedOut(const QImage& image, QRgb key);
+
 // A $BBGGRR colour value as Qt's RGB.
 QRgb FromBgr(std::uint32_t bgr);
 

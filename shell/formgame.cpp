@@ -600,15 +600,8 @@ void TFormGame::mOptionsClick() {
     SkinSet.ReapplySkin(Settings.SaturationSkin, Renderer.SkinStrip());
     if (Engine.State().GameRunning) {
         RefreshSidePanel();
-        if (Settings.AnimationScore)
-            timerScore->start();
-        else
-            timerScore->stop();
+        ApplyGameTimers();
         DrawScore();
-        if (Settings.ShowGameMsg)
-            timerMsg->start();
-        else
-            timerMsg->stop();
         ClearGameMessages();
     }
     DrawField();
@@ -685,13 +678,7 @@ void TFormGame::ShowPicture(QLabel* label, const QImage& image) {
 void TFormGame::DrawElements() {
     brikolo::DrawElements(ElementsImage, Renderer.SkinStrip(), Engine.State().Kinds);
     // The transparent colour shows the background through.
-    QImage shown = ElementsImage;
-    for (int y = 0; y < shown.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
-        for (int x = 0; x < shown.width(); ++x)
-            if (line[x] == SidePanelTransparent) line[x] = 0;
-    }
-    ShowPicture(imageElements, shown);
+    ShowPicture(imageElements, KeyedOut(ElementsImage, SidePanelTransparent));
 }
 
 void TFormGame::DrawBombs() {
@@ -703,13 +690,7 @@ void TFormGame::DrawBonus() {
     const auto step = Engine.CurrentBonusStep();
     if (!step) return;
     DrawBonusImage(BonusImage, Renderer.SkinStrip(), step->Kind);
-    QImage shown = BonusImage;
-    for (int y = 0; y < shown.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
-        for (int x = 0; x < shown.width(); ++x)
-            if (line[x] == SidePanelTransparent) line[x] = 0;
-    }
-    ShowPicture(imageBonus, shown);
+    ShowPicture(imageBonus, KeyedOut(BonusImage, SidePanelTransparent));
     labElementCount->setText(step->Count >= 0 ? QStringLiteral("x%1").arg(step->Count) : QString());
     labElementCount->adjustSize();
     imageBonus->show();
@@ -761,6 +742,10 @@ void TFormGame::timerScoreTimer() {
 
 void TFormGame::StartGameTimers() {
     ScoreDisplay.ResetRolling();
+    ApplyGameTimers();
+}
+
+void TFormGame::ApplyGameTimers() {
     if (Settings.AnimationScore)
         timerScore->start();
     else
@@ -784,13 +769,8 @@ void TFormGame::DrawProgressBar() {
         missing = Engine.PointsToNextLevel();
     }
     brikolo::DrawProgressBar(TempImage, task, missing);
-    QImage shown = TempImage.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < shown.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
-        for (int x = 0; x < shown.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == 0xFFFFFF) line[x] = 0;
-    }
-    ShowPicture(imageTemp, shown);
+    // White is the bar's transparent colour.
+    ShowPicture(imageTemp, KeyedOut(TempImage, qRgb(255, 255, 255)));
 }
 
 void TFormGame::DrawPausePanel() {

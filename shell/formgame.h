@@ -204,6 +204,8 @@ class TFormGame : public QMainWindow, public TRendererBoardView, public IGameShe
     void DrawProgressBar();
     void DrawPausePanel();
     void timerScoreTimer();
+    // Each timer runs exactly while its setting asks for it.
+    void ApplyGameTimers();
     void timerMsgTimer();
     QString Msg(const QString& key, const QString& builtin) const;
 
