@@ -94,7 +94,7 @@ TResultsLoadReport TResults::ReadResults(std::istream& in) {
         return {header ? TResultsFileState::BadHeader : TResultsFileState::Truncated, 0};
     }
 
-    std::array<TResultTable, ResultTableCount> tables{};
+    std::array<TResultTable, ResultTableCount> tables;
     for (TResultTable& table : tables) {
         for (TResultEntry& e : table) {
             std::array<std::string, 12> item;

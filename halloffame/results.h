@@ -80,7 +80,7 @@ class TResults {
     void MarkAllSent();
 
   private:
-    std::array<TResultTable, ResultTableCount> Tables_{};
+    std::array<TResultTable, ResultTableCount> Tables_;
 };
 
 // Replaces the file whole or not at all.

@@ -17,6 +17,18 @@ void Info(IGameShell& shell, const char* key, const char* builtin) {
 
 }  // namespace
 
+std::optional<TThresholds> ReadThresholds(const QString& path) {
+    // A threshold that is not a number counts as a site that gave no data.
+    const platform::IniFile ini(path);
+    if (!ini.readOk()) return std::nullopt;
+    const auto classic = ParseInt32(
+        ini.value(QStringLiteral("0"), QStringLiteral("Score"), QStringLiteral("0")).toStdString());
+    const auto big = ParseInt32(
+        ini.value(QStringLiteral("1"), QStringLiteral("Score"), QStringLiteral("0")).toStdString());
+    if (!classic || !big) return std::nullopt;
+    return TThresholds{*classic, *big};
+}
+
 QString SenderFor(const TResults& results, const QString& fallback) {
     const TResultEntry* best = nullptr;
     for (int table : {0, 1})
@@ -51,19 +63,16 @@ TSendOutcome SendResults(TResults& results, IGameShell& shell, const TSendTarget
         Info(shell, "NotPossibleToSiteWithTheData", "Не удалось обратиться к сайту с данными.");
         return TSendOutcome::SiteUnreachable;
     }
-    // 5. A threshold that is not a number counts as a site that gave no data.
-    const platform::IniFile ini(info);
-    const auto classic = ParseInt32(
-        ini.value(QStringLiteral("0"), QStringLiteral("Score"), QStringLiteral("0")).toStdString());
-    const auto big = ParseInt32(
-        ini.value(QStringLiteral("1"), QStringLiteral("Score"), QStringLiteral("0")).toStdString());
+    // 5.
+    const auto thresholds = ReadThresholds(info);
     QFile::remove(info);
-    if (!classic || !big) {
+    if (!thresholds) {
         Info(shell, "NotPossibleToSiteWithTheData", "Не удалось обратиться к сайту с данными.");
         return TSendOutcome::SiteUnreachable;
     }
     // 6.
-    if (!(*classic < results.BestUnsentScore(0) || *big < results.BestUnsentScore(1))) {
+    if (!(thresholds->Classic < results.BestUnsentScore(0) ||
+          thresholds->Big < results.BestUnsentScore(1))) {
         Info(shell, "YouHaveTakenLittleScores", "Вы набрали недостаточное количество очков.");
         return TSendOutcome::TooFewPoints;
     }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
+#include <optional>
 
 #include "engine/interfaces.h"
 #include "results.h"
@@ -24,6 +26,14 @@ enum class TSendOutcome { AlreadySent, SiteUnreachable, TooFewPoints, Sent, Sock
 
 // Every message of the procedure goes through the shell's message box.
 TSendOutcome SendResults(TResults& results, IGameShell& shell, const TSendTargets& targets);
+
+// The scores the results site asks an unsent result to beat, from the
+// downloaded "vovuvizev.edi"; nothing when a threshold is not a number.
+struct TThresholds {
+    std::int32_t Classic = 0;
+    std::int32_t Big = 0;
+};
+std::optional<TThresholds> ReadThresholds(const QString& path);
 
 // The sender: the address of the best unsent classic or big result, else
 // the given fallback.
