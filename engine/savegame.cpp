@@ -1,7 +1,12 @@
 // Saving a running game to a file and loading it back.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine.h"
 #include "messages.h"
@@ -58,6 +63,27 @@ std::optional<double> ParseTimeOfDay(std::string_view text) {
     if (count == 3 && text.find(':', pos) != std::string_view::npos) return std::nullopt;
     if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return std::nullopt;
     return (parts[0] * 3600 + parts[1] * 60 + parts[2]) / 86400.0;
+}
+
+// Writes the bytes to a new file and waits until they are on the disk, so
+// the name never points at a file whose data was lost with the power.
+bool WriteFileDurably(const std::string& path, const std::string& bytes) {
+    ::unlink(path.c_str());  // what a save that was cut short left behind
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            ok = false;
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    return ok;
 }
 
 enum class TLoadFault { None, Open, Header, Structure, Conversion };
@@ -163,36 +189,31 @@ void TEngine::SaveGame(const std::string& fileName) {
     const std::int64_t start = State_.LevelStartScore;
     const std::int64_t score = GetScore();
 
+    std::ostringstream out;
+    auto rec = [&out](const std::string& t) { WriteStringRecord(out, EncodeText(t)); };
+    WriteStringRecord(out, "SAVE");
+    rec(cells);
+    rec(std::to_string(s));
+    rec(std::to_string(State_.Level));
+    rec(std::to_string(State_.Style));
+    rec(std::to_string(start));
+    rec(std::to_string(static_cast<std::int64_t>(s) + start));
+    rec(FormatTimeOfDay(State_.PlayTime));
+    rec(std::to_string(State_.Bombs));
+    rec(std::to_string(score));
+    rec(std::to_string(static_cast<std::int64_t>(s) + start + score));
+
     // Written beside the target and renamed over it, so a failure halfway
     // leaves the old file whole.
     const std::string temp = fileName + ".tmp~";
-    bool ok = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out) {
-            auto rec = [&out](const std::string& t) { WriteStringRecord(out, EncodeText(t)); };
-            WriteStringRecord(out, "SAVE");
-            rec(cells);
-            rec(std::to_string(s));
-            rec(std::to_string(State_.Level));
-            rec(std::to_string(State_.Style));
-            rec(std::to_string(start));
-            rec(std::to_string(static_cast<std::int64_t>(s) + start));
-            rec(FormatTimeOfDay(State_.PlayTime));
-            rec(std::to_string(State_.Bombs));
-            rec(std::to_string(score));
-            rec(std::to_string(static_cast<std::int64_t>(s) + start + score));
-            out.flush();
-            ok = static_cast<bool>(out);
-        }
-    }
+    bool ok = WriteFileDurably(temp, out.str());
     std::error_code ec;
     if (ok) {
         fs::rename(temp, fileName, ec);
         ok = !ec;
     }
     if (!ok) {
-        fs::remove(temp, ec);
+        ::unlink(temp.c_str());
         Shell_.ShowMessageBox(
             TMsgKind::Error,
             ReplaceAll(Msg(msg::ErrorWritingTheFile.Key, msg::ErrorWritingTheFile.Builtin), "###",

@@ -238,7 +238,9 @@ bool WriteFileAtomically(const QString& path, std::string_view bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
     const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size) {
+    // commit() does not see a failure to flush its buffer (a full disk) and
+    // would put the short file in place of the old one.
+    if (file.write(bytes.data(), size) != size || !file.flush()) {
         file.cancelWriting();
         return false;
     }

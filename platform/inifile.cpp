@@ -250,7 +250,9 @@ bool IniFile::save() {
   QDir().mkpath(info.absolutePath());
   QSaveFile out(path_);
   if (!out.open(QIODevice::WriteOnly)) return false;
-  if (out.write(bytes) != bytes.size()) {
+  // commit() does not see a failure to flush its buffer (a full disk) and
+  // would put the short file in place of the old one.
+  if (out.write(bytes) != bytes.size() || !out.flush()) {
     out.cancelWriting();
     return false;
   }
