@@ -84,7 +84,7 @@ std::string TPlayers::WritePlayers() const {
 }
 
 bool TPlayers::SavePlayers(const QString& path) const {
-    return WriteFileAtomically(path, WritePlayers());
+    return WriteBytes(path, WritePlayers());
 }
 
 int TPlayers::FindPlayer(std::string_view name) const {

@@ -7,9 +7,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "engine/records.h"
+#include "platform/savefile.h"
 
 namespace brikolo {
 
@@ -169,7 +169,7 @@ std::string TResults::WriteResults() const {
     return std::move(out).str();
 }
 
-bool TResults::SaveResults(const QString& path) const { return WriteFileAtomically(path, WriteResults()); }
+bool TResults::SaveResults(const QString& path) const { return WriteBytes(path, WriteResults()); }
 
 bool TResults::Qualifies(int style, std::int32_t score) const {
     if (!ValidTable(style)) return false;
@@ -234,17 +234,9 @@ void TResults::MarkAllSent() {
         for (TResultEntry& e : Table(t)) e.Sent = true;
 }
 
-bool WriteFileAtomically(const QString& path, std::string_view bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const auto size = static_cast<qint64>(bytes.size());
-    // commit() does not see a failure to flush its buffer (a full disk) and
-    // would put the short file in place of the old one.
-    if (file.write(bytes.data(), size) != size || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+bool WriteBytes(const QString& path, std::string_view bytes) {
+    return platform::WriteWholeFile(path,
+                                    QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 }  // namespace brikolo

@@ -84,6 +84,6 @@ class TResults {
 };
 
 // Replaces the file whole or not at all.
-bool WriteFileAtomically(const QString& path, std::string_view bytes);
+bool WriteBytes(const QString& path, std::string_view bytes);
 
 }  // namespace brikolo

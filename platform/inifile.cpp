@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <climits>
 
 #include "platform/codepage.h"
+#include "platform/savefile.h"
 
 namespace platform {
 
@@ -236,6 +236,8 @@ void IniFile::removeSection(const QString& section) {
 }
 
 bool IniFile::save() {
+  // Only the lines that could be read would be written back.
+  if (!readOk_) return false;
   QString text;
   for (const Line& l : lines_) text += l.text + lineEnd_;
   QByteArray bytes;
@@ -248,15 +250,7 @@ bool IniFile::save() {
   }
   const QFileInfo info(path_);
   QDir().mkpath(info.absolutePath());
-  QSaveFile out(path_);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  // commit() does not see a failure to flush its buffer (a full disk) and
-  // would put the short file in place of the old one.
-  if (out.write(bytes) != bytes.size() || !out.flush()) {
-    out.cancelWriting();
-    return false;
-  }
-  return out.commit();
+  return WriteWholeFile(path_, bytes);
 }
 
 QString ReadProfileString(const QString& file, const QString& section, const QString& key,

@@ -41,7 +41,8 @@ class IniFile {
   void removeKey(const QString& section, const QString& key);
   void removeSection(const QString& section);
 
-  // Writes the whole file through a temporary file and a rename.
+  // Writes the whole file through a temporary file and a rename; never over a
+  // file that exists but could not be read.
   bool save();
 
   Encoding encoding() const { return encoding_; }

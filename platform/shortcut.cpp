@@ -2,7 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "platform/savefile.h"
 
 namespace platform {
 
@@ -57,14 +58,7 @@ QByteArray DesktopEntryText(const ShellLink& link) {
 }
 
 bool SaveShellLink(const ShellLink& link, const QString& file) {
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = DesktopEntryText(link);
-  if (out.write(bytes) != bytes.size()) {
-    out.cancelWriting();
-    return false;
-  }
-  if (!out.commit()) return false;
+  if (!WriteWholeFile(file, DesktopEntryText(link))) return false;
   // Desktop environments start only entries their owner may run.
   QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                   QFileDevice::ReadGroup | QFileDevice::ReadOther);

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 #include "platform/codepage.h"
 #include "platform/inifile.h"
@@ -195,4 +197,25 @@ TEST_F(IniTest, NumbersAndFlags) {
   ASSERT_TRUE(out.setBool("S", "B", true));
   ASSERT_TRUE(out.save());
   EXPECT_EQ(read("out.ini"), QByteArray("[S]\nI=-123\nB=1\n"));
+}
+
+TEST_F(IniTest, AFileThatCouldNotBeReadIsNeverReplaced) {
+  write("[Keep]\nAll=of it\n");
+  ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::WriteOwner));
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ExeOwner | QFileDevice::ExeOther));
+  // Root reads every file: the file is read as another user, and written as root.
+  const bool root = geteuid() == 0;
+  const int fsgid = root ? setfsgid(65534) : 0;
+  const int fsuid = root ? setfsuid(65534) : 0;
+  IniFile ini(path());
+  if (root) {
+    setfsuid(static_cast<uid_t>(fsuid));
+    setfsgid(static_cast<gid_t>(fsgid));
+  }
+  EXPECT_FALSE(ini.readOk());
+  ini.setValue(QStringLiteral("New"), QStringLiteral("Key"), QStringLiteral("v"));
+  EXPECT_FALSE(ini.save());
+  ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  EXPECT_EQ(read(), QByteArray("[Keep]\nAll=of it\n"));
 }
