@@ -88,8 +88,13 @@ void LoadSettings(const QString& path, TSettings& s, TEngineOptions& e, TOneGame
     // A set that does not exist leaves the current one.
     const int read = ini.intValue(QStringLiteral("Options"), QStringLiteral("Skin"), skin);
     if (read >= 0 && read <= 15) skin = read;
-    s.LastSaveDir = ini.value(QStringLiteral("Dirs"), QStringLiteral("LastSaveDir"), s.LastSaveDir);
-    s.LastOpenDir = ini.value(QStringLiteral("Dirs"), QStringLiteral("LastOpenDir"), s.LastOpenDir);
+    // No folder name holds a NUL; such a value could not be written back either.
+    auto folder = [&ini](const char* key, const QString& now) {
+        const QString v = ini.value(QStringLiteral("Dirs"), QLatin1String(key), now);
+        return v.contains(QChar(u'\0')) ? now : v;
+    };
+    s.LastSaveDir = folder("LastSaveDir", s.LastSaveDir);
+    s.LastOpenDir = folder("LastOpenDir", s.LastOpenDir);
     for (const TKey& k : keys.NotToChange) Read(ini, k);
 }
 

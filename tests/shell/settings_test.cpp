@@ -135,6 +135,20 @@ TEST(SettingsFile, RoundTripOfEveryValue) {
     EXPECT_EQ(b.S.LastSaveDir, QStringLiteral("/tmp/Сохранения/"));
 }
 
+TEST(SettingsFile, AFolderWithANulIsNoFolder) {
+    TFiles f;
+    f.Write(QByteArray("[Dirs]\nLastSaveDir=/a\0b\nLastOpenDir=/home/x\n", 44));
+    TLoaded l;
+    l.S.LastSaveDir = QStringLiteral("/before/");
+    l.Load(f.Path);
+    EXPECT_EQ(l.S.LastSaveDir, QStringLiteral("/before/"));
+    EXPECT_EQ(l.S.LastOpenDir, QStringLiteral("/home/x"));
+    const QString again = f.Dir.filePath(QStringLiteral("again.ini"));
+    ASSERT_TRUE(SaveSettings(again, l.S, l.E, l.Custom, l.Skin, {}));
+    EXPECT_EQ(platform::IniFile(again).value(QStringLiteral("Dirs"), QStringLiteral("LastSaveDir")),
+              QStringLiteral("/before/"));
+}
+
 TEST(Placement, KeptInsideTheWorkArea) {
     const QRect area(0, 0, 1024, 740);
     const QSize size(300, 200);
