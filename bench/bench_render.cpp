@@ -1,13 +1,31 @@
-// Cost of composing board animation frames: drawing alone, every pause at 0.
+// Cost of one frame of each animation, every pause taken out (the renderer's
+// sleep and event hooks do nothing), against the 16.7 ms of a 60 Hz frame.
+// Each frame benchmark reports "of_frame": its CPU time per frame divided by
+// 16.7 ms. Board frames with argument 1 also show the frame, as the game
+// does after every frame: the field widget repainted in a shown window.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
 #include <memory>
 
 #include "presentation/boardrenderer.h"
+#include "presentation/fieldview.h"
+#include "presentation/sidepanel.h"
 
 namespace {
 
 using namespace brikolo;
+
+constexpr double FrameSeconds = 1.0 / 60.0;
+
+void ReportFrameShare(benchmark::State& state) {
+    // Rate over CPU time, inverted: seconds per frame / 16.7 ms.
+    state.counters["of_frame"] =
+        benchmark::Counter(FrameSeconds * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 
 QImage PlainSkin() {
     QImage skin(12 * 32, 32, QImage::Format_RGB32);
@@ -22,8 +40,10 @@ struct Board {
     TGameField Field;
     std::unique_ptr<TBoardRenderer> Owner;
     TBoardRenderer& Renderer;
+    std::unique_ptr<QWidget> Window;  // holds the field widget when frames are shown
 
-    explicit Board(int bpp) : Owner(MakeRenderer(bpp, Field)), Renderer(*Owner) {
+    explicit Board(int bpp, bool shown = false)
+        : Owner(MakeRenderer(bpp, Field)), Renderer(*Owner) {
         Field.Width = Field.Height = 10;
         Field.Cells.resize(100);
         for (int i = 0; i < 100; ++i)
@@ -32,6 +52,15 @@ struct Board {
         Renderer.Settings = TAnimationSettings{0, 0, 0, 0, 0, 0, 0};
         Renderer.Sleep = [](int) {};
         Renderer.ProcessEvents = [] {};
+        if (shown) {
+            Window = std::make_unique<QWidget>();
+            Window->resize(486, 357);
+            auto* view = new TFieldView(Renderer, Window.get());
+            view->move(20, 20);
+            view->Attach();
+            Window->show();
+            QCoreApplication::processEvents();
+        }
         Renderer.DrawField();
     }
     // The renderer's buffers take the depth in force when it is made.
@@ -39,6 +68,8 @@ struct Board {
         TPixelBuffer::SetScreenBpp(bpp);
         return std::make_unique<TBoardRenderer>(&field);
     }
+    // What follows every frame in the game: the refresh (a repaint when shown).
+    void Show() { Renderer.Refresh(); }
 };
 
 TCubs AllCells() {
@@ -48,7 +79,8 @@ TCubs AllCells() {
     return cells;
 }
 
-// One frame of cubes vanishing: all 100 cells zoomed.
+// Cubes vanishing: all 100 cells zoomed (the bonus finale; a bomb blast or a
+// cut is a shorter list of the same frame). Argument: screen depth.
 void BM_VanishFrameAllCells(benchmark::State& state) {
     Board board(static_cast<int>(state.range(0)));
     const TCubs cells = AllCells();
@@ -58,10 +90,28 @@ void BM_VanishFrameAllCells(benchmark::State& state) {
         benchmark::ClobberMemory();
         z = z == 17 ? 32 : z - 1;
     }
+    ReportFrameShare(state);
 }
 BENCHMARK(BM_VanishFrameAllCells)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
 
-// One frame of a swap: the pair buffer cleared, both cubes warped, the pair drawn.
+// A new field growing in (all 100 cells, rectangle form), at 32 bits;
+// argument 1: the frame shown too.
+void BM_AppearFrameAllCells(benchmark::State& state) {
+    Board board(32, state.range(0) != 0);
+    const TCubs cells = AllCells();
+    int z = 16;
+    for (auto _ : state) {
+        board.Renderer.DrawZoomFrame(cells, z, TZoomClear::Rectangle);
+        board.Show();
+        benchmark::ClobberMemory();
+        z = z == 32 ? 16 : z + 1;
+    }
+    ReportFrameShare(state);
+}
+BENCHMARK(BM_AppearFrameAllCells)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A swap: the pair buffer cleared, both cubes warped, the pair drawn.
+// Argument: screen depth.
 void BM_SwapFrame(benchmark::State& state) {
     Board board(static_cast<int>(state.range(0)));
     TSwapPlan plan;
@@ -75,8 +125,29 @@ void BM_SwapFrame(benchmark::State& state) {
             phase = phase % 3 + 1;
         }
     }
+    ReportFrameShare(state);
 }
 BENCHMARK(BM_SwapFrame)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+// A swap of a column pair (the other scan direction), at 32 bits;
+// argument 1: the frame shown too.
+void BM_SwapFrameColumnPair(benchmark::State& state) {
+    Board board(32, state.range(0) != 0);
+    TSwapPlan plan;
+    board.Renderer.PlanSwap(5, 5, 5, 6, plan);
+    int phase = 1, f = 0;
+    for (auto _ : state) {
+        board.Renderer.DrawSwapFrame(plan, phase, f);
+        board.Show();
+        benchmark::ClobberMemory();
+        if (++f == 32) {
+            f = 0;
+            phase = phase % 3 + 1;
+        }
+    }
+    ReportFrameShare(state);
+}
+BENCHMARK(BM_SwapFrameColumnPair)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A whole swap of 96 frames with every pause at 0 (refresh and events are no-ops).
 void BM_SwapAnimationNoPauses(benchmark::State& state) {
@@ -86,24 +157,144 @@ void BM_SwapAnimationNoPauses(benchmark::State& state) {
 }
 BENCHMARK(BM_SwapAnimationNoPauses)->Unit(benchmark::kMicrosecond);
 
-// One frame of a refill pass with a hole at the bottom of every column.
-void BM_ShiftFrameAllColumns(benchmark::State& state) {
-    Board board(32);
+// Falling and entering cubes: a refill pass with a hole at the bottom of
+// every column (nine cubes slide in each) or at the right end of every row.
+// Argument: 0 from the top, 1 from the top and shown, 2 from the left.
+void BM_ShiftFrameAllLines(benchmark::State& state) {
+    Board board(32, state.range(0) == 1);
+    const bool rows = state.range(0) == 2;
     TCubs holes, line;
-    for (int x = 1; x <= 10; ++x) {
-        holes.push_back({x, 10, 0});
-        line.push_back({x, 1, x % 12});
+    for (int i = 1; i <= 10; ++i) {
+        holes.push_back(rows ? TCub{10, i, 0} : TCub{i, 10, 0});
+        line.push_back({rows ? 1 : i, rows ? i : 1, i % 12});
     }
-    const auto lines = board.Renderer.PlanShiftIn(ndTop, holes, line);
+    const auto lines = board.Renderer.PlanShiftIn(rows ? ndLeft : ndTop, holes, line);
+    int d = 1;
+    for (auto _ : state) {
+        board.Renderer.DrawSlideFrame(lines, d);
+        board.Show();
+        benchmark::ClobberMemory();
+        d = d % 32 + 1;
+    }
+    ReportFrameShare(state);
+}
+BENCHMARK(BM_ShiftFrameAllLines)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The shuffle: one whole column or row turning. Argument: 0 column, 1 row.
+void BM_ShuffleTurnFrame(benchmark::State& state) {
+    Board board(32);
+    std::vector<TSlidingLine> lines;
+    lines.push_back(state.range(0) == 0 ? board.Renderer.PlanRotateColumn(4, true)
+                                        : board.Renderer.PlanRotateRow(4, false));
     int d = 1;
     for (auto _ : state) {
         board.Renderer.DrawSlideFrame(lines, d);
         benchmark::ClobberMemory();
         d = d % 32 + 1;
     }
+    ReportFrameShare(state);
 }
-BENCHMARK(BM_ShiftFrameAllColumns)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShuffleTurnFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// ---- Side panel: what the timers and a level-up draw ----
+
+struct Panel {
+    QWidget Window;
+    QLabel* Picture;
+    Panel() : Picture(new QLabel(&Window)) {
+        Window.resize(486, 357);
+        Picture->setGeometry(352, 30, 126, 22);
+        Window.show();
+        QCoreApplication::processEvents();
+    }
+    // As the main window shows a side-panel picture, repainted at once.
+    void Show(const QImage& image) {
+        Picture->setPixmap(QPixmap::fromImage(image));
+        Picture->repaint();
+    }
+};
+
+// One tick of the rolling score (10 ms timer) with all seven digits moving,
+// shown on its label.
+void BM_ScoreRollTick(benchmark::State& state) {
+    QImage digital(18 * 10, 22, QImage::Format_RGB32);
+    {
+        QPainter p(&digital);
+        for (int k = 0; k < 10; ++k) p.fillRect(18 * k, 0, 18, 22, QColor(25 * k, 100, 200));
+    }
+    TScoreDisplay score;
+    score.Prepare(digital);
+    QImage image(126, 22, QImage::Format_RGB32);
+    Panel panel;
+    TArrayScore high{9, 9, 9, 9, 9, 9, 9}, low{};
+    const TArrayScore* target = &high;
+    for (auto _ : state) {
+        if (!score.Tick(*target, image)) {
+            target = target == &high ? &low : &high;
+            score.Tick(*target, image);
+        }
+        panel.Show(image);
+    }
+    ReportFrameShare(state);
+}
+BENCHMARK(BM_ScoreRollTick)->Unit(benchmark::kMicrosecond);
+
+// One tick of the floating messages (50 ms timer) with five of them rising
+// and fading over the field, and the field under them repainted.
+void BM_GameMessagesTick(benchmark::State& state) {
+    Board board(32, true);
+    QWidget* field = board.Window->findChild<TFieldView*>();
+    TGameMessages messages(board.Window.get(), field->pos());
+    int next = 0;
+    for (auto _ : state) {
+        while (messages.Count() < 5) {
+            messages.Show(32 * (next % 8), 64 + 32 * (next % 5), QStringLiteral("+%1").arg(next),
+                          qRgb(255, 0, 0));
+            ++next;
+        }
+        messages.Tick();
+        board.Window->repaint(field->geometry());
+    }
+    ReportFrameShare(state);
+}
+BENCHMARK(BM_GameMessagesTick)->Unit(benchmark::kMicrosecond);
+
+// The pause panel of a level-up: the task of the new level written over the
+// tiled background (275 x 275), then shown.
+void BM_LevelUpPanel(benchmark::State& state) {
+    QImage background(119, 119, QImage::Format_RGB32);
+    background.fill(qRgb(200, 180, 160));
+    QImage image(275, 275, QImage::Format_RGB32);
+    TPausePanelTexts texts;
+    texts.StyleName = QStringLiteral("Классическая игра");
+    texts.DirectionName = QStringLiteral("Сверху");
+    texts.SkinName = QStringLiteral("Кубики");
+    TPausePanelData data;
+    data.Running = true;
+    data.LevelShown = 3;
+    data.Task = 12000;
+    data.Missing = 4321;
+    data.Kinds = 7;
+    data.LineLength = 3;
+    data.LevelBonus = 500;
+    Panel panel;
+    panel.Picture->setGeometry(40, 40, 275, 275);
+    for (auto _ : state) {
+        DrawPausePanel(image, background, texts, data);
+        panel.Show(image);
+    }
+    ReportFrameShare(state);
+}
+BENCHMARK(BM_LevelUpPanel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

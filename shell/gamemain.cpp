@@ -1,0 +1,26 @@
+#include "gamemain.h"
+
+#include <QApplication>
+
+#include "formgame.h"
+#include "formlanguage.h"
+#include "resources/gameresources.h"
+
+namespace brikolo {
+
+int RunGame(int argc, char** argv, const std::function<void(TFormGame&)>& beforeShow) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brikolo"));
+    InitGameResources();
+    TFormGame form(QApplication::arguments().mid(1));
+    if (!form.StartedAlone()) return 0;
+    // Once all windows exist the chosen language is applied to them all.
+    if (!form.FormLanguage->LanguageFile.isEmpty())
+        form.LoadLanguage(form.LanguageDir() + form.FormLanguage->LanguageFile);
+    form.setWindowIcon(QIcon(QStringLiteral(":/MAINICON_32")));
+    if (beforeShow) beforeShow(form);
+    form.show();
+    return app.exec();
+}
+
+}  // namespace brikolo
