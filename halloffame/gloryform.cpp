@@ -77,7 +77,6 @@ TFormGlory::TFormGlory(IGameShell& shell, const QString& folder, TGloryHooks hoo
 
     imageBack = new TPictureBox(this);
     imageBack->setGeometry(0, 0, ClientWidth, ClientHeight);
-    imageBack->SetPicture(GloryBackground(ClientWidth, ClientHeight));
     imageBack->OnMouseDown = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint) {
         imageBackMouseDown(b, m);
     };
@@ -112,7 +111,15 @@ TFormGlory::TFormGlory(IGameShell& shell, const QString& folder, TGloryHooks hoo
     LoadReport_ = Results_.LoadResults(ResultsPath_);
 
     if (Hooks_.RestorePlacement) Hooks_.RestorePlacement(*this, "FormGlory");
-    PrepareTable();
+    // The table's picture is made when the hall of fame is prepared for
+    // showing; until then the empty box draws nothing, as a clear one would.
+}
+
+void TFormGlory::showEvent(QShowEvent* event) {
+    // Drawn when first shown rather than at every start of the game.
+    if (imageBack->Picture().isNull())
+        imageBack->SetPicture(GloryBackground(ClientWidth, ClientHeight));
+    QDialog::showEvent(event);
 }
 
 bool TFormGlory::SaveResultsFile() {

@@ -107,6 +107,9 @@ class TFormGlory : public QDialog {
     QPushButton* butSend;
     QPushButton* butHelp;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void StyleClick(int style);
     void PrepareTable();
@@ -184,6 +187,9 @@ class TFormPlayer : public QDialog {
 
   private:
     void FillFromPlayer(int index);
+    // The faces at double size, made when first needed (3.4 MB of pixels
+    // that a game mostly never shows).
+    const QImage& DoubleFaces();
     void HandleWheel(int delta);
     bool NameBoxFocused() const;
 

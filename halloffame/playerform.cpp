@@ -88,8 +88,6 @@ TFormPlayer::TFormPlayer(IGameShell& shell, const QString& playersPath, TGloryHo
     imageFaces = new TPictureBox;
     imageFaces->setFixedSize(FaceColumns * DoubleFace, FaceRows * DoubleFace);
     ScrollBox1->setWidget(imageFaces);
-    DoubleFaces_ = DoubleSizeFaces();
-    imageFaces->SetPicture(DoubleFaces_);
     imageFaces->OnMouseDown = [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint at) {
         imageFacesMouseDown(at.x(), at.y());
     };
@@ -171,7 +169,7 @@ void TFormPlayer::FillFromPlayer(int index) {
 void TFormPlayer::SelectFace(int column, int row) {
     column = std::clamp(column, 1, FaceColumns);
     row = std::clamp(row, 1, FaceRows);
-    QImage img = DoubleFaces_;
+    QImage img = DoubleFaces();
     {
         QPainter p(&img);
         p.setPen(QPen(Qt::red, 3));
@@ -181,6 +179,11 @@ void TFormPlayer::SelectFace(int column, int row) {
     }
     imageFaces->SetPicture(img);
     SelectedFace_ = (row - 1) * FaceColumns + column - 1;
+}
+
+const QImage& TFormPlayer::DoubleFaces() {
+    if (DoubleFaces_.isNull()) DoubleFaces_ = DoubleSizeFaces();
+    return DoubleFaces_;
 }
 
 void TFormPlayer::ScrollFaceIntoView() {
@@ -296,6 +299,7 @@ void TFormPlayer::paintEvent(QPaintEvent*) {
 }
 
 void TFormPlayer::showEvent(QShowEvent* event) {
+    if (imageFaces->Picture().isNull()) imageFaces->SetPicture(DoubleFaces());
     QDialog::showEvent(event);
     ScrollFaceIntoView();
     cbPlayerName->setFocus();

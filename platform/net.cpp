@@ -1,6 +1,7 @@
 #include "platform/net.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <zip.h>
 
 #include <QByteArray>
@@ -9,15 +10,76 @@
 #include <QLocale>
 #include <QUuid>
 #include <cstring>
-#include <mutex>
 
 namespace platform {
 
 namespace {
 
-void InitCurl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl and libzip are opened the first time they are needed, not linked:
+// results are sent rarely, and loading them (with the TLS, Kerberos and LDAP
+// libraries libcurl draws in) at every start of the game cost it about a
+// quarter of its start-up and several megabytes of memory.
+template <typename F>
+bool Bind(void* library, const char* name, F& function) {
+  function = reinterpret_cast<F>(dlsym(library, name));
+  return function != nullptr;
+}
+
+struct CurlApi {
+  decltype(&curl_global_init) global_init = nullptr;
+  decltype(&curl_easy_init) easy_init = nullptr;
+  decltype(&curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&curl_easy_perform) easy_perform = nullptr;
+  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&curl_slist_append) slist_append = nullptr;
+  decltype(&curl_slist_free_all) slist_free_all = nullptr;
+};
+
+// Null when libcurl cannot be opened; initialised once.
+const CurlApi* Curl() {
+  static const CurlApi* api = []() -> const CurlApi* {
+    static CurlApi a;
+    void* library = dlopen(BRIKOLO_CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    if (!Bind(library, "curl_global_init", a.global_init) ||
+        !Bind(library, "curl_easy_init", a.easy_init) ||
+        !Bind(library, "curl_easy_setopt", a.easy_setopt) ||
+        !Bind(library, "curl_easy_perform", a.easy_perform) ||
+        !Bind(library, "curl_easy_cleanup", a.easy_cleanup) ||
+        !Bind(library, "curl_slist_append", a.slist_append) ||
+        !Bind(library, "curl_slist_free_all", a.slist_free_all))
+      return nullptr;
+    if (a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+    return &a;
+  }();
+  return api;
+}
+
+struct ZipApi {
+  decltype(&zip_open) open = nullptr;
+  decltype(&zip_source_file) source_file = nullptr;
+  decltype(&zip_source_free) source_free = nullptr;
+  decltype(&zip_file_add) file_add = nullptr;
+  decltype(&zip_set_file_compression) set_file_compression = nullptr;
+  decltype(&zip_close) close = nullptr;
+  decltype(&zip_discard) discard = nullptr;
+};
+
+// Null when libzip cannot be opened.
+const ZipApi* Zip() {
+  static const ZipApi* api = []() -> const ZipApi* {
+    static ZipApi a;
+    void* library = dlopen(BRIKOLO_ZIP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    if (!Bind(library, "zip_open", a.open) || !Bind(library, "zip_source_file", a.source_file) ||
+        !Bind(library, "zip_source_free", a.source_free) ||
+        !Bind(library, "zip_file_add", a.file_add) ||
+        !Bind(library, "zip_set_file_compression", a.set_file_compression) ||
+        !Bind(library, "zip_close", a.close) || !Bind(library, "zip_discard", a.discard))
+      return nullptr;
+    return &a;
+  }();
+  return api;
 }
 
 struct Download {
@@ -71,34 +133,36 @@ QByteArray EncodedSubject(const QString& subject) {
 
 bool FetchRemoteFile(const QString& url, const QString& path, const QString& agent,
                      const FetchLimits& limits) {
-  InitCurl();
+  const CurlApi* api = Curl();
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  CURL* curl = curl_easy_init();
+  if (api == nullptr) return false;
+  CURL* curl = api->easy_init();
   if (!curl) return false;
   Download d{&file, 0, limits.maxBytes};
   const QByteArray u = url.toUtf8(), a = agent.toUtf8();
-  curl_easy_setopt(curl, CURLOPT_URL, u.constData());
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, a.constData());
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(limits.timeoutSeconds));
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.timeoutSeconds));
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBlock);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &d);
-  const CURLcode rc = curl_easy_perform(curl);
-  curl_easy_cleanup(curl);
+  api->easy_setopt(curl, CURLOPT_URL, u.constData());
+  api->easy_setopt(curl, CURLOPT_USERAGENT, a.constData());
+  api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  api->easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  api->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api->easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  api->easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(limits.timeoutSeconds));
+  api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.timeoutSeconds));
+  api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBlock);
+  api->easy_setopt(curl, CURLOPT_WRITEDATA, &d);
+  const CURLcode rc = api->easy_perform(curl);
+  api->easy_cleanup(curl);
   file.close();
   return rc == CURLE_OK && !d.overLimit;
 }
 
 MailResult SendMail(const QString& server, const QString& from, const QString& to,
                     const QString& subject, const QString& body, int timeoutSeconds) {
-  InitCurl();
+  const CurlApi* api = Curl();
+  if (api == nullptr) return MailResult::OtherError;
   if (!SafeHeaderValue(from) || !SafeHeaderValue(to) || !SafeHeaderValue(subject) ||
       server.isEmpty())
     return MailResult::OtherError;
@@ -118,22 +182,22 @@ MailResult SendMail(const QString& server, const QString& from, const QString& t
   const QByteArray text = body.toUtf8();
   for (qsizetype i = 0; i < text.size(); i += 76) message.data += text.mid(i, 76) + "\r\n";
 
-  CURL* curl = curl_easy_init();
+  CURL* curl = api->easy_init();
   if (!curl) return MailResult::OtherError;
   const QByteArray f = "<" + from.toUtf8() + ">", t = "<" + to.toUtf8() + ">";
-  curl_slist* rcpt = curl_slist_append(nullptr, t.constData());
-  curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-  curl_easy_setopt(curl, CURLOPT_MAIL_FROM, f.constData());
-  curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
-  curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadBlock);
-  curl_easy_setopt(curl, CURLOPT_READDATA, &message);
-  curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds));
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  const CURLcode rc = curl_easy_perform(curl);
-  curl_slist_free_all(rcpt);
-  curl_easy_cleanup(curl);
+  curl_slist* rcpt = api->slist_append(nullptr, t.constData());
+  api->easy_setopt(curl, CURLOPT_URL, url.constData());
+  api->easy_setopt(curl, CURLOPT_MAIL_FROM, f.constData());
+  api->easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+  api->easy_setopt(curl, CURLOPT_READFUNCTION, ReadBlock);
+  api->easy_setopt(curl, CURLOPT_READDATA, &message);
+  api->easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+  api->easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
+  api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds));
+  api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  const CURLcode rc = api->easy_perform(curl);
+  api->slist_free_all(rcpt);
+  api->easy_cleanup(curl);
   switch (rc) {
     case CURLE_OK:
       return MailResult::Sent;
@@ -150,25 +214,27 @@ MailResult SendMail(const QString& server, const QString& from, const QString& t
 }
 
 bool ZipSingleFile(const QString& zipPath, const QString& filePath, const QString& nameInZip) {
+  const ZipApi* api = Zip();
   QFile::remove(zipPath);
+  if (api == nullptr) return false;
   int error = 0;
-  zip_t* archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  zip_t* archive = api->open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (!archive) return false;
-  zip_source_t* source = zip_source_file(archive, QFile::encodeName(filePath).constData(), 0, -1);
+  zip_source_t* source = api->source_file(archive, QFile::encodeName(filePath).constData(), 0, -1);
   if (!source) {
-    zip_discard(archive);
+    api->discard(archive);
     return false;
   }
   const QByteArray name = nameInZip.toLocal8Bit();
-  const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_CP437);
+  const zip_int64_t index = api->file_add(archive, name.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_CP437);
   if (index < 0) {
-    zip_source_free(source);
-    zip_discard(archive);
+    api->source_free(source);
+    api->discard(archive);
     return false;
   }
-  zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
-  if (zip_close(archive) != 0) {
-    zip_discard(archive);
+  api->set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+  if (api->close(archive) != 0) {
+    api->discard(archive);
     return false;
   }
   return true;

@@ -17,7 +17,9 @@ int RunGame(int argc, char** argv, const std::function<void(TFormGame&)>& before
     // Once all windows exist the chosen language is applied to them all.
     if (!form.FormLanguage->LanguageFile.isEmpty())
         form.LoadLanguage(form.LanguageDir() + form.FormLanguage->LanguageFile);
-    form.setWindowIcon(QIcon(QStringLiteral(":/MAINICON_32")));
+    // From the picture itself: a file name would have Qt look its type up
+    // in the system's MIME database first, a cost paid at every start.
+    form.setWindowIcon(QIcon(QPixmap(QStringLiteral(":/MAINICON_32"))));
     if (beforeShow) beforeShow(form);
     form.show();
     return app.exec();

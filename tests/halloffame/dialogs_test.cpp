@@ -96,6 +96,20 @@ TEST_F(GloryDialogs, DamagedResultsAreKeptAsideNotOverwritten) {
     EXPECT_EQ(QDir(Folder()).entryList({QStringLiteral("scores.dat.damaged*")}).size(), 2);
 }
 
+// The background is drawn when the window is first shown, not before.
+TEST_F(GloryDialogs, BackgroundIsThereWhenShown) {
+    TFormGlory glory(Shell, Folder());
+    EXPECT_TRUE(glory.imageBack->Picture().isNull());
+    glory.show();
+    EXPECT_EQ(glory.imageBack->Picture(),
+              GloryBackground(TFormGlory::ClientWidth, TFormGlory::ClientHeight));
+    glory.hide();
+    glory.PrepareHallOfFame(1);
+    glory.show();
+    EXPECT_EQ(glory.imageBack->Picture(),
+              GloryBackground(TFormGlory::ClientWidth, TFormGlory::ClientHeight));
+}
+
 TEST_F(GloryDialogs, TableRowsShowColoursGroupedScoresAndCutNames) {
     TFormGlory glory(Shell, Folder());
     TResults& r = glory.Results();
@@ -427,6 +441,26 @@ TEST_F(PlayerDialog, CtrlArrowsMoveTheFaceAndStopAtTheEdges) {
     EXPECT_EQ(player->SelectedFace(), 202);
     EXPECT_EQ(player->ScrollBox1->verticalScrollBar()->value(),
               std::min(28 * 64, player->ScrollBox1->verticalScrollBar()->maximum()));
+}
+
+// The doubled faces are made when first needed: shown without a selection
+// the dialog has them whole, and a selection frames them.
+TEST_F(PlayerDialog, FacesAreThereWhenShown) {
+    EXPECT_TRUE(player->imageFaces->Picture().isNull());
+    player->show();
+    const QImage doubled = DoubleSizeFaces();
+    EXPECT_EQ(player->imageFaces->Picture().size(), QSize(448, 1920));
+    EXPECT_EQ(player->imageFaces->Picture(), doubled);
+    player->hide();
+
+    TFormPlayer other(Shell, glory->PlayersPath());
+    other.PrepareAsk(game, glory->Results(), 0, QString());
+    other.show();
+    const QImage& framed = other.imageFaces->Picture();
+    ASSERT_EQ(framed.size(), doubled.size());
+    EXPECT_EQ(framed.pixel(30, 0), qRgb(255, 0, 0));
+    // Outside the frame of face 0 the faces are untouched.
+    EXPECT_EQ(framed.copy(64, 64, 384, 1856), doubled.copy(64, 64, 384, 1856));
 }
 
 TEST_F(PlayerDialog, SelectionFrameIsRed) {
