@@ -14,6 +14,10 @@
 #include <QTimer>
 #include <cerrno>
 #include <memory>
+#include <set>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "fixture.h"
 #include "installer/archive.h"
@@ -348,24 +352,38 @@ TEST_F(InstallTest, InstallsEverythingAndTheUninstallerRemovesItAgain) {
   pe.insert("ASAN_OPTIONS", pe.value("ASAN_OPTIONS") + ":log_path=" + env->Path("asan"));
   kelvo.setProcessEnvironment(pe);
   kelvo.setWorkingDirectory(remover["Path"]);
+  // The copy may unpack and remove its work files before this process runs
+  // again on a busy machine: the kernel keeps the record of their creation.
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(windows).constData(), IN_CREATE | IN_MOVED_TO), 0);
   kelvo.start(uninstallCommand[0], uninstallCommand.mid(1));
   ASSERT_TRUE(kelvo.waitForFinished(60000));
   EXPECT_EQ(kelvo.exitCode(), 0) << kelvo.readAllStandardError().toStdString();
   EXPECT_FALSE(QFile::exists(dialogLog)) << ReadAll(dialogLog).toStdString();
-  // The copy runs in the launcher's folder and unpacks its work files there.
-  bool sawWorkFiles = false;
   EXPECT_TRUE(WaitFor(
       [&] {
-        const bool work = QFile::exists(windows + "/language.ini") && QFile::exists(windows + "/options.ini");
-        sawWorkFiles = sawWorkFiles || work;
-        return !QFileInfo::exists(product) && !work && !QFile::exists(windows + "/options.ini");
+        return !QFileInfo::exists(product) && !QFile::exists(windows + "/language.ini") &&
+               !QFile::exists(windows + "/options.ini");
       },
       60000))
       << ReadAll(dialogLog).toStdString() << Entries(env->Path("")).join(' ').toStdString();
   for (const QString& f : QDir(env->Path("")).entryList({"asan*"})) ADD_FAILURE() << ReadAll(env->Path(f)).toStdString();
   EXPECT_FALSE(QFile::exists(dialogLog)) << ReadAll(dialogLog).toStdString();
 
-  EXPECT_TRUE(sawWorkFiles);
+  // The copy ran in the launcher's folder and unpacked its work files there.
+  std::set<std::string> created;
+  alignas(inotify_event) char events[16384];
+  for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+      if (e->len > 0) created.insert(e->name);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+  close(watch);
+  std::string names;
+  for (const std::string& c : created) names += c + ' ';
+  EXPECT_TRUE(created.count("language.ini") && created.count("options.ini")) << "created: " << names;
   EXPECT_FALSE(QFileInfo::exists(product));
   EXPECT_TRUE(QDir(env->Home() + "/Games").exists());  // not the installer's to remove
   EXPECT_FALSE(QFileInfo::exists(Group()));
