@@ -545,17 +545,24 @@ void TFormGame::mGloryClick() {
 
 void TFormGame::mSaveClick() {
     if (!Engine.Field().Exists() || Engine.MoveInProgress()) return;
-    QFileDialog dialog(
-        this,
-        LanguageTexts.value(QStringLiteral("Dialogs/SaveGame"), QStringLiteral("Сохранение игры")),
-        Settings.LastSaveDir,
-        DialogFilter(LanguageTexts.value(QStringLiteral("Dialogs/SaveGameFilter"),
-                                         QStringLiteral("Файлы с игрой|*.sav"))));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("sav"));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString file = dialog.selectedFiles().first();
+    QString file;
+    if (FileAnswer) {
+        file = FileAnswer(true, Settings.LastSaveDir);
+    } else {
+        QFileDialog dialog(
+            this,
+            LanguageTexts.value(QStringLiteral("Dialogs/SaveGame"),
+                                QStringLiteral("Сохранение игры")),
+            Settings.LastSaveDir,
+            DialogFilter(LanguageTexts.value(QStringLiteral("Dialogs/SaveGameFilter"),
+                                             QStringLiteral("Файлы с игрой|*.sav"))));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("sav"));
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            file = dialog.selectedFiles().first();
+    }
+    if (file.isEmpty()) return;
     if (QFileInfo::exists(file) && !DontAskOverwrite) {
         const QString text = Msg(QStringLiteral("FileAlreadyExists"),
                                  QStringLiteral("Файл ### уже существует. Заменить его?"))
@@ -570,10 +577,12 @@ void TFormGame::mSaveClick() {
 
 void TFormGame::mLoadClick() {
     if (!EndRunningGame()) return;
-    const QString file = QFileDialog::getOpenFileName(
-        this, Msg(QStringLiteral("OpenDialog"), QStringLiteral("Загрузка игры")),
-        Settings.LastOpenDir, QStringLiteral("Файлы с игрой (*.sav)"), nullptr,
-        QFileDialog::DontResolveSymlinks);
+    const QString file =
+        FileAnswer ? FileAnswer(false, Settings.LastOpenDir)
+                   : QFileDialog::getOpenFileName(
+                         this, Msg(QStringLiteral("OpenDialog"), QStringLiteral("Загрузка игры")),
+                         Settings.LastOpenDir, QStringLiteral("Файлы с игрой (*.sav)"), nullptr,
+                         QFileDialog::DontResolveSymlinks);
     if (file.isEmpty()) return;
     if (Engine.State().GameRunning) Engine.EndGame();
     Engine.LoadGame(QFile::encodeName(file).toStdString());
