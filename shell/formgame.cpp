@@ -156,13 +156,14 @@ TFormGame::TFormGame(const QStringList& args, QWidget* parent)
     imageTemp->setVisible(Settings.DefaultShowTempo);
     Renderer.ClearFieldImage();
     SizeBombStrip();
-    CheckSkinMenu();
     ElementsImage.fill(SidePanelTransparent);
     ShowPicture(imageElements, ElementsImage);
     BonusImage.fill(Qt::white);
     imageBonus->hide();
     ClearSidePanelTexts();
     SetSkin(Settings.Skin);
+    // Marked once the set is loaded: the check mark follows the saved skin.
+    CheckSkinMenu();
     PrepareScoreDisplay();
     Engine.ResetScore();
     DrawProgressBar();

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -70,7 +71,18 @@ TAnimationSettings QuickAnimations() {
 
 // ---------------------------------------------------------------- the driver
 
-TGameDriver::TGameDriver(std::uint64_t seed) {
+TGameFolder::TGameFolder(bool fresh) {
+    if (!fresh) return;
+    QDir dir(qEnvironmentVariable("BRIKOLO_GAME_DIR"));
+    if (dir.path().isEmpty() || !dir.exists()) return;
+    const QString ini = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                        QStringLiteral(".ini");
+    for (const QString& name : {ini, QStringLiteral("scores.dat"), QStringLiteral("players.dat")})
+        dir.remove(name);
+    QDir(dir.filePath(QStringLiteral("Save"))).removeRecursively();
+}
+
+TGameDriver::TGameDriver(std::uint64_t seed, bool keepFolder) : Folder_(!keepFolder) {
     Form.Settings.DefaultShowAlphaBlend = false;
     Form.Settings.Animation = QuickAnimations();
     Form.Renderer.Settings = Form.Settings.Animation;

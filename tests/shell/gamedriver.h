@@ -54,13 +54,25 @@ class TDrivenForm : public TFormGame {
 // Fast animation steps: a few frames each, no pause between them.
 TAnimationSettings QuickAnimations();
 
+// Clears the game's folder of what an earlier window left (settings, results,
+// saved games) before the next one starts, unless asked to keep it.
+struct TGameFolder {
+    explicit TGameFolder(bool fresh);
+};
+
 class TGameDriver {
   public:
-    explicit TGameDriver(std::uint64_t seed);
+    // keepFolder: the window starts with what the last one saved, as after a
+    // restart of the program.
+    explicit TGameDriver(std::uint64_t seed, bool keepFolder = false);
     ~TGameDriver();
     TGameDriver(const TGameDriver&) = delete;
     TGameDriver& operator=(const TGameDriver&) = delete;
 
+  private:
+    TGameFolder Folder_;
+
+  public:
     TDrivenForm Form;
     TEngine& Engine() { return Form.Engine; }
 

@@ -17,6 +17,7 @@
 #include <deque>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "gamedriver.h"
@@ -35,13 +36,20 @@ long long EnvNumber(const char* name, long long fallback) {
 
 class TSoakPlayer {
   public:
-    TSoakPlayer(TGameDriver& d, std::uint64_t seed)
-        : D(d), Pick(seed ^ 0x9E3779B97F4A7C15ull), SaveDir(d.Form.ExeDir + "Save/") {
-        Languages = InstallShippedLanguages(d.Form.LanguageDir());
-        D.OnPump = [this] { Settled = D.Engine().State().LineLength; };
+    explicit TSoakPlayer(std::uint64_t seed)
+        : Seed(seed),
+          Driver(std::make_unique<TGameDriver>(seed)),
+          D(Driver.get()),
+          Pick(seed ^ 0x9E3779B97F4A7C15ull),
+          SaveDir(D->Form.ExeDir + "Save/") {
+        Languages = InstallShippedLanguages(D->Form.LanguageDir());
+        D->OnPump = [this] { Settled = D->Engine().State().LineLength; };
     }
 
-    TGameDriver& D;
+    std::uint64_t Seed;
+    std::unique_ptr<TGameDriver> Driver;
+    TGameDriver* D;
+    int Restarts = 0;
     TRandom Pick;
     QString SaveDir;
     QStringList Languages;
@@ -51,37 +59,51 @@ class TSoakPlayer {
 
     // One command of the player; returns what it was.
     std::string Step() {
-        TEngine& e = D.Engine();
-        D.Answer = Pick.Below(20) == 0 ? mrNo : mrYes;
-        D.TickReminder = Pick.Below(30) == 0;
-        D.EnterResult = Pick.Below(4) == 0;
+        TEngine& e = D->Engine();
+        D->Answer = Pick.Below(20) == 0 ? mrNo : mrYes;
+        D->TickReminder = Pick.Below(30) == 0;
+        D->EnterResult = Pick.Below(4) == 0;
         if (!e.State().GameRunning) return Pick.Below(4) == 0 ? Load() : NewGame();
-        if (D.Form.IsPaused() && Pick.Below(10) < 9) {
-            D.Resume();
+        if (D->Form.IsPaused() && Pick.Below(10) < 9) {
+            D->Resume();
             return "resume";
         }
         const int r = Pick.Below(1000);
         if (r < 560) return LegalMove();
         if (r < 620) return RandomExchange();
         if (r < 650) return FireBomb();
-        if (r < 670) return Menu(D.Form.mBuyBomb, "buy bomb");
-        if (r < 685) return Menu(D.Form.mMix, "shuffle");
+        if (r < 670) return Menu(D->Form.mBuyBomb, "buy bomb");
+        if (r < 685) return Menu(D->Form.mMix, "shuffle");
         if (r < 765) return ScoreClicks();
         if (r < 770) return CheatWord();
         if (r < 785) {
-            QTest::keyClick(&D.Form, Qt::Key_Pause);
+            QTest::keyClick(&D->Form, Qt::Key_Pause);
             return "pause key";
         }
         if (r < 815) return Save();
         if (r < 825) return Load();
         if (r < 830) return NewGame();
-        if (r < 833) return Menu(D.Form.mGameOver, "end game");
+        if (r < 833) return Menu(D->Form.mGameOver, "end game");
         if (r < 870) return Skin();
-        if (r < 880) return Menu(D.Form.mMixSkin, "mix skin");
+        if (r < 880) return Menu(D->Form.mMixSkin, "mix skin");
         if (r < 905) return Language();
         if (r < 920) return Options();
-        if (r < 925) return Menu(D.Form.mGlory, "hall of fame");
+        if (r < 925) return Menu(D->Form.mGlory, "hall of fame");
+        if (r < 928) return Restart();
         return SingleClick();
+    }
+
+    // The program closed and started again: the new window begins with what
+    // the old one saved.
+    std::string Restart() {
+        D->Answer = mrYes;
+        D->Form.close();
+        Driver.reset();
+        Driver = std::make_unique<TGameDriver>(Seed + static_cast<std::uint64_t>(++Restarts), true);
+        D = Driver.get();
+        D->OnPump = [this] { Settled = D->Engine().State().LineLength; };
+        ++Count["restart"];
+        return "restart";
     }
 
   private:
@@ -92,14 +114,14 @@ class TSoakPlayer {
     }
 
     std::string LegalMove() {
-        const auto m = D.FindLegalMove(Pick.Below(100));
+        const auto m = D->FindLegalMove(Pick.Below(100));
         if (!m) {
             // No move left: what a player does then.
-            if (D.Engine().State().Bombs > 0) return FireBomb();
-            return Pick.Below(2) ? Menu(D.Form.mMix, "shuffle") : ScoreClicks();
+            if (D->Engine().State().Bombs > 0) return FireBomb();
+            return Pick.Below(2) ? Menu(D->Form.mMix, "shuffle") : ScoreClicks();
         }
         ++Count["legal move"];
-        D.Exchange(m->x1, m->y1, m->x2, m->y2);
+        D->Exchange(m->x1, m->y1, m->x2, m->y2);
         return "move " + std::to_string(m->x1) + ',' + std::to_string(m->y1) + '-' +
                std::to_string(m->x2) + ',' + std::to_string(m->y2);
     }
@@ -109,115 +131,115 @@ class TSoakPlayer {
         const int x2 = std::clamp(x + Pick.Below(3) - 1, 1, 10),
                   y2 = std::clamp(y + Pick.Below(3) - 1, 1, 10);
         ++Count["random exchange"];
-        D.Exchange(x, y, x2, y2);
+        D->Exchange(x, y, x2, y2);
         return "exchange " + std::to_string(x) + ',' + std::to_string(y) + '-' +
                std::to_string(x2) + ',' + std::to_string(y2);
     }
 
     std::string SingleClick() {
         const int x = Pick.Below(10) + 1, y = Pick.Below(10) + 1;
-        D.Press(x, y);
-        D.Release(x, y);
+        D->Press(x, y);
+        D->Release(x, y);
         ++Count["click"];
         return "click " + std::to_string(x) + ',' + std::to_string(y);
     }
 
     std::string FireBomb() {
         const int x = Pick.Below(10) + 1, y = Pick.Below(10) + 1;
-        if (D.Engine().State().Bombs > 0) ++Count["bomb fired"];
-        D.Press(x, y, Qt::RightButton);
-        D.Release(x, y, Qt::RightButton);
+        if (D->Engine().State().Bombs > 0) ++Count["bomb fired"];
+        D->Press(x, y, Qt::RightButton);
+        D->Release(x, y, Qt::RightButton);
         return "bomb " + std::to_string(x) + ',' + std::to_string(y);
     }
 
     std::string ScoreClicks() {
         const int n = Pick.Below(4) + 1;
         for (int i = 0; i < n; ++i)
-            QTest::mouseClick(D.Form.imageScore, Qt::LeftButton,
+            QTest::mouseClick(D->Form.imageScore, Qt::LeftButton,
                               Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         ++Count["score cheat"];
         return "score cheat x" + std::to_string(n);
     }
 
     std::string CheatWord() {
-        for (Qt::Key k : {Qt::Key_K, Qt::Key_L, Qt::Key_O, Qt::Key_T}) QTest::keyClick(&D.Form, k);
+        for (Qt::Key k : {Qt::Key_K, Qt::Key_L, Qt::Key_O, Qt::Key_T}) QTest::keyClick(&D->Form, k);
         ++Count["cheat word"];
         return "cheat word";
     }
 
     std::string Save() {
         const QString file = SaveDir + QStringLiteral("slot%1.sav").arg(Pick.Below(4));
-        D.FileChoice = Pick.Below(15) == 0 ? QString() : file;
+        D->FileChoice = Pick.Below(15) == 0 ? QString() : file;
         const bool existed = QFile::exists(file);
         const QByteArray before = existed ? ReadAll(file) : QByteArray();
-        Menu(D.Form.mSave, "save");
-        if (!D.FileChoice.isEmpty() && QFile::exists(file)) {
+        Menu(D->Form.mSave, "save");
+        if (!D->FileChoice.isEmpty() && QFile::exists(file)) {
             if (!Saved.contains(file)) Saved << file;
             if (ReadAll(file) != before) ++Count["saved"];
         }
-        return "save " + D.FileChoice.toStdString();
+        return "save " + D->FileChoice.toStdString();
     }
 
     std::string Load() {
         const int r = Pick.Below(20);
         if (r == 0 || Saved.isEmpty()) {
-            D.FileChoice = SaveDir + QStringLiteral("missing.sav");
+            D->FileChoice = SaveDir + QStringLiteral("missing.sav");
         } else if (r == 1) {
             // A saved game cut short somewhere.
             const QByteArray whole = ReadAll(Saved[Pick.Below(Saved.size())]);
             QFile f(SaveDir + QStringLiteral("damaged.sav"));
             if (f.open(QIODevice::WriteOnly))
                 f.write(whole.left(Pick.Below(static_cast<int>(whole.size()))));
-            D.FileChoice = f.fileName();
+            D->FileChoice = f.fileName();
         } else if (r == 2) {
-            D.FileChoice.clear();
+            D->FileChoice.clear();
         } else {
-            D.FileChoice = Saved[Pick.Below(Saved.size())];
+            D->FileChoice = Saved[Pick.Below(Saved.size())];
         }
-        const std::size_t boxes = D.Boxes.size();
-        const std::uint32_t serial = TEngineTestAccess::Serial(D.Engine());
-        Menu(D.Form.mLoad, "load");
-        const QString name = QFileInfo(D.FileChoice).fileName();
+        const std::size_t boxes = D->Boxes.size();
+        const std::uint32_t serial = TEngineTestAccess::Serial(D->Engine());
+        Menu(D->Form.mLoad, "load");
+        const QString name = QFileInfo(D->FileChoice).fileName();
         bool refused = false;
-        for (std::size_t i = boxes; i < D.Boxes.size(); ++i)
-            refused = refused || (!name.isEmpty() && D.Boxes[i].contains(name));
+        for (std::size_t i = boxes; i < D->Boxes.size(); ++i)
+            refused = refused || (!name.isEmpty() && D->Boxes[i].contains(name));
         if (refused) {
             ++Count["load refused"];
-        } else if (D.Engine().State().GameRunning &&
-                   TEngineTestAccess::Serial(D.Engine()) != serial) {
+        } else if (D->Engine().State().GameRunning &&
+                   TEngineTestAccess::Serial(D->Engine()) != serial) {
             ++Count["loaded"];
-            Settled = D.Engine().State().LineLength;
+            Settled = D->Engine().State().LineLength;
         }
-        return "load " + D.FileChoice.toStdString();
+        return "load " + D->FileChoice.toStdString();
     }
 
     std::string NewGame() {
         const int style = Pick.Below(8) == 0 ? -1 : Pick.Below(3);
-        D.NewGameStyle = style;
-        Menu(D.Form.mNewGame, "new game");
-        if (D.Engine().State().GameRunning) Settled = D.Engine().State().LineLength;
+        D->NewGameStyle = style;
+        Menu(D->Form.mNewGame, "new game");
+        if (D->Engine().State().GameRunning) Settled = D->Engine().State().LineLength;
         return "new game " + std::to_string(style);
     }
 
     std::string Skin() {
         const int tag = Pick.Below(SkinCount);
-        Menu(D.Form.SkinItems[static_cast<std::size_t>(tag)], "skin");
+        Menu(D->Form.SkinItems[static_cast<std::size_t>(tag)], "skin");
         return "skin " + std::to_string(tag);
     }
 
     std::string Language() {
-        D.LanguageFile =
+        D->LanguageFile =
             Pick.Below(10) == 0 ? QString() : Languages.value(Pick.Below(Languages.size()));
-        Menu(D.Form.mLanguage, "language");
-        return "language " + D.LanguageFile.toStdString();
+        Menu(D->Form.mLanguage, "language");
+        return "language " + D->LanguageFile.toStdString();
     }
 
     std::string Options() {
         const bool fullScreen = Pick.Below(6) == 0;
-        D.AcceptOptions = Pick.Below(8) != 0;
+        D->AcceptOptions = Pick.Below(8) != 0;
         std::ostringstream what;
         what << "options";
-        D.ChangeOptions = [&](TFormOptions& o) {
+        D->ChangeOptions = [&](TFormOptions& o) {
             if (fullScreen) o.cbFullScreen->setChecked(!o.cbFullScreen->isChecked());
             o.cbAutoSearchMove->setChecked(Pick.Below(2));
             o.cbShowGameMsg->setChecked(Pick.Below(4) != 0);
@@ -237,11 +259,11 @@ class TSoakPlayer {
             o.seCubs->setValue(3 + Pick.Below(6));
             o.seLines->setValue(3 + Pick.Below(2));
             what << " full screen " << fullScreen << " kinds " << o.seCubs->value() << " lines "
-                 << o.seLines->value() << (D.AcceptOptions ? " accepted" : " cancelled");
+                 << o.seLines->value() << (D->AcceptOptions ? " accepted" : " cancelled");
         };
-        Menu(D.Form.mOptions, "options");
-        D.ChangeOptions = nullptr;
-        D.AcceptOptions = true;
+        Menu(D->Form.mOptions, "options");
+        D->ChangeOptions = nullptr;
+        D->AcceptOptions = true;
         return what.str();
     }
 
@@ -254,29 +276,28 @@ class TSoakPlayer {
 TEST(GameUnderLoad, ThousandsOfCommandsThroughTheMainWindow) {
     const auto seed = static_cast<std::uint64_t>(EnvNumber("BRIKOLO_SOAK_SEED", 20240611));
     const int steps = static_cast<int>(EnvNumber("BRIKOLO_SOAK_STEPS", 3000));
-    TGameDriver d(seed);
-    TSoakPlayer player(d, seed);
+    TSoakPlayer player(seed);
     std::deque<std::string> recent;
     int levelUps = 0, topLevel = 0;
     for (int step = 0; step < steps; ++step) {
-        const int levelBefore = d.Engine().State().Level;
-        const bool runningBefore = d.Engine().State().GameRunning;
+        const int levelBefore = player.D->Engine().State().Level;
+        const bool runningBefore = player.D->Engine().State().GameRunning;
         const std::string what = player.Step();
         recent.push_back(what);
         if (recent.size() > 12) recent.pop_front();
-        if (runningBefore && d.Engine().State().GameRunning &&
-            d.Engine().State().Level > levelBefore)
+        if (runningBefore && player.D->Engine().State().GameRunning &&
+            player.D->Engine().State().Level > levelBefore)
             ++levelUps;
-        topLevel = std::max(topLevel, d.Engine().State().Level + 1);
-        std::string fault = d.Fault(player.Settled) + d.ScreenFault();
-        if (step % 97 == 0) fault += d.WidgetFault();
+        topLevel = std::max(topLevel, player.D->Engine().State().Level + 1);
+        std::string fault = player.D->Fault(player.Settled) + player.D->ScreenFault();
+        if (step % 97 == 0) fault += player.D->WidgetFault();
         if (!fault.empty()) {
             std::ostringstream history;
             for (const std::string& r : recent) history << "  " << r << '\n';
             FAIL() << "seed " << seed << ", step " << step << " (" << what << "):\n"
                    << fault << "last commands:\n"
                    << history.str() << "field:\n"
-                   << d.BoardText();
+                   << player.D->BoardText();
         }
     }
     std::ostringstream summary;
@@ -296,6 +317,19 @@ TEST(GameUnderLoad, ThousandsOfCommandsThroughTheMainWindow) {
     EXPECT_GT(count("skin"), 0);
     EXPECT_GT(count("language"), 0);
     EXPECT_GT(count("options"), 0);
+    EXPECT_GT(count("restart"), 0);
+}
+
+TEST(Restart, TheSavedSkinIsTheOneCheckedInTheMenu) {
+    {
+        TGameDriver first(1);
+        first.Form.SkinItems[9]->trigger();
+        ASSERT_EQ(first.Form.SkinSet.Index(), 9);
+    }
+    TGameDriver again(1, true);
+    EXPECT_EQ(again.Form.SkinSet.Index(), 9);
+    for (int i = 0; i < SkinCount; ++i)
+        EXPECT_EQ(again.Form.SkinItems[static_cast<std::size_t>(i)]->isChecked(), i == 9) << i;
 }
 
 }  // namespace
