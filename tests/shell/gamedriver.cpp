@@ -201,7 +201,8 @@ void TGameDriver::Exchange(int x1, int y1, int x2, int y2) {
     Release(x2, y2);
 }
 
-std::optional<TGameDriver::TMove> TGameDriver::FindLegalMove(int start) {
+std::optional<TGameDriver::TMove> TGameDriver::FindLegalMove(
+    int start, const std::function<bool(const TMove&)>& keep) {
     TEngine& e = Form.Engine;
     if (!e.Field().Exists()) return std::nullopt;
     const int need = e.State().LineLength - 1;
@@ -211,10 +212,30 @@ std::optional<TGameDriver::TMove> TGameDriver::FindLegalMove(int start) {
         for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
             if (x + dx > 10 || y + dy > 10) continue;
             if (e.GetCell(x, y) == e.GetCell(x + dx, y + dy)) continue;
-            if (e.TryExchange(x, y, x + dx, y + dy) >= need) return TMove{x, y, x + dx, y + dy};
+            const TMove m{x, y, x + dx, y + dy};
+            if (e.TryExchange(x, y, x + dx, y + dy) >= need && (!keep || keep(m))) return m;
         }
     }
     return std::nullopt;
+}
+
+std::pair<int, int> TGameDriver::LinesOf(const TMove& m) {
+    int cells[11][11];
+    for (int x = 1; x <= 10; ++x)
+        for (int y = 1; y <= 10; ++y) cells[x][y] = Form.Engine.GetCell(x, y);
+    std::swap(cells[m.x1][m.y1], cells[m.x2][m.y2]);
+    int across = 0, down = 0;
+    for (auto [x, y] : {std::pair{m.x1, m.y1}, std::pair{m.x2, m.y2}}) {
+        const int k = cells[x][y];
+        int l = x, r = x, u = y, d = y;
+        while (l > 1 && cells[l - 1][y] == k) --l;
+        while (r < 10 && cells[r + 1][y] == k) ++r;
+        while (u > 1 && cells[x][u - 1] == k) --u;
+        while (d < 10 && cells[x][d + 1] == k) ++d;
+        across = std::max(across, r - l + 1);
+        down = std::max(down, d - u + 1);
+    }
+    return {across, down};
 }
 
 void TGameDriver::NewGame(int style) {

@@ -107,7 +107,11 @@ class TGameDriver {
     struct TMove {
         int x1, y1, x2, y2;
     };
-    std::optional<TMove> FindLegalMove(int start = 0);
+    // The first legal move from cell `start` on that `keep` accepts.
+    std::optional<TMove> FindLegalMove(int start = 0,
+                                       const std::function<bool(const TMove&)>& keep = {});
+    // The longest lines across and down that the move makes through its cells.
+    std::pair<int, int> LinesOf(const TMove& m);
     void NewGame(int style);  // through the menu, the dialog answered
     void Resume();            // a click on the pause panel
     void SetBombs(int n);
