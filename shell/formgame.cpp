@@ -641,7 +641,9 @@ void TFormGame::mClassicalClick(int tag) {
     if (!Engine.State().GameRunning) return;
     RefreshSidePanel();
     Renderer.DrawField();
-    if (Engine.Field().FirstX != 0)
+    // Cells taking part in a move are drawn by the move; a zoom put on them
+    // now would stay behind when it ends.
+    if (Engine.Field().FirstX != 0 && !Engine.MoveInProgress())
         Renderer.AnimateSelect(Engine.Field().FirstX, Engine.Field().FirstY);
     Renderer.Refresh();
     ApplyPause(IsPaused());

@@ -58,7 +58,78 @@ class TSoakPlayer {
     std::map<std::string, int> Count;
 
     // One command of the player; returns what it was.
+    // One command of the player; now and then another command is fired from
+    // inside an animation of it, as a player clicking the menu meanwhile does.
     std::string Step() {
+        Restore();
+        std::string interrupt;
+        if (Pick.Below(8) == 0) {
+            static const char* const animations[] = {
+                "Animate",       "AnimateSwap",   "AnimateVanish",  "AnimateShiftIn",
+                "AnimateAppear", "AnimateRotate", "AnimateDeselect"};
+            const std::string animation = animations[Pick.Below(7)];
+            const int frame = Pick.Below(4) + 1;
+            D->FireDuring(animation, frame, [this, &interrupt, animation, frame] {
+                const std::string what = Interrupt();
+                interrupt = " + during " + animation + " #" + std::to_string(frame) + ": " + what;
+            });
+        }
+        const std::string what = Command();
+        D->FireDuring("none", 1, nullptr);
+        if (!interrupt.empty()) ++Count["interrupting command"];
+        return what + interrupt;
+    }
+
+    // The window back where a command took it away (closed, hidden from the boss).
+    void Restore() {
+        if (D->Form.HiddenFromBoss()) D->Form.ShowAfterBoss();
+        if (!D->Form.isVisible()) D->Form.show();
+    }
+
+    // A command that may arrive while an animation lets events through.
+    std::string Interrupt() {
+        switch (Pick.Below(17)) {
+            case 0:
+                return NewGame();
+            case 1:
+                return Load();
+            case 2:
+                return Save();
+            case 3:
+                return Menu(D->Form.mGameOver, "end game");
+            case 4:
+                return Options();
+            case 5:
+                return Skin();
+            case 6:
+                return Menu(D->Form.mMixSkin, "mix skin");
+            case 7:
+                return Language();
+            case 8:
+                return Menu(D->Form.mBuyBomb, "buy bomb");
+            case 9:
+                return FireBomb();
+            case 10:
+                return Menu(D->Form.mMix, "shuffle");
+            case 11:
+                QTest::keyClick(&D->Form, Qt::Key_Pause);
+                return "pause key";
+            case 12:
+                return Menu(D->Form.mBossGoes, "boss key");
+            case 13:
+                D->Form.close();
+                ++Count["close"];
+                return "close";
+            case 14:
+                return LegalMove();
+            case 15:
+                return ScoreClicks();
+            default:
+                return CheatWord();
+        }
+    }
+
+    std::string Command() {
         TEngine& e = D->Engine();
         D->Answer = Pick.Below(20) == 0 ? mrNo : mrYes;
         D->TickReminder = Pick.Below(30) == 0;

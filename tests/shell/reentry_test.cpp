@@ -500,6 +500,35 @@ TEST_P(Reentry, CommandDuringAnimation) {
     EXPECT_TRUE(next.empty()) << next;
 }
 
+// A move whose first cell is not in its cut: the first cell keeps its place.
+TEST(ReentryCases, SkinChangedWhileACutVanishesLeavesNoSelectionBehind) {
+    TGameDriver d(7);
+    TEngine& e = d.Engine();
+    e.Options.AutomaticSearchSecondMove = false;
+    e.Tables.CustomLevels[0] = {FinalThreshold, ndTop, 5, 3, -1};
+    d.NewGame(gsCustom);
+    d.Resume();
+    // Kinds (x + 2y) mod 5 have no line; column 2 then waits for a 0 in row 2.
+    TGameField& field = TEngineTestAccess::Field(e);
+    for (int y = 1; y <= 10; ++y)
+        for (int x = 1; x <= 10; ++x)
+            field.Cells[static_cast<std::size_t>((y - 1) * 10 + x - 1)] =
+                static_cast<std::uint8_t>((x + 2 * y) % 5);
+    field.Cells[1] = 0;   // (2, 1)
+    field.Cells[21] = 0;  // (2, 3)
+    d.Form.DrawField();
+    ASSERT_EQ(d.LinesOf({1, 2, 2, 2}), std::make_pair(1, 4));  // down through (2, 2) only
+    d.FireDuring("AnimateVanish", 2, [&] {
+        d.Form.SkinItems[static_cast<std::size_t>((d.Form.SkinSet.Index() + 1) % SkinCount)]
+            ->trigger();
+    });
+    d.Exchange(1, 2, 2, 2);
+    d.Settle();
+    ASSERT_TRUE(d.Fired());
+    const std::string faults = d.Fault(3) + d.ScreenFault();
+    EXPECT_TRUE(faults.empty()) << faults << d.BoardText();
+}
+
 std::string CaseName(const ::testing::TestParamInfo<TCase>& info) {
     return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
 }
