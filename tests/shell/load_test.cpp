@@ -360,6 +360,8 @@ TEST(GameUnderLoad, ThousandsOfCommandsThroughTheMainWindow) {
             player.D->Engine().State().Level > levelBefore)
             ++levelUps;
         topLevel = std::max(topLevel, player.D->Engine().State().Level + 1);
+        // Longer lines asked for in the options rule the field from then on.
+        player.Settled = std::max(player.Settled, player.D->Engine().State().LineLength);
         std::string fault = player.D->Fault(player.Settled) + player.D->ScreenFault();
         if (step % 97 == 0) fault += player.D->WidgetFault();
         if (!fault.empty()) {
