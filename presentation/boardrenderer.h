@@ -170,7 +170,8 @@ class TBoardRenderer {
     TPixelBuffer SkinStrip_;
     // Grows whenever the picture is started over (a new animation, the whole
     // field drawn or cleared), so an animation interrupted by such a call
-    // from within its event processing stops instead of drawing stale frames.
+    // from within its event processing draws no stale frame: it stops, or
+    // ends on its last frame drawn afresh.
     unsigned Epoch_ = 0;
     // Grows when the picture stops showing the field it showed (cleared, or
     // another field given): an interrupted animation then draws nothing more.
