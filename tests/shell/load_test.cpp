@@ -43,7 +43,21 @@ class TSoakPlayer {
           Pick(seed ^ 0x9E3779B97F4A7C15ull),
           SaveDir(D->Form.ExeDir + "Save/") {
         Languages = InstallShippedLanguages(D->Form.LanguageDir());
-        D->OnPump = [this] { Settled = D->Engine().State().LineLength; };
+        D->OnPump = [this] { NoteSettling(); };
+    }
+
+    // An animation that changes the field belongs to a chain reaction that
+    // settles it with the line length of now. A level-up may shorten the
+    // lines; the runs it leaves wait for the next change of the field.
+    void NoteSettling() {
+        const auto& running = D->Form.Running;
+        if (running.empty()) return;
+        for (const char* changing :
+             {"AnimateSwap", "AnimateVanish", "AnimateShiftIn", "AnimateAppear", "AnimateRotate"})
+            if (running.back().rfind(changing, 0) == 0) {
+                Settled = D->Engine().State().LineLength;
+                return;
+            }
     }
 
     std::uint64_t Seed;
@@ -172,7 +186,7 @@ class TSoakPlayer {
         Driver.reset();
         Driver = std::make_unique<TGameDriver>(Seed + static_cast<std::uint64_t>(++Restarts), true);
         D = Driver.get();
-        D->OnPump = [this] { Settled = D->Engine().State().LineLength; };
+        D->OnPump = [this] { NoteSettling(); };
         ++Count["restart"];
         return "restart";
     }
