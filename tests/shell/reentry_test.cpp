@@ -22,7 +22,7 @@ namespace {
 
 using namespace testing_support;
 
-enum class TAnim { Swap, Cut, Fall, Appear, NewField, Blast, Shuffle, LevelUp };
+enum class TAnim { Swap, Cut, Fall, Appear, NewField, Blast, BlastSelected, Shuffle, LevelUp };
 enum class TCmd {
     NewGame,
     NewGameCancelled,
@@ -66,6 +66,8 @@ const char* Name(TAnim a) {
             return "NewField";
         case TAnim::Blast:
             return "Blast";
+        case TAnim::BlastSelected:
+            return "BlastSelected";
         case TAnim::Shuffle:
             return "Shuffle";
         case TAnim::LevelUp:
@@ -146,6 +148,8 @@ const char* Target(TAnim a) {
             return "AnimateShiftIn";
         case TAnim::Appear:
             return "AnimateAppear";
+        case TAnim::BlastSelected:  // the selection goes first
+            return "AnimateDeselect";
         case TAnim::Shuffle:
             return "AnimateRotate";
     }
@@ -322,6 +326,11 @@ class Reentry : public ::testing::TestWithParam<TCase> {
                 e.Options.WhatShowNewField = 2;  // the new field slides in from the top
                 D.NewGame(gsCustom);
                 break;
+            case TAnim::BlastSelected:
+                D.Press(8, 8);
+                D.Release(8, 8);
+                ASSERT_EQ(e.Field().FirstX, 8);
+                [[fallthrough]];
             case TAnim::Blast:
                 D.Press(3, 3, Qt::RightButton);
                 D.Release(3, 3, Qt::RightButton);
@@ -457,7 +466,8 @@ TEST_P(Reentry, CommandDuringAnimation) {
             break;
         case TCmd::FireBomb:
             // Refused as well: the blast of the case itself took one bomb.
-            EXPECT_GE(e.State().Bombs, bombs - (Anim == TAnim::Blast ? 1 : 0));
+            EXPECT_GE(e.State().Bombs,
+                      bombs - (Anim == TAnim::Blast || Anim == TAnim::BlastSelected ? 1 : 0));
             EXPECT_TRUE(sameGame);
             break;
         case TCmd::HallOfFame:
@@ -537,7 +547,7 @@ INSTANTIATE_TEST_SUITE_P(
     AnimationsAndCommands, Reentry,
     ::testing::Combine(
         ::testing::Values(TAnim::Swap, TAnim::Cut, TAnim::Fall, TAnim::Appear, TAnim::NewField,
-                          TAnim::Blast, TAnim::Shuffle, TAnim::LevelUp),
+                          TAnim::Blast, TAnim::BlastSelected, TAnim::Shuffle, TAnim::LevelUp),
         ::testing::Values(TCmd::NewGame, TCmd::NewGameCancelled, TCmd::NewGameUnasked, TCmd::Load,
                           TCmd::LoadDamaged, TCmd::LoadCancelled, TCmd::EndGame,
                           TCmd::OptionsUnchanged, TCmd::OptionsSaturation, TCmd::OptionsFewerKinds,
