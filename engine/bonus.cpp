@@ -124,6 +124,11 @@ void TEngine::FireBomb(int px, int py) {
     if (Field_.FirstX != 0) {
         Sound("WAV_CLICK");
         View_.AnimateDeselect(Field_.FirstX, Field_.FirstY);
+        // A game started or loaded meanwhile is not the one the bomb was for.
+        if (!StillSameGame(serial)) {
+            if (serial == GameSerial_) MoveInProgress_ = false;
+            return;
+        }
     }
     ClearSelection();
     const int x = px / CellPixels + 1, y = py / CellPixels + 1;

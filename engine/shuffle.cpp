@@ -12,8 +12,10 @@ int TEngine::MixCost() const {
 void TEngine::RotateColumn(int x) {
     if (!Field_.Exists() || x < 1 || x > FieldWidth) return;
     const bool down = x % 2 == 1;
+    const std::uint32_t serial = GameSerial_;
     View_.AnimateRotateColumn(x, down);
-    if (!Field_.Exists()) return;
+    // A game started or loaded meanwhile owns the field now.
+    if (serial != GameSerial_ || !Field_.Exists()) return;
     if (down) {
         const std::uint8_t k = GetCell(x, 10);
         for (int y = 10; y >= 2; --y) SetCell(x, y, GetCell(x, y - 1));
@@ -28,8 +30,9 @@ void TEngine::RotateColumn(int x) {
 void TEngine::RotateRow(int y) {
     if (!Field_.Exists() || y < 1 || y > FieldHeight) return;
     const bool right = y % 2 == 1;
+    const std::uint32_t serial = GameSerial_;
     View_.AnimateRotateRow(y, right);
-    if (!Field_.Exists()) return;
+    if (serial != GameSerial_ || !Field_.Exists()) return;
     if (right) {
         const std::uint8_t k = GetCell(10, y);
         for (int x = 10; x >= 2; --x) SetCell(x, y, GetCell(x - 1, y));

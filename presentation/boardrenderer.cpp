@@ -220,6 +220,7 @@ void TBoardRenderer::DrawSelectedPair() {
 
 void TBoardRenderer::ClearFieldImage() {
     ++Epoch_;
+    ++Generation_;
     FieldImage_.FillRect(0, 0, FieldPixels, FieldPixels);
     Refresh();
 }
@@ -262,14 +263,19 @@ void TBoardRenderer::SleepWithoutEvents(int ms) {
 
 TBoardRenderer::TRun TBoardRenderer::BeginRun() {
     ++Epoch_;
-    return TRun{Alive_, Epoch_, FieldExists()};
+    return TRun{Alive_, Epoch_, Generation_, FieldExists()};
 }
 
-bool TBoardRenderer::PauseAndCheck(const TRun& run, int ms) {
+TBoardRenderer::TNext TBoardRenderer::PauseAndCheck(const TRun& run, int ms) {
     const std::shared_ptr<bool> alive = run.Alive;
     PumpPause(ms);
-    if (!*alive) return false;
-    return Epoch_ == run.Epoch && (!run.HadField || FieldExists());
+    if (!*alive) return TNext::Stop;
+    if (run.HadField && !FieldExists()) return TNext::Stop;
+    if (Epoch_ == run.Epoch) return TNext::Go;
+    // A command redrew the field under the animation (a skin, the options).
+    // The move goes on and changes the model as this animation's end shows
+    // it, so that end must be on screen, drawn with what is there now.
+    return run.HadField && Generation_ == run.Generation ? TNext::Finish : TNext::Stop;
 }
 
 // ---- Select ----------------------------------------------------------------
@@ -287,8 +293,11 @@ void TBoardRenderer::AnimateDeselect(int x, int y) {
     const TRun run = BeginRun();
     for (int z = 29; z <= 32; ++z) {
         ZoomCell(z, x, y, TZoomClear::Rectangle);
-        if (!PauseAndCheck(run, 20)) return;
+        const TNext next = PauseAndCheck(run, 20);
+        if (next == TNext::Stop) return;
+        if (next == TNext::Finish) ZoomCell(32, x, y, TZoomClear::Rectangle);
         Refresh();
+        if (next == TNext::Finish) return;
     }
 }
 
@@ -314,7 +323,13 @@ void TBoardRenderer::AnimateVanish(const TCubs& cells) {
     int z = 32;
     do {
         DrawZoomFrame(cells, z, TZoomClear::Fill);
-        if (!PauseAndCheck(run, pause)) return;
+        const TNext next = PauseAndCheck(run, pause);
+        if (next == TNext::Stop) return;
+        if (next == TNext::Finish) {
+            DrawZoomFrame(cells, 16, TZoomClear::Fill);
+            Refresh();
+            return;
+        }
         StepDown(z, step, 16);
         Refresh();
     } while (z >= 16);
@@ -326,7 +341,13 @@ void TBoardRenderer::AnimateAppear(const TCubs& cells) {
     int z = 16;
     while (z < 33) {
         DrawZoomFrame(cells, z, TZoomClear::Rectangle);
-        if (!PauseAndCheck(run, pause)) return;
+        const TNext next = PauseAndCheck(run, pause);
+        if (next == TNext::Stop) return;
+        if (next == TNext::Finish) {
+            DrawZoomFrame(cells, 32, TZoomClear::Rectangle);
+            Refresh();
+            return;
+        }
         StepUp(z, step, 32);
         Refresh();
     }
@@ -389,7 +410,13 @@ void TBoardRenderer::AnimateSwap(int x1, int y1, int x2, int y2) {
         for (int f = 0; f < 32; StepUp(f, step, 31)) {
             DrawSwapFrame(plan, phase, f);
             Refresh();
-            if (!PauseAndCheck(run, pause)) return;
+            const TNext next = PauseAndCheck(run, pause);
+            if (next == TNext::Stop) return;
+            if (next == TNext::Finish) {
+                if (PlanSwap(x1, y1, x2, y2, plan)) DrawSwapFrame(plan, 3, 31);
+                Refresh();
+                return;
+            }
         }
     }
 }
@@ -522,34 +549,36 @@ void TBoardRenderer::DrawSlideFrame(const std::vector<TSlidingLine>& lines, int 
     }
 }
 
-void TBoardRenderer::RunSlide(std::vector<TSlidingLine>& lines) {
+void TBoardRenderer::RunSlide(const std::function<std::vector<TSlidingLine>()>& plan) {
+    std::vector<TSlidingLine> lines = plan();
+    if (lines.empty()) return;
     const TRun run = BeginRun();
     const int step = Settings.DownStep(), pause = Settings.DownPause();
     for (int d = 1; d <= 32; StepUp(d, step, 32)) {
         DrawSlideFrame(lines, d);
-        if (!PauseAndCheck(run, pause)) return;
+        const TNext next = PauseAndCheck(run, pause);
+        if (next == TNext::Stop) return;
+        if (next == TNext::Finish) {
+            DrawSlideFrame(plan(), 32);
+            Refresh();
+            return;
+        }
         Refresh();
     }
 }
 
 void TBoardRenderer::AnimateShiftIn(TNewDirection side, const TCubs& holes, const TCubs& line) {
-    std::vector<TSlidingLine> lines = PlanShiftIn(side, holes, line);
-    if (lines.empty()) return;
-    RunSlide(lines);
+    RunSlide([&] { return PlanShiftIn(side, holes, line); });
 }
 
 void TBoardRenderer::AnimateRotateColumn(int x, bool down) {
     if (x < 1 || x > FieldWidth) return;
-    std::vector<TSlidingLine> lines;
-    lines.push_back(PlanRotateColumn(x, down));
-    RunSlide(lines);
+    RunSlide([&] { return std::vector<TSlidingLine>{PlanRotateColumn(x, down)}; });
 }
 
 void TBoardRenderer::AnimateRotateRow(int y, bool right) {
     if (y < 1 || y > FieldHeight) return;
-    std::vector<TSlidingLine> lines;
-    lines.push_back(PlanRotateRow(y, right));
-    RunSlide(lines);
+    RunSlide([&] { return std::vector<TSlidingLine>{PlanRotateRow(y, right)}; });
 }
 
 }  // namespace brikolo

@@ -82,7 +82,11 @@ class TBoardRenderer {
     TBoardRenderer& operator=(const TBoardRenderer&) = delete;
 
     // The model is only read, through this pointer, at the time of each call.
-    void SetField(const TGameField* field) { Field_ = field; }
+    void SetField(const TGameField* field) {
+        Field_ = field;
+        ++Epoch_;
+        ++Generation_;
+    }
     const TGameField* Field() const { return Field_; }
 
     TAnimationSettings Settings;
@@ -142,14 +146,22 @@ class TBoardRenderer {
     struct TRun {
         std::shared_ptr<bool> Alive;
         unsigned Epoch = 0;
+        unsigned Generation = 0;
         bool HadField = false;
     };
+    // How an animation goes on after letting events through.
+    enum class TNext {
+        Go,      // the next frame
+        Stop,    // return at once: the renderer may be gone, or the field it drew
+        Finish,  // the same game's field was drawn anew meanwhile: draw the last
+                 // frame afresh from the model and the skin, then return
+    };
     TRun BeginRun();
-    // PumpPause, then whether the animation may go on. On false the caller
-    // returns at once: the renderer may be gone, or the field it drew.
-    bool PauseAndCheck(const TRun& run, int ms);
+    // PumpPause, then how the animation goes on.
+    TNext PauseAndCheck(const TRun& run, int ms);
     bool FieldExists() const { return Field_ != nullptr && Field_->Exists(); }
-    void RunSlide(std::vector<TSlidingLine>& lines);
+    // plan: the sliding lines as the model gives them now.
+    void RunSlide(const std::function<std::vector<TSlidingLine>()>& plan);
 
     const TGameField* Field_ = nullptr;
     TPixelBuffer FieldImage_;
@@ -158,8 +170,12 @@ class TBoardRenderer {
     TPixelBuffer SkinStrip_;
     // Grows whenever the picture is started over (a new animation, the whole
     // field drawn or cleared), so an animation interrupted by such a call
-    // from within its event processing stops instead of drawing stale frames.
+    // from within its event processing draws no stale frame: it stops, or
+    // ends on its last frame drawn afresh.
     unsigned Epoch_ = 0;
+    // Grows when the picture stops showing the field it showed (cleared, or
+    // another field given): an interrupted animation then draws nothing more.
+    unsigned Generation_ = 0;
     std::shared_ptr<bool> Alive_ = std::make_shared<bool>(true);
 };
 

@@ -156,13 +156,14 @@ TFormGame::TFormGame(const QStringList& args, QWidget* parent)
     imageTemp->setVisible(Settings.DefaultShowTempo);
     Renderer.ClearFieldImage();
     SizeBombStrip();
-    CheckSkinMenu();
     ElementsImage.fill(SidePanelTransparent);
     ShowPicture(imageElements, ElementsImage);
     BonusImage.fill(Qt::white);
     imageBonus->hide();
     ClearSidePanelTexts();
     SetSkin(Settings.Skin);
+    // Marked once the set is loaded: the check mark follows the saved skin.
+    CheckSkinMenu();
     PrepareScoreDisplay();
     Engine.ResetScore();
     DrawProgressBar();
@@ -545,17 +546,24 @@ void TFormGame::mGloryClick() {
 
 void TFormGame::mSaveClick() {
     if (!Engine.Field().Exists() || Engine.MoveInProgress()) return;
-    QFileDialog dialog(
-        this,
-        LanguageTexts.value(QStringLiteral("Dialogs/SaveGame"), QStringLiteral("Сохранение игры")),
-        Settings.LastSaveDir,
-        DialogFilter(LanguageTexts.value(QStringLiteral("Dialogs/SaveGameFilter"),
-                                         QStringLiteral("Файлы с игрой|*.sav"))));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("sav"));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString file = dialog.selectedFiles().first();
+    QString file;
+    if (FileAnswer) {
+        file = FileAnswer(true, Settings.LastSaveDir);
+    } else {
+        QFileDialog dialog(
+            this,
+            LanguageTexts.value(QStringLiteral("Dialogs/SaveGame"),
+                                QStringLiteral("Сохранение игры")),
+            Settings.LastSaveDir,
+            DialogFilter(LanguageTexts.value(QStringLiteral("Dialogs/SaveGameFilter"),
+                                             QStringLiteral("Файлы с игрой|*.sav"))));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("sav"));
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            file = dialog.selectedFiles().first();
+    }
+    if (file.isEmpty()) return;
     if (QFileInfo::exists(file) && !DontAskOverwrite) {
         const QString text = Msg(QStringLiteral("FileAlreadyExists"),
                                  QStringLiteral("Файл ### уже существует. Заменить его?"))
@@ -570,10 +578,12 @@ void TFormGame::mSaveClick() {
 
 void TFormGame::mLoadClick() {
     if (!EndRunningGame()) return;
-    const QString file = QFileDialog::getOpenFileName(
-        this, Msg(QStringLiteral("OpenDialog"), QStringLiteral("Загрузка игры")),
-        Settings.LastOpenDir, QStringLiteral("Файлы с игрой (*.sav)"), nullptr,
-        QFileDialog::DontResolveSymlinks);
+    const QString file =
+        FileAnswer ? FileAnswer(false, Settings.LastOpenDir)
+                   : QFileDialog::getOpenFileName(
+                         this, Msg(QStringLiteral("OpenDialog"), QStringLiteral("Загрузка игры")),
+                         Settings.LastOpenDir, QStringLiteral("Файлы с игрой (*.sav)"), nullptr,
+                         QFileDialog::DontResolveSymlinks);
     if (file.isEmpty()) return;
     if (Engine.State().GameRunning) Engine.EndGame();
     Engine.LoadGame(QFile::encodeName(file).toStdString());
@@ -631,7 +641,9 @@ void TFormGame::mClassicalClick(int tag) {
     if (!Engine.State().GameRunning) return;
     RefreshSidePanel();
     Renderer.DrawField();
-    if (Engine.Field().FirstX != 0)
+    // Cells taking part in a move are drawn by the move; a zoom put on them
+    // now would stay behind when it ends.
+    if (Engine.Field().FirstX != 0 && !Engine.MoveInProgress())
         Renderer.AnimateSelect(Engine.Field().FirstX, Engine.Field().FirstY);
     Renderer.Refresh();
     ApplyPause(IsPaused());

@@ -237,6 +237,10 @@ class TFormGame : public QMainWindow, public TRendererBoardView, public IGameShe
 
     // When set, message boxes are answered by this instead of the player.
     std::function<int(TMsgKind, const QString&, std::uint8_t, bool*)> BoxAnswer;
+    // When set, the save and open dialogs are answered by this instead of the
+    // player: given whether it saves and the folder offered, the file chosen;
+    // an empty name cancels.
+    std::function<QString(bool save, const QString& folder)> FileAnswer;
 
     // Runs the fade hooks of DefaultShowAlphaBlend.
     void FadeIn();

@@ -114,6 +114,29 @@ TEST(Bombs, FiringCostsAPointPerCube) {
     }
 }
 
+TEST(Bombs, GameReplacedWhileTheSelectionGoesBlastsNothing) {
+    TEngineRig rig;
+    rig.Engine.Options.WhatShowNewField = 0;
+    rig.Setup(Staircase(), 6, 3, gsClassical, 0, 100);
+    rig.State().Bombs = 2;
+    TEngineTestAccess::Renew(rig.Engine);
+    rig.Field().FirstX = 9, rig.Field().FirstY = 9;
+    std::string fieldAfter;
+    rig.View.OnCall = [&](const std::string& call) {
+        if (!fieldAfter.empty() || call.rfind("AnimateDeselect", 0) != 0) return;
+        rig.Engine.EndGame();
+        rig.Engine.StartNewGame();
+        fieldAfter = BoardText(rig.Engine);
+        rig.View.Calls.clear();
+    };
+    rig.Click(2, 2, TMouseButton::Right);
+    ASSERT_FALSE(fieldAfter.empty());
+    EXPECT_EQ(BoardText(rig.Engine), fieldAfter);
+    EXPECT_TRUE(rig.View.Named("AnimateVanish").empty()) << "the blast went on in the new game";
+    EXPECT_EQ(rig.Engine.State().Bombs, 0);  // a new game has none
+    EXPECT_FALSE(rig.Engine.MoveInProgress());
+}
+
 TEST(Bombs, NoBombsNoBlast) {
     TEngineRig rig;
     rig.Setup(Staircase(), 6);

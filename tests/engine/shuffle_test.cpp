@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "fakes.h"
@@ -167,6 +168,40 @@ TEST(Shuffle, DeselectsAndRewindsTheBonus) {
     TEngineTestAccess::StepIndex(easy.Engine) = 3;
     easy.Engine.mMixClick();
     EXPECT_EQ(easy.Engine.BonusStepIndex(), 3);
+}
+
+TEST(Shuffle, GameReplacedWhileALineTurnsKeepsItsField) {
+    const std::string saved =
+        (std::filesystem::temp_directory_path() / "brikolo-shuffle-replaced.sav").string();
+    {
+        TEngineRig keeper;
+        keeper.Setup(CheckerBoard(), 4, 3, gsClassical, 0, 500);
+        keeper.Engine.SaveGame(saved);
+    }
+    for (const bool load : {false, true}) {
+        TEngineRig rig;
+        rig.Engine.Options.WhatShowNewField = 0;
+        rig.Engine.Options.WhatMixToLines = 0;  // columns only
+        rig.Setup(DeadBoard(), 4, 3, gsClassical, 0, 1000);
+        TEngineTestAccess::DontAskMix(rig.Engine) = true;
+        std::string fieldAfter;
+        rig.View.OnCall = [&](const std::string& call) {
+            if (!fieldAfter.empty() || call.rfind("AnimateRotateColumn", 0) != 0) return;
+            // The game the player turns to while the column turns.
+            rig.Engine.EndGame();
+            if (load)
+                rig.Engine.LoadGame(saved);
+            else
+                rig.Engine.StartNewGame();
+            fieldAfter = BoardText(rig.Engine);
+        };
+        rig.Engine.mMixClick();
+        ASSERT_FALSE(fieldAfter.empty()) << load;
+        ASSERT_TRUE(rig.Engine.State().GameRunning) << load;
+        EXPECT_EQ(BoardText(rig.Engine), fieldAfter) << load << ": the old turn reached it";
+        EXPECT_FALSE(rig.Engine.MoveInProgress()) << load;
+    }
+    std::filesystem::remove(saved);
 }
 
 TEST(DeadField, MessageDependsOnBombs) {

@@ -1,7 +1,9 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "render_fixture.h"
 
@@ -602,6 +604,70 @@ TEST_F(Animation, NewFieldDrawnDuringAnAnimationEndsTheOldOne) {
     Renderer.AnimateRotateColumn(2, true);
     EXPECT_EQ(Pumps, 5);
     for (int y = 1; y <= 10; ++y) EXPECT_TRUE(CellIs(2, y, CubeColour(9)));
+}
+
+// A command that redraws the field under a running move (another skin, the
+// options) must not leave the animation half done on screen: the move goes on
+// and changes the model as the animation's end shows it.
+TEST_F(Animation, RedrawnMidwayItEndsOnItsLastFrameInTheNewSkin) {
+    const std::vector<std::pair<const char*, std::function<void()>>> runs = {
+        {"swap", [this] { Renderer.AnimateSwap(4, 4, 5, 4); }},
+        {"vanish",
+         [this] {
+             Renderer.AnimateVanish(Cells({{2, 2}, {3, 2}, {4, 2}}));
+         }},
+        {"appear",
+         [this] {
+             Renderer.AnimateAppear(Cells({{6, 6}, {6, 7}}));
+         }},
+        {"shift in",
+         [this] {
+             Renderer.AnimateShiftIn(ndTop, Cells({{3, 5}, {4, 5}}),
+                                     NewLine({0, 0, 7, 8, 0, 0, 0, 0, 0, 0}));
+         }},
+        {"rotate column", [this] { Renderer.AnimateRotateColumn(2, true); }},
+        {"rotate row", [this] { Renderer.AnimateRotateRow(3, false); }},
+        {"deselect", [this] { Renderer.AnimateDeselect(8, 8); }},
+    };
+    for (const auto& [name, run] : runs) {
+        Renderer.SkinStrip().LoadFromImage(PatternSkin());
+        Renderer.DrawField();
+        Reset();
+        OnPump = nullptr;
+        run();
+        const QImage whole = Renderer.FieldImage().Image().copy();
+
+        Renderer.SkinStrip().LoadFromImage(PlainSkin());
+        Renderer.DrawField();
+        Reset();
+        OnPump = [this] {
+            if (Pumps != 2) return;
+            Renderer.SkinStrip().LoadFromImage(PatternSkin());
+            Renderer.DrawField();
+        };
+        run();
+        OnPump = nullptr;
+        EXPECT_EQ(Pumps, 2) << name << ": frames went on after the redraw";
+        EXPECT_EQ(Renderer.FieldImage().Image(), whole) << name;
+        ASSERT_FALSE(Frames.empty()) << name;
+        EXPECT_EQ(Frames.back(), whole) << name << ": the last frame was not shown";
+    }
+}
+
+TEST_F(Animation, AnotherFieldGivenMidwayIsNotDrawnOver) {
+    TGameField other = Field;
+    for (auto& cell : other.Cells) cell = 10;
+    Reset();
+    OnPump = [&] {
+        if (Pumps != 2) return;
+        Renderer.SetField(&other);
+        Renderer.DrawField();
+    };
+    Renderer.AnimateShiftIn(ndTop, Cells({{3, 5}}), NewLine({0, 0, 7, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Pumps, 2);
+    for (int y = 1; y <= 10; ++y)
+        for (int x = 1; x <= 10; ++x) ASSERT_TRUE(CellIs(x, y, CubeColour(10))) << x << ',' << y;
+    Renderer.SetField(&Field);
 }
 
 TEST(AnimationLifetime, RendererDestroyedWhileAnimatingIsNotTouchedAgain) {
