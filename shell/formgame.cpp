@@ -550,13 +550,8 @@ void TFormGame::mSaveClick() {
     if (FileAnswer) {
         file = FileAnswer(true, Settings.LastSaveDir);
     } else {
-        QFileDialog dialog(
-            this,
-            LanguageTexts.value(QStringLiteral("Dialogs/SaveGame"),
-                                QStringLiteral("Сохранение игры")),
-            Settings.LastSaveDir,
-            DialogFilter(LanguageTexts.value(QStringLiteral("Dialogs/SaveGameFilter"),
-                                             QStringLiteral("Файлы с игрой|*.sav"))));
+        const auto [title, filter] = GameFileDialogTexts(true);
+        QFileDialog dialog(this, title, Settings.LastSaveDir, filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("sav"));
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -576,14 +571,21 @@ void TFormGame::mSaveClick() {
     Settings.LastSaveDir = QFileInfo(file).absolutePath() + QLatin1Char('/');
 }
 
+std::pair<QString, QString> TFormGame::GameFileDialogTexts(bool save) const {
+    const QString key = save ? QStringLiteral("Dialogs/SaveGame") : QStringLiteral("Dialogs/OpenGame");
+    return {LanguageTexts.value(key, save ? QStringLiteral("Сохранение игры")
+                                          : QStringLiteral("Загрузка игры")),
+            DialogFilter(LanguageTexts.value(key + QStringLiteral("Filter"),
+                                             QStringLiteral("Файлы с игрой|*.sav")))};
+}
+
 void TFormGame::mLoadClick() {
     if (!EndRunningGame()) return;
+    const auto [title, filter] = GameFileDialogTexts(false);
     const QString file =
         FileAnswer ? FileAnswer(false, Settings.LastOpenDir)
-                   : QFileDialog::getOpenFileName(
-                         this, Msg(QStringLiteral("OpenDialog"), QStringLiteral("Загрузка игры")),
-                         Settings.LastOpenDir, QStringLiteral("Файлы с игрой (*.sav)"), nullptr,
-                         QFileDialog::DontResolveSymlinks);
+                   : QFileDialog::getOpenFileName(this, title, Settings.LastOpenDir, filter,
+                                                  nullptr, QFileDialog::DontResolveSymlinks);
     if (file.isEmpty()) return;
     if (Engine.State().GameRunning) Engine.EndGame();
     Engine.LoadGame(QFile::encodeName(file).toStdString());

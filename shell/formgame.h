@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/engine.h"
@@ -241,6 +242,8 @@ class TFormGame : public QMainWindow, public TRendererBoardView, public IGameShe
     // player: given whether it saves and the folder offered, the file chosen;
     // an empty name cancels.
     std::function<QString(bool save, const QString& folder)> FileAnswer;
+    // Title and filter of the save or open dialog, in the language chosen.
+    std::pair<QString, QString> GameFileDialogTexts(bool save) const;
 
     // Runs the fade hooks of DefaultShowAlphaBlend.
     void FadeIn();

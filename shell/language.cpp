@@ -157,9 +157,14 @@ void TFormGame::LoadLanguage(const QString& path) {
                       SkinItems[static_cast<std::size_t>(i)]->text()));
     // 6.
     const TApplier dialogs{ini, QStringLiteral("Dialogs")};
-    for (const char* key : {"OpenGame", "OpenGameFilter", "SaveGame", "SaveGameFilter"}) {
+    const std::pair<const char*, QString> dialogTexts[] = {
+        {"OpenGame", QStringLiteral("Загрузка игры")},
+        {"OpenGameFilter", QStringLiteral("Файлы с игрой|*.sav")},
+        {"SaveGame", QStringLiteral("Сохранение игры")},
+        {"SaveGameFilter", QStringLiteral("Файлы с игрой|*.sav")}};
+    for (const auto& [key, builtin] : dialogTexts) {
         const QString id = QStringLiteral("Dialogs/") + QLatin1String(key);
-        LanguageTexts[id] = dialogs.Get(key, LanguageTexts.value(id));
+        LanguageTexts[id] = dialogs.Get(key, LanguageTexts.value(id, builtin));
     }
     // 7.
     const TApplier buttons{ini, QStringLiteral("Buttons")};

@@ -190,6 +190,22 @@ TEST(LoadLanguage, ReplacesTextsAndKeepsWhatAFileLacks) {
     EXPECT_TRUE(form.LanguageFlags.CyrillicAlphabet);
 }
 
+TEST(LoadLanguage, SaveAndOpenDialogsTakeTheirOwnTexts) {
+    TLangDir d;
+    d.Write("dialogs.lng",
+            "[Main]\r\nThreeFirstLettersOfTheAlphabet=ABC\r\n[Dialogs]\r\nOpenGame=Load game\r\n"
+            "OpenGameFilter=Games to load|*.sav\r\nSaveGame=Save game\r\n"
+            "SaveGameFilter=Games to save|*.sav\r\n");
+    TFormGame form;
+    EXPECT_EQ(form.GameFileDialogTexts(false),
+              std::make_pair(QStringLiteral("Загрузка игры"), QStringLiteral("Файлы с игрой (*.sav)")));
+    form.LoadLanguage(d.Path("dialogs.lng"));
+    EXPECT_EQ(form.GameFileDialogTexts(false),
+              std::make_pair(QStringLiteral("Load game"), QStringLiteral("Games to load (*.sav)")));
+    EXPECT_EQ(form.GameFileDialogTexts(true),
+              std::make_pair(QStringLiteral("Save game"), QStringLiteral("Games to save (*.sav)")));
+}
+
 TEST(LoadLanguage, DialogFilters) {
     EXPECT_EQ(DialogFilter(QStringLiteral("Файлы с игрой|*.sav")),
               QStringLiteral("Файлы с игрой (*.sav)"));
