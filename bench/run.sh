@@ -6,11 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build=${BUILD_DIR:-build/bench}
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$build" "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release \
+bash scripts/configure.sh "$build" -DCMAKE_BUILD_TYPE=Release \
   -DBRIKOLO_SANITIZE=OFF -DBRIKOLO_WERROR=OFF -DBRIKOLO_TESTS=OFF -DBRIKOLO_BENCH=ON
 cmake --build "$build" -j "$(nproc)"
 python3 bench/report.py "$build/bin" "$@"

@@ -12,11 +12,7 @@ bash scripts/install-deps.sh
 seconds=${1:-30}
 shift || true
 build=${FUZZ_BUILD_DIR:-build/fuzz}
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" "${generator[@]}" "${launcher[@]}" \
+CC=clang-14 CXX=clang++-14 bash scripts/configure.sh "$build" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIKOLO_FUZZ=ON -DBRIKOLO_TESTS=OFF -DBRIKOLO_BENCH=OFF
 cmake --build "$build" -j "$(nproc)" --target fuzzers
 
