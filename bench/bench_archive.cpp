@@ -67,7 +67,8 @@ QByteArray MixedPayload() {
     std::mt19937 rng(1);
     QByteArray bytes;
     bytes.reserve(size);
-    const QByteArray words[] = {"cube", "line", "level", "bomb", "bonus", "score", "\r\n", "\0\0\0\0"};
+    const QByteArray words[] = {"cube",  "line",  "level", "bomb",
+                                "bonus", "score", "\r\n",  "\0\0\0\0"};
     while (bytes.size() < size) {
         switch (rng() % 4) {
             case 0:

@@ -25,7 +25,8 @@ void Unpack(const QString& input, const QString& work) {
         (void)LoadLines(work + QStringLiteral("options.ini"));
         const QStringList entries = ExtractList(archive, pos, QStringLiteral("listlang.dat"), work);
         for (const QString& e : entries) FUZZ_CHECK(IsBareFileName(e));
-        for (int i = 0; i < 8; ++i) ExtractRecord(archive, pos, work + QStringLiteral("record.dat"));
+        for (int i = 0; i < 8; ++i)
+            ExtractRecord(archive, pos, work + QStringLiteral("record.dat"));
     } catch (const ArchiveError&) {
     }
 }
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Unpack(input, work);
 
     // Everything unpacked stays inside the work folder.
-    const QStringList outside = QDir(Scratch(QString())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    const QStringList outside =
+        QDir(Scratch(QString())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
     for (const QString& name : outside)
         FUZZ_CHECK(name == QStringLiteral("package") || name == QStringLiteral("work"));
     return 0;

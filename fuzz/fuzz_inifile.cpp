@@ -28,7 +28,8 @@ using TValues = QMap<QString, QString>;
 TValues AllValues(const platform::IniFile& ini) {
     TValues out;
     for (const QString& s : ini.sections())
-        for (const QString& k : ini.keys(s)) out.insert(s.toLower() + '\n' + k.toLower(), ini.value(s, k));
+        for (const QString& k : ini.keys(s))
+            out.insert(s.toLower() + '\n' + k.toLower(), ini.value(s, k));
     return out;
 }
 
@@ -49,7 +50,8 @@ void RoundTrip(const std::string& input) {
     FUZZ_CHECK(ini.save());
     const platform::IniFile again(copy);
     TValues after = AllValues(again);
-    FUZZ_CHECK(again.value(QStringLiteral("Added"), QStringLiteral("Key")) == QStringLiteral(" v "));
+    FUZZ_CHECK(again.value(QStringLiteral("Added"), QStringLiteral("Key")) ==
+               QStringLiteral(" v "));
     const QString added = QStringLiteral("added\nkey");
     for (auto it = before.begin(); it != before.end(); ++it)
         if (it.key() != added) FUZZ_CHECK(after.value(it.key()) == it.value());

@@ -48,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(e.State().GameRunning && e.Field().Exists());
     FUZZ_CHECK(e.Field().Cells.size() == 100);
-    for (std::uint8_t c : e.Field().Cells)
-        FUZZ_CHECK(static_cast<int>(c) < e.State().Kinds);
+    for (std::uint8_t c : e.Field().Cells) FUZZ_CHECK(static_cast<int>(c) < e.State().Kinds);
     FUZZ_CHECK(e.GetScore() >= 0);
 
     const std::string once = fuzzsupport::ScratchDir() + "/once.sav";

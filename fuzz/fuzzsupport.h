@@ -35,12 +35,12 @@ inline std::string WriteInput(const char* name, const std::uint8_t* data, std::s
 }
 
 // A broken property is a finding: stop with a message the fuzzer keeps.
-#define FUZZ_CHECK(cond)                                                              \
-    do {                                                                              \
-        if (!(cond)) {                                                                \
+#define FUZZ_CHECK(cond)                                                                     \
+    do {                                                                                     \
+        if (!(cond)) {                                                                       \
             std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, #cond); \
-            std::abort();                                                             \
-        }                                                                             \
+            std::abort();                                                                    \
+        }                                                                                    \
     } while (0)
 
 }  // namespace fuzzsupport

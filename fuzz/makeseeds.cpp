@@ -23,8 +23,8 @@ namespace {
 
 void Write(const QString& path, const std::string& bytes) {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) ||
-        f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+                                             static_cast<qint64>(bytes.size()))
         std::abort();
 }
 
@@ -66,7 +66,8 @@ void Scores(const QString& dir) {
     TResults results;
     results.InsertResult(0, 15300, 4, 3, "Anna", "Hello", "anna@example.org", "Lviv", false);
     results.InsertResult(0, 900, 1, 0, "Bob", "", "", "", true);
-    results.InsertResult(1, 77000, 9, 12, "\xC0\xED\xFF", "\xCF\xF0\xE8\xE2\xE5\xF2", "", "", false);
+    results.InsertResult(1, 77000, 9, 12, "\xC0\xED\xFF", "\xCF\xF0\xE8\xE2\xE5\xF2", "", "",
+                         false);
     results.InsertResult(2, 120, 1, 5, "Custom", "", "", "", false);
     results.MarkAllSent();
     results.InsertResult(1, 3000, 2, 7, "Late", "", "", "", false);
@@ -86,8 +87,7 @@ void Settings(const QString& dir) {
     TSettings s;
     TEngineOptions e;
     TOneGame custom;
-    if (!SaveSettings(dir + QStringLiteral("/defaults.ini"), s, e, custom, 3, {}))
-        std::abort();
+    if (!SaveSettings(dir + QStringLiteral("/defaults.ini"), s, e, custom, 3, {})) std::abort();
     s.Sound = false;
     e.TypeGame = 2;
     custom.Kinds = 9;

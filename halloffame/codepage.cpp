@@ -16,8 +16,7 @@ std::optional<std::string> ToCp1251(const QString& text) {
 }
 
 QString FromCp1251(std::string_view bytes) {
-    return platform::DecodeCp1251(
-        QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return platform::DecodeCp1251(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 }  // namespace brikolo

@@ -42,9 +42,9 @@ const QImage& FacesPicture() {
 
 QImage FaceImage(int face) {
     if (face < 0 || face >= FaceColumns * FaceRows) face = 0;
-    const QImage cell = FacesPicture().copy((face % FaceColumns) * FacePixels,
-                                            (face / FaceColumns) * FacePixels, FacePixels,
-                                            FacePixels);
+    const QImage cell =
+        FacesPicture().copy((face % FaceColumns) * FacePixels, (face / FaceColumns) * FacePixels,
+                            FacePixels, FacePixels);
     QImage out(FacePixels, FacePixels, QImage::Format_ARGB32);
     const std::uint16_t key = To565(TableColourKey.rgb());
     for (int y = 0; y < FacePixels; ++y)

@@ -16,7 +16,9 @@ namespace brikolo {
 
 namespace {
 
-QString Utf8(const std::string& s) { return QString::fromStdString(s); }
+QString Utf8(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // Text at its top-left corner, bold, over a silver shadow 2 pixels off.
 void ShadowText(QPainter& p, const QFont& font, QPoint at, const QString& text,
@@ -68,8 +70,7 @@ void TPictureBox::mousePressEvent(QMouseEvent* event) {
 
 // ---- TFormGlory ----
 
-TFormGlory::TFormGlory(IGameShell& shell, const QString& folder, TGloryHooks hooks,
-                       QWidget* parent)
+TFormGlory::TFormGlory(IGameShell& shell, const QString& folder, TGloryHooks hooks, QWidget* parent)
     : QDialog(parent), Shell_(shell), Hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("FormGlory"));
     setWindowTitle(QStringLiteral("Зал славы"));
@@ -102,10 +103,10 @@ TFormGlory::TFormGlory(IGameShell& shell, const QString& folder, TGloryHooks hoo
     connect(butSend, &QPushButton::clicked, this, [this] {
         if (Hooks_.SendResults) Hooks_.SendResults();
     });
-    connect(butHelp, &QPushButton::clicked, this,
-            [this] { Shell_.ShowHelpTopic("IDH_GLORY"); });
+    connect(butHelp, &QPushButton::clicked, this, [this] { Shell_.ShowHelpTopic("IDH_GLORY"); });
 
-    const QString dir = folder.isEmpty() ? QString() : QDir(folder).absolutePath() + QLatin1Char('/');
+    const QString dir =
+        folder.isEmpty() ? QString() : QDir(folder).absolutePath() + QLatin1Char('/');
     ResultsPath_ = dir + QStringLiteral("scores.dat");
     PlayersPath_ = dir + QStringLiteral("players.dat");
     LoadReport_ = Results_.LoadResults(ResultsPath_);
@@ -160,14 +161,20 @@ void TFormGlory::PrepareHallOfFame(int style) {
 
 QPushButton* TFormGlory::StyleButton(int style) const {
     switch (style) {
-        case 0: return butClassicalGame;
-        case 1: return butBigGame;
-        case 2: return butItsGame;
-        default: return nullptr;
+        case 0:
+            return butClassicalGame;
+        case 1:
+            return butBigGame;
+        case 2:
+            return butItsGame;
+        default:
+            return nullptr;
     }
 }
 
-const QImage& TFormGlory::TableImage() const { return imageTable->Picture(); }
+const QImage& TFormGlory::TableImage() const {
+    return imageTable->Picture();
+}
 
 void TFormGlory::StyleClick(int style) {
     PrepareTable();

@@ -49,7 +49,9 @@ QLineEdit* Edit(QWidget* parent, QRect place, int maxLength, QValidator* validat
     return e;
 }
 
-std::string Bytes(const QString& text) { return ToCp1251(text).value_or(std::string()); }
+std::string Bytes(const QString& text) {
+    return ToCp1251(text).value_or(std::string());
+}
 
 }  // namespace
 
@@ -107,10 +109,9 @@ TFormPlayer::TFormPlayer(IGameShell& shell, const QString& playersPath, TGloryHo
             [this] { Shell_.ShowHelpTopic("IDH_ENTER_NEW_PLAYER"); });
     connect(cbPlayerName, &QComboBox::activated, this, [this](int i) { cbPlayerNameSelect(i); });
 
-    for (QObject* o : std::initializer_list<QObject*>{cbPlayerName, cbPlayerName->lineEdit(),
-                                                      edMessage, edCity, edEMail,
-                                                      cbPlayerName->view(),
-                                                      ScrollBox1->viewport()})
+    for (QObject* o :
+         std::initializer_list<QObject*>{cbPlayerName, cbPlayerName->lineEdit(), edMessage, edCity,
+                                         edEMail, cbPlayerName->view(), ScrollBox1->viewport()})
         o->installEventFilter(this);
 
     setTabOrder(cbPlayerName, edMessage);
@@ -221,11 +222,20 @@ bool TFormPlayer::edPlayerNameKeyDown(int key, Qt::KeyboardModifiers modifiers) 
     int column = SelectedFace_ % FaceColumns + 1;
     int row = SelectedFace_ / FaceColumns + 1;
     switch (key) {
-        case Qt::Key_Left: if (column > 1) --column; break;
-        case Qt::Key_Up: if (row > 1) --row; break;
-        case Qt::Key_Right: if (column < FaceColumns) ++column; break;
-        case Qt::Key_Down: if (row < FaceRows) ++row; break;
-        default: return false;
+        case Qt::Key_Left:
+            if (column > 1) --column;
+            break;
+        case Qt::Key_Up:
+            if (row > 1) --row;
+            break;
+        case Qt::Key_Right:
+            if (column < FaceColumns) ++column;
+            break;
+        case Qt::Key_Down:
+            if (row < FaceRows) ++row;
+            break;
+        default:
+            return false;
     }
     SelectFace(column, row);
     ScrollFaceIntoView();

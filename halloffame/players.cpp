@@ -44,8 +44,8 @@ std::string PlayerField(std::string_view line, int k) {
         start = bar + 1;
     }
     const std::size_t end = line.find('|', start);
-    return std::string(line.substr(start, end == std::string_view::npos ? std::string_view::npos
-                                                                         : end - start));
+    return std::string(
+        line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
 
 bool TPlayers::LoadPlayers(const QString& path) {
@@ -130,15 +130,13 @@ TPlayerLine TPlayers::Player(int index) const {
 }
 
 void TPlayers::Insert(std::string line) {
-    const auto at = std::upper_bound(Lines_.begin(), Lines_.end(), line,
-                                     [](const std::string& a, const std::string& b) {
-                                         return PlayerLineLess(a, b);
-                                     });
+    const auto at = std::upper_bound(
+        Lines_.begin(), Lines_.end(), line,
+        [](const std::string& a, const std::string& b) { return PlayerLineLess(a, b); });
     // The same line twice is kept once.
-    for (auto it = std::lower_bound(Lines_.begin(), Lines_.end(), line,
-                                    [](const std::string& a, const std::string& b) {
-                                        return PlayerLineLess(a, b);
-                                    });
+    for (auto it = std::lower_bound(
+             Lines_.begin(), Lines_.end(), line,
+             [](const std::string&a, const std::string&b) { return PlayerLineLess(a, b); });
          it != at; ++it)
         if (*it == line) return;
     Lines_.insert(at, std::move(line));

@@ -18,11 +18,14 @@ namespace {
 std::string Bytes32(std::int32_t v) {
     const auto u = static_cast<std::uint32_t>(v);
     std::string b(4, '\0');
-    for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(i)] = static_cast<char>((u >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        b[static_cast<std::size_t>(i)] = static_cast<char>((u >> (8 * i)) & 0xFF);
     return b;
 }
 
-std::int32_t Wrap(std::uint64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+std::int32_t Wrap(std::uint64_t v) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
 
 std::string Cut(std::string_view text, std::size_t max) {
     return std::string(text.substr(0, max));
@@ -40,7 +43,9 @@ void Seal(TResultEntry& e) {
     e.Sum2 = ResultSum2(e.Sum1);
 }
 
-bool ValidTable(int t) { return t >= 0 && t < ResultTableCount; }
+bool ValidTable(int t) {
+    return t >= 0 && t < ResultTableCount;
+}
 
 }  // namespace
 
@@ -59,13 +64,17 @@ void SortResultTable(TResultTable& table) {
                 std::swap(table[static_cast<std::size_t>(i)], table[static_cast<std::size_t>(j)]);
 }
 
-void TResults::Clear() { Tables_ = {}; }
+void TResults::Clear() {
+    Tables_ = {};
+}
 
 const TResultTable& TResults::Table(int table) const {
     return Tables_.at(static_cast<std::size_t>(table));
 }
 
-TResultTable& TResults::Table(int table) { return Tables_.at(static_cast<std::size_t>(table)); }
+TResultTable& TResults::Table(int table) {
+    return Tables_.at(static_cast<std::size_t>(table));
+}
 
 TResultsLoadReport TResults::LoadResults(const QString& path) {
     const QFileInfo info(path);
@@ -124,8 +133,7 @@ TResultsLoadReport TResults::ReadResults(std::istream& in) {
             // A damaged number is beyond the sums' reach: the entry goes,
             // as one whose sums fail.
             const bool numbers = face && reserved && level && score && sum1 && sum2;
-            if (!numbers || *sum1 != ResultSum1(read.Name, *score) ||
-                *sum2 != ResultSum2(*sum1)) {
+            if (!numbers || *sum1 != ResultSum1(read.Name, *score) || *sum2 != ResultSum2(*sum1)) {
                 ++report.EntriesEmptied;
                 e = TResultEntry{};
                 continue;
@@ -169,7 +177,9 @@ std::string TResults::WriteResults() const {
     return std::move(out).str();
 }
 
-bool TResults::SaveResults(const QString& path) const { return WriteBytes(path, WriteResults()); }
+bool TResults::SaveResults(const QString& path) const {
+    return WriteBytes(path, WriteResults());
+}
 
 bool TResults::Qualifies(int style, std::int32_t score) const {
     if (!ValidTable(style)) return false;

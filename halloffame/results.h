@@ -14,7 +14,7 @@ namespace brikolo {
 
 constexpr int ResultTableCount = 3;  // classic, big, own: the style index
 constexpr int ResultPositions = 10;
-constexpr int FaceCount = 210;       // 7 columns by 30 rows of portraits
+constexpr int FaceCount = 210;  // 7 columns by 30 rows of portraits
 constexpr std::size_t MaxNameLength = 25;
 constexpr std::size_t MaxMessageLength = 50;
 constexpr std::size_t MaxEMailLength = 40;
@@ -46,10 +46,10 @@ void SortResultTable(TResultTable& table);
 
 enum class TResultsFileState {
     Loaded,
-    Missing,      // no such file, or not a plain file
-    Unreadable,   // could not be opened
-    BadHeader,    // neither form of the file
-    Truncated,    // ended inside the tables
+    Missing,     // no such file, or not a plain file
+    Unreadable,  // could not be opened
+    BadHeader,   // neither form of the file
+    Truncated,   // ended inside the tables
 };
 
 struct TResultsLoadReport {

@@ -10,339 +10,355 @@
 
 namespace {
 
-QString Tr(const char* text) { return QString::fromUtf8(text); }
+QString Tr(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 void PutU32(char* p, quint32 v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 quint32 GetU32(const char* p) {
-  quint32 v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
-  return v;
+    quint32 v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+    return v;
 }
 
 // Copies `count` bytes from `in`'s position to `out` in chunks; returns the
 // number copied (less when `in` runs out).
 qint64 CopyBytes(QFile& in, QFile& out, qint64 count) {
-  std::vector<char> buffer(static_cast<size_t>(kCopyChunk));
-  qint64 done = 0;
-  while (done < count) {
-    const qint64 want = std::min<qint64>(kCopyChunk, count - done);
-    const qint64 got = in.read(buffer.data(), want);
-    if (got < 0) throw ArchiveError(Tr("Read error in %1").arg(in.fileName()));
-    if (got == 0) break;
-    if (out.write(buffer.data(), got) != got)
-      throw ArchiveError(Tr("Write error in %1").arg(out.fileName()));
-    done += got;
-  }
-  return done;
+    std::vector<char> buffer(static_cast<size_t>(kCopyChunk));
+    qint64 done = 0;
+    while (done < count) {
+        const qint64 want = std::min<qint64>(kCopyChunk, count - done);
+        const qint64 got = in.read(buffer.data(), want);
+        if (got < 0) throw ArchiveError(Tr("Read error in %1").arg(in.fileName()));
+        if (got == 0) break;
+        if (out.write(buffer.data(), got) != got)
+            throw ArchiveError(Tr("Write error in %1").arg(out.fileName()));
+        done += got;
+    }
+    return done;
 }
 
 }  // namespace
 
 quint32 ReadU32(QFile& file, qint64 at) {
-  char b[4];
-  if (!file.seek(at) || file.read(b, 4) != 4)
-    throw ArchiveError(Tr("Read error in %1 at offset %2").arg(file.fileName()).arg(at));
-  return GetU32(b);
+    char b[4];
+    if (!file.seek(at) || file.read(b, 4) != 4)
+        throw ArchiveError(Tr("Read error in %1 at offset %2").arg(file.fileName()).arg(at));
+    return GetU32(b);
 }
 
 void WriteU32(QFile& file, quint32 value) {
-  char b[4];
-  PutU32(b, value);
-  if (file.write(b, 4) != 4) throw ArchiveError(Tr("Write error in %1").arg(file.fileName()));
+    char b[4];
+    PutU32(b, value);
+    if (file.write(b, 4) != 4) throw ArchiveError(Tr("Write error in %1").arg(file.fileName()));
 }
 
 void WriteU16(QFile& file, quint16 value) {
-  const char b[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-  if (file.write(b, 2) != 2) throw ArchiveError(Tr("Write error in %1").arg(file.fileName()));
+    const char b[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    if (file.write(b, 2) != 2) throw ArchiveError(Tr("Write error in %1").arg(file.fileName()));
 }
 
 QString PackPath(const QString& target) {
-  const QFileInfo info(target);
-  const QString name = info.fileName();
-  const int dot = name.lastIndexOf(QChar('.'));
-  QString base = target.left(target.size() - name.size()) + (dot > 0 ? name.left(dot) : name);
-  QString pack = base + QStringLiteral(".pack");
-  // A target that is itself a ".pack" file must not be its own work file.
-  if (pack == target) pack = target + QStringLiteral(".pack");
-  return pack;
+    const QFileInfo info(target);
+    const QString name = info.fileName();
+    const int dot = name.lastIndexOf(QChar('.'));
+    QString base = target.left(target.size() - name.size()) + (dot > 0 ? name.left(dot) : name);
+    QString pack = base + QStringLiteral(".pack");
+    // A target that is itself a ".pack" file must not be its own work file.
+    if (pack == target) pack = target + QStringLiteral(".pack");
+    return pack;
 }
 
 bool CompressFile(const QString& source, const QString& target) {
-  QFile in(source);
-  QFile out(target);
-  bool ok = false;
-  if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    const qint64 length = in.size();
-    z_stream z{};
-    if (length <= 0xFFFFFFFFLL &&
-        deflateInit2(&z, 9, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK) {
-      char head[4];
-      PutU32(head, static_cast<quint32>(length));
-      bool good = out.write(head, 4) == 4;
-      std::vector<char> inBuf(static_cast<size_t>(kStreamChunk));
-      std::vector<unsigned char> outBuf(static_cast<size_t>(kZlibBuffer));
-      qint64 copied = 0;
-      auto pump = [&](int flush) {
-        int rc = Z_OK;
-        do {
-          z.next_out = outBuf.data();
-          z.avail_out = static_cast<uInt>(outBuf.size());
-          rc = deflate(&z, flush);
-          if (rc == Z_STREAM_ERROR) return false;
-          const qint64 have = static_cast<qint64>(outBuf.size() - z.avail_out);
-          if (have > 0 && out.write(reinterpret_cast<const char*>(outBuf.data()), have) != have)
-            return false;
-        } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
-        return true;
-      };
-      while (good && copied < length) {
-        const qint64 got = in.read(inBuf.data(), std::min(kStreamChunk, length - copied));
-        if (got <= 0) break;
-        z.next_in = reinterpret_cast<Bytef*>(inBuf.data());
-        z.avail_in = static_cast<uInt>(got);
-        good = pump(Z_NO_FLUSH);
-        copied += got;
-      }
-      z.next_in = nullptr;
-      z.avail_in = 0;
-      good = good && pump(Z_FINISH);
-      deflateEnd(&z);
-      ok = good && copied == length;
+    QFile in(source);
+    QFile out(target);
+    bool ok = false;
+    if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        const qint64 length = in.size();
+        z_stream z{};
+        if (length <= 0xFFFFFFFFLL &&
+            deflateInit2(&z, 9, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK) {
+            char head[4];
+            PutU32(head, static_cast<quint32>(length));
+            bool good = out.write(head, 4) == 4;
+            std::vector<char> inBuf(static_cast<size_t>(kStreamChunk));
+            std::vector<unsigned char> outBuf(static_cast<size_t>(kZlibBuffer));
+            qint64 copied = 0;
+            auto pump = [&](int flush) {
+                int rc = Z_OK;
+                do {
+                    z.next_out = outBuf.data();
+                    z.avail_out = static_cast<uInt>(outBuf.size());
+                    rc = deflate(&z, flush);
+                    if (rc == Z_STREAM_ERROR) return false;
+                    const qint64 have = static_cast<qint64>(outBuf.size() - z.avail_out);
+                    if (have > 0 &&
+                        out.write(reinterpret_cast<const char*>(outBuf.data()), have) != have)
+                        return false;
+                } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+                return true;
+            };
+            while (good && copied < length) {
+                const qint64 got = in.read(inBuf.data(), std::min(kStreamChunk, length - copied));
+                if (got <= 0) break;
+                z.next_in = reinterpret_cast<Bytef*>(inBuf.data());
+                z.avail_in = static_cast<uInt>(got);
+                good = pump(Z_NO_FLUSH);
+                copied += got;
+            }
+            z.next_in = nullptr;
+            z.avail_in = 0;
+            good = good && pump(Z_FINISH);
+            deflateEnd(&z);
+            ok = good && copied == length;
+        }
     }
-  }
-  in.close();
-  if (out.isOpen() && !out.flush()) ok = false;
-  out.close();
-  if (!ok) QFile::remove(target);
-  return ok;
+    in.close();
+    if (out.isOpen() && !out.flush()) ok = false;
+    out.close();
+    if (!ok) QFile::remove(target);
+    return ok;
 }
 
 bool DecompressFile(const QString& source, const QString& target) {
-  QFile in(source);
-  QFile out(target);
-  bool ok = false;
-  char head[4];
-  if (in.open(QIODevice::ReadOnly) && in.read(head, 4) == 4 &&
-      out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    const qint64 expected = GetU32(head);
-    z_stream z{};
-    if (inflateInit(&z) == Z_OK) {
-      std::vector<char> inBuf(static_cast<size_t>(kZlibBuffer));
-      std::vector<unsigned char> outBuf(static_cast<size_t>(kStreamChunk));
-      qint64 copied = 0;
-      bool ended = false;
-      bool good = true;
-      while (good && !ended && copied < expected) {
-        if (z.avail_in == 0) {
-          const qint64 got = in.read(inBuf.data(), kZlibBuffer);
-          if (got <= 0) break;
-          z.next_in = reinterpret_cast<Bytef*>(inBuf.data());
-          z.avail_in = static_cast<uInt>(got);
+    QFile in(source);
+    QFile out(target);
+    bool ok = false;
+    char head[4];
+    if (in.open(QIODevice::ReadOnly) && in.read(head, 4) == 4 &&
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        const qint64 expected = GetU32(head);
+        z_stream z{};
+        if (inflateInit(&z) == Z_OK) {
+            std::vector<char> inBuf(static_cast<size_t>(kZlibBuffer));
+            std::vector<unsigned char> outBuf(static_cast<size_t>(kStreamChunk));
+            qint64 copied = 0;
+            bool ended = false;
+            bool good = true;
+            while (good && !ended && copied < expected) {
+                if (z.avail_in == 0) {
+                    const qint64 got = in.read(inBuf.data(), kZlibBuffer);
+                    if (got <= 0) break;
+                    z.next_in = reinterpret_cast<Bytef*>(inBuf.data());
+                    z.avail_in = static_cast<uInt>(got);
+                }
+                const qint64 room = std::min<qint64>(kStreamChunk, expected - copied);
+                z.next_out = outBuf.data();
+                z.avail_out = static_cast<uInt>(room);
+                const int rc = inflate(&z, Z_NO_FLUSH);
+                const qint64 have = room - z.avail_out;
+                if (have > 0) {
+                    if (out.write(reinterpret_cast<const char*>(outBuf.data()), have) != have)
+                        good = false;
+                    copied += have;
+                }
+                if (rc == Z_STREAM_END)
+                    ended = true;
+                else if (rc != Z_OK && rc != Z_BUF_ERROR)
+                    good = false;
+                else if (rc == Z_BUF_ERROR && have == 0 && z.avail_in != 0)
+                    good = false;
+            }
+            inflateEnd(&z);
+            ok = good && copied == expected;
         }
-        const qint64 room = std::min<qint64>(kStreamChunk, expected - copied);
-        z.next_out = outBuf.data();
-        z.avail_out = static_cast<uInt>(room);
-        const int rc = inflate(&z, Z_NO_FLUSH);
-        const qint64 have = room - z.avail_out;
-        if (have > 0) {
-          if (out.write(reinterpret_cast<const char*>(outBuf.data()), have) != have) good = false;
-          copied += have;
-        }
-        if (rc == Z_STREAM_END) ended = true;
-        else if (rc != Z_OK && rc != Z_BUF_ERROR) good = false;
-        else if (rc == Z_BUF_ERROR && have == 0 && z.avail_in != 0) good = false;
-      }
-      inflateEnd(&z);
-      ok = good && copied == expected;
     }
-  }
-  in.close();
-  if (out.isOpen() && !out.flush()) ok = false;
-  out.close();
-  if (!ok) QFile::remove(target);
-  return ok;
+    in.close();
+    if (out.isOpen() && !out.flush()) ok = false;
+    out.close();
+    if (!ok) QFile::remove(target);
+    return ok;
 }
 
 void ExtractRecord(QFile& archive, qint32& readPosition, const QString& target) {
-  const qint64 size = archive.size();
-  if (readPosition < 0 || readPosition + 4LL > size)
-    throw ArchiveError(Tr("The archive in %1 is damaged: read position %2 lies outside the file")
-                           .arg(archive.fileName())
-                           .arg(readPosition));
-  const qint64 start = ReadU32(archive, readPosition);
-  // A record lies wholly in front of its back pointer; anything else would
-  // send the reader forwards or in circles.
-  if (start + 4 > readPosition)
-    throw ArchiveError(Tr("The archive in %1 is damaged: the record ending at offset %2 "
-                          "points to offset %3")
-                           .arg(archive.fileName())
-                           .arg(readPosition)
-                           .arg(start));
-  const qint64 length = ReadU32(archive, start);
+    const qint64 size = archive.size();
+    if (readPosition < 0 || readPosition + 4LL > size)
+        throw ArchiveError(
+            Tr("The archive in %1 is damaged: read position %2 lies outside the file")
+                .arg(archive.fileName())
+                .arg(readPosition));
+    const qint64 start = ReadU32(archive, readPosition);
+    // A record lies wholly in front of its back pointer; anything else would
+    // send the reader forwards or in circles.
+    if (start + 4 > readPosition)
+        throw ArchiveError(Tr("The archive in %1 is damaged: the record ending at offset %2 "
+                              "points to offset %3")
+                               .arg(archive.fileName())
+                               .arg(readPosition)
+                               .arg(start));
+    const qint64 length = ReadU32(archive, start);
 
-  const QString pack = PackPath(target);
-  {
-    QFile out(pack);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      throw ArchiveError(Tr("Cannot create %1").arg(pack));
-    if (!archive.seek(start + 4)) throw ArchiveError(Tr("Seek error in %1").arg(archive.fileName()));
-    CopyBytes(archive, out, std::min<qint64>(length, size - (start + 4)));
-    if (!out.flush()) throw ArchiveError(Tr("Write error in %1").arg(pack));
-  }
-  readPosition = static_cast<qint32>(start - 4);
-  DecompressFile(pack, target);
-  QFile::remove(pack);
+    const QString pack = PackPath(target);
+    {
+        QFile out(pack);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw ArchiveError(Tr("Cannot create %1").arg(pack));
+        if (!archive.seek(start + 4))
+            throw ArchiveError(Tr("Seek error in %1").arg(archive.fileName()));
+        CopyBytes(archive, out, std::min<qint64>(length, size - (start + 4)));
+        if (!out.flush()) throw ArchiveError(Tr("Write error in %1").arg(pack));
+    }
+    readPosition = static_cast<qint32>(start - 4);
+    DecompressFile(pack, target);
+    QFile::remove(pack);
 }
 
-void SkipCount(qint32& readPosition) { readPosition -= 2; }
+void SkipCount(qint32& readPosition) {
+    readPosition -= 2;
+}
 
 bool IsBareFileName(const QString& entry) {
-  return !entry.isEmpty() && entry != QStringLiteral(".") && entry != QStringLiteral("..") &&
-         !entry.contains(QChar('/')) && !entry.contains(QChar('\\')) &&
-         !entry.contains(QChar(u'\0'));
+    return !entry.isEmpty() && entry != QStringLiteral(".") && entry != QStringLiteral("..") &&
+           !entry.contains(QChar('/')) && !entry.contains(QChar('\\')) &&
+           !entry.contains(QChar(u'\0'));
 }
 
 QStringList ExtractList(QFile& archive, qint32& readPosition, const QString& listName,
                         const QString& folder) {
-  ExtractRecord(archive, readPosition, folder + listName);
-  SkipCount(readPosition);
-  const QStringList entries = LoadLines(folder + listName);
-  for (const QString& e : entries)
-    if (!IsBareFileName(e))
-      throw ArchiveError(Tr("The archive in %1 is damaged: \"%2\" is not a file name")
-                             .arg(archive.fileName(), e));
-  for (qsizetype i = entries.size() - 1; i >= 0; --i)
-    ExtractRecord(archive, readPosition, folder + entries[i]);
-  return entries;
+    ExtractRecord(archive, readPosition, folder + listName);
+    SkipCount(readPosition);
+    const QStringList entries = LoadLines(folder + listName);
+    for (const QString& e : entries)
+        if (!IsBareFileName(e))
+            throw ArchiveError(Tr("The archive in %1 is damaged: \"%2\" is not a file name")
+                                   .arg(archive.fileName(), e));
+    for (qsizetype i = entries.size() - 1; i >= 0; --i)
+        ExtractRecord(archive, readPosition, folder + entries[i]);
+    return entries;
 }
 
 void AppendRecord(QFile& archive, const QString& source) {
-  const QString pack = PackPath(source);
-  CompressFile(source, pack);
-  if (!archive.seek(archive.size())) throw ArchiveError(Tr("Seek error in %1").arg(archive.fileName()));
-  const qint64 start = archive.pos();
-  if (start > 0xFFFFFFFFLL) throw ArchiveError(Tr("%1 is too large").arg(archive.fileName()));
-  QFile in(pack);
-  if (!in.open(QIODevice::ReadOnly)) {
-    WriteU32(archive, 0);
+    const QString pack = PackPath(source);
+    CompressFile(source, pack);
+    if (!archive.seek(archive.size()))
+        throw ArchiveError(Tr("Seek error in %1").arg(archive.fileName()));
+    const qint64 start = archive.pos();
+    if (start > 0xFFFFFFFFLL) throw ArchiveError(Tr("%1 is too large").arg(archive.fileName()));
+    QFile in(pack);
+    if (!in.open(QIODevice::ReadOnly)) {
+        WriteU32(archive, 0);
+        WriteU32(archive, static_cast<quint32>(start));
+        return;
+    }
+    const qint64 length = in.size();
+    WriteU32(archive, static_cast<quint32>(length));
+    if (CopyBytes(in, archive, length) != length)
+        throw ArchiveError(Tr("Read error in %1").arg(pack));
     WriteU32(archive, static_cast<quint32>(start));
-    return;
-  }
-  const qint64 length = in.size();
-  WriteU32(archive, static_cast<quint32>(length));
-  if (CopyBytes(in, archive, length) != length)
-    throw ArchiveError(Tr("Read error in %1").arg(pack));
-  WriteU32(archive, static_cast<quint32>(start));
-  in.close();
-  QFile::remove(pack);
+    in.close();
+    QFile::remove(pack);
 }
 
 QStringList LoadLines(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  const QString text = platform::DecodeCp1251(f.readAll());
-  QString normal = text;
-  normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  normal.replace(QChar('\r'), QChar('\n'));
-  QStringList lines = normal.split(QChar('\n'));
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  return lines;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QString text = platform::DecodeCp1251(f.readAll());
+    QString normal = text;
+    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normal.replace(QChar('\r'), QChar('\n'));
+    QStringList lines = normal.split(QChar('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
 }
 
 QByteArray ListText(const QStringList& entries) {
-  QByteArray out;
-  for (const QString& e : entries) {
-    QByteArray line;
-    if (!platform::EncodeCp1251(e, line))
-      throw ArchiveError(Tr("\"%1\" cannot be written in the Windows-1251 code page").arg(e));
-    out += line + "\r\n";
-  }
-  return out;
+    QByteArray out;
+    for (const QString& e : entries) {
+        QByteArray line;
+        if (!platform::EncodeCp1251(e, line))
+            throw ArchiveError(Tr("\"%1\" cannot be written in the Windows-1251 code page").arg(e));
+        out += line + "\r\n";
+    }
+    return out;
 }
 
 qint64 ExecutableImageSize(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  return ExecutableImageSize(f);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    return ExecutableImageSize(f);
 }
 
 qint64 ExecutableImageSize(QFile& file) {
-  const qint64 size = file.size();
-  if (size < 52 || !file.seek(0)) return -1;
-  const QByteArray head = file.read(64);
-  if (head.size() < 52 || !head.startsWith("\x7F" "ELF")) return -1;
-  const int elfClass = static_cast<unsigned char>(head[4]);
-  if (static_cast<unsigned char>(head[5]) != 1) return -1;  // little-endian only
-  const bool wide = elfClass == 2;
-  if (!wide && elfClass != 1) return -1;
-  if (wide && head.size() < 64) return -1;
+    const qint64 size = file.size();
+    if (size < 52 || !file.seek(0)) return -1;
+    const QByteArray head = file.read(64);
+    if (head.size() < 52 || !head.startsWith("\x7F"
+                                             "ELF"))
+        return -1;
+    const int elfClass = static_cast<unsigned char>(head[4]);
+    if (static_cast<unsigned char>(head[5]) != 1) return -1;  // little-endian only
+    const bool wide = elfClass == 2;
+    if (!wide && elfClass != 1) return -1;
+    if (wide && head.size() < 64) return -1;
 
-  auto u16 = [](const QByteArray& b, int at) -> quint64 {
-    return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
-  };
-  auto u32 = [](const QByteArray& b, int at) -> quint64 { return GetU32(b.constData() + at); };
-  auto u64 = [&](const QByteArray& b, int at) -> quint64 {
-    return u32(b, at) | (u32(b, at + 4) << 32);
-  };
-  auto word = [&](const QByteArray& b, int at64, int at32) -> quint64 {
-    return wide ? u64(b, at64) : u32(b, at32);
-  };
+    auto u16 = [](const QByteArray& b, int at) -> quint64 {
+        return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
+    };
+    auto u32 = [](const QByteArray& b, int at) -> quint64 { return GetU32(b.constData() + at); };
+    auto u64 = [&](const QByteArray& b, int at) -> quint64 {
+        return u32(b, at) | (u32(b, at + 4) << 32);
+    };
+    auto word = [&](const QByteArray& b, int at64, int at32) -> quint64 {
+        return wide ? u64(b, at64) : u32(b, at32);
+    };
 
-  const quint64 ehsize = u16(head, wide ? 0x34 : 0x28);
-  const quint64 phoff = word(head, 0x20, 0x1C);
-  const quint64 shoff = word(head, 0x28, 0x20);
-  const quint64 phentsize = u16(head, wide ? 0x36 : 0x2A);
-  const quint64 phnum = u16(head, wide ? 0x38 : 0x2C);
-  const quint64 shentsize = u16(head, wide ? 0x3A : 0x2E);
-  quint64 shnum = u16(head, wide ? 0x3C : 0x30);
-  const quint64 usize = static_cast<quint64>(size);
+    const quint64 ehsize = u16(head, wide ? 0x34 : 0x28);
+    const quint64 phoff = word(head, 0x20, 0x1C);
+    const quint64 shoff = word(head, 0x28, 0x20);
+    const quint64 phentsize = u16(head, wide ? 0x36 : 0x2A);
+    const quint64 phnum = u16(head, wide ? 0x38 : 0x2C);
+    const quint64 shentsize = u16(head, wide ? 0x3A : 0x2E);
+    quint64 shnum = u16(head, wide ? 0x3C : 0x30);
+    const quint64 usize = static_cast<quint64>(size);
 
-  auto within = [&](quint64 offset, quint64 length) {
-    return offset <= usize && length <= usize - offset;
-  };
-  auto table = [&](quint64 offset, quint64 index, quint64 entsize, int need) -> QByteArray {
-    const quint64 at = offset + index * entsize;
-    if (!within(at, static_cast<quint64>(need)) || !file.seek(static_cast<qint64>(at))) return {};
-    QByteArray b = file.read(need);
-    return b.size() == need ? b : QByteArray();
-  };
+    auto within = [&](quint64 offset, quint64 length) {
+        return offset <= usize && length <= usize - offset;
+    };
+    auto table = [&](quint64 offset, quint64 index, quint64 entsize, int need) -> QByteArray {
+        const quint64 at = offset + index * entsize;
+        if (!within(at, static_cast<quint64>(need)) || !file.seek(static_cast<qint64>(at)))
+            return {};
+        QByteArray b = file.read(need);
+        return b.size() == need ? b : QByteArray();
+    };
 
-  quint64 end = std::max<quint64>(ehsize, wide ? 64 : 52);
-  if (phnum > 0) {
-    if (phentsize < static_cast<quint64>(wide ? 56 : 32) || !within(phoff, phnum * phentsize)) return -1;
-    end = std::max(end, phoff + phnum * phentsize);
-    for (quint64 i = 0; i < phnum; ++i) {
-      const QByteArray ph = table(phoff, i, phentsize, wide ? 56 : 32);
-      if (ph.isEmpty()) return -1;
-      const quint64 off = word(ph, 8, 4);
-      const quint64 filesz = word(ph, 32, 16);
-      if (!within(off, filesz)) return -1;
-      end = std::max(end, off + filesz);
+    quint64 end = std::max<quint64>(ehsize, wide ? 64 : 52);
+    if (phnum > 0) {
+        if (phentsize < static_cast<quint64>(wide ? 56 : 32) || !within(phoff, phnum * phentsize))
+            return -1;
+        end = std::max(end, phoff + phnum * phentsize);
+        for (quint64 i = 0; i < phnum; ++i) {
+            const QByteArray ph = table(phoff, i, phentsize, wide ? 56 : 32);
+            if (ph.isEmpty()) return -1;
+            const quint64 off = word(ph, 8, 4);
+            const quint64 filesz = word(ph, 32, 16);
+            if (!within(off, filesz)) return -1;
+            end = std::max(end, off + filesz);
+        }
     }
-  }
-  if (shoff != 0) {
-    const int shsize = wide ? 64 : 40;
-    if (shentsize < static_cast<quint64>(shsize)) return -1;
-    if (shnum == 0) {  // extended numbering: the count sits in section 0
-      const QByteArray first = table(shoff, 0, shentsize, shsize);
-      if (first.isEmpty()) return -1;
-      shnum = word(first, 32, 20);
+    if (shoff != 0) {
+        const int shsize = wide ? 64 : 40;
+        if (shentsize < static_cast<quint64>(shsize)) return -1;
+        if (shnum == 0) {  // extended numbering: the count sits in section 0
+            const QByteArray first = table(shoff, 0, shentsize, shsize);
+            if (first.isEmpty()) return -1;
+            shnum = word(first, 32, 20);
+        }
+        if (shnum > usize / shentsize || !within(shoff, shnum * shentsize)) return -1;
+        end = std::max(end, shoff + shnum * shentsize);
+        for (quint64 i = 0; i < shnum; ++i) {
+            const QByteArray sh = table(shoff, i, shentsize, shsize);
+            if (sh.isEmpty()) return -1;
+            const quint64 type = u32(sh, 4);
+            if (type == 8 /* no bits */ || type == 0 /* unused */) continue;
+            const quint64 off = word(sh, 24, 16);
+            const quint64 sz = word(sh, 32, 20);
+            if (!within(off, sz)) return -1;
+            end = std::max(end, off + sz);
+        }
     }
-    if (shnum > usize / shentsize || !within(shoff, shnum * shentsize)) return -1;
-    end = std::max(end, shoff + shnum * shentsize);
-    for (quint64 i = 0; i < shnum; ++i) {
-      const QByteArray sh = table(shoff, i, shentsize, shsize);
-      if (sh.isEmpty()) return -1;
-      const quint64 type = u32(sh, 4);
-      if (type == 8 /* no bits */ || type == 0 /* unused */) continue;
-      const quint64 off = word(sh, 24, 16);
-      const quint64 sz = word(sh, 32, 20);
-      if (!within(off, sz)) return -1;
-      end = std::max(end, off + sz);
-    }
-  }
-  return end <= usize ? static_cast<qint64>(end) : -1;
+    return end <= usize ? static_cast<qint64>(end) : -1;
 }

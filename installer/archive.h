@@ -11,15 +11,14 @@
 
 // An I/O failure or a damaged chain; the step in progress is abandoned.
 class ArchiveError : public std::runtime_error {
- public:
-  explicit ArchiveError(const QString& message)
-      : std::runtime_error(message.toStdString()) {}
-  QString message() const { return QString::fromStdString(what()); }
+  public:
+    explicit ArchiveError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
 };
 
-inline constexpr qint64 kCopyChunk = 65000;       // archive <-> .pack copies
-inline constexpr qint64 kStreamChunk = 524288;    // feeding or draining zlib
-inline constexpr qint64 kZlibBuffer = 65536;      // zlib's own buffer
+inline constexpr qint64 kCopyChunk = 65000;     // archive <-> .pack copies
+inline constexpr qint64 kStreamChunk = 524288;  // feeding or draining zlib
+inline constexpr qint64 kZlibBuffer = 65536;    // zlib's own buffer
 
 // `target` with its extension replaced by ".pack" (added when it has none).
 QString PackPath(const QString& target);

@@ -11,150 +11,158 @@
 namespace {
 
 struct Record {
-  qint64 start = 0;   // offset of the packed-length field
-  qint64 length = 0;  // packed length
+    qint64 start = 0;   // offset of the packed-length field
+    qint64 length = 0;  // packed length
 };
 
 class Walker {
- public:
-  Walker(QFile& file, qint64 imageEnd) : file_(file), imageEnd_(imageEnd) {}
+  public:
+    Walker(QFile& file, qint64 imageEnd) : file_(file), imageEnd_(imageEnd) {}
 
-  // Reads the record whose back pointer is at `pos`; checks it fits exactly.
-  Record take(qint64& pos, const char* what) {
-    if (pos < imageEnd_ || pos + 4 > file_.size())
-      throw ArchiveError(QStringLiteral("no room for the %1 record").arg(QString::fromUtf8(what)));
-    Record r;
-    r.start = ReadU32(file_, pos);
-    if (r.start < imageEnd_ || r.start + 8 > pos + 4)
-      throw ArchiveError(QStringLiteral("back pointer of the %1 record at %2 points to %3")
-                             .arg(QString::fromUtf8(what))
-                             .arg(pos)
-                             .arg(r.start));
-    r.length = ReadU32(file_, r.start);
-    if (r.start + 4 + r.length != pos)
-      throw ArchiveError(QStringLiteral("packed length of the %1 record at %2 does not reach its back pointer")
-                             .arg(QString::fromUtf8(what))
-                             .arg(r.start));
-    pos = r.start - 4;
-    return r;
-  }
-
-  quint16 count(qint64& pos) {
-    const qint64 at = pos + 2;  // the u16 just in front of the record read last
-    if (at < imageEnd_) throw ArchiveError(QStringLiteral("no room for a count field"));
-    char b[2];
-    if (!file_.seek(at) || file_.read(b, 2) != 2) throw ArchiveError(QStringLiteral("read error"));
-    pos -= 2;
-    return static_cast<quint16>(static_cast<unsigned char>(b[0]) |
-                                (static_cast<unsigned char>(b[1]) << 8));
-  }
-
-  // Inflates a record's body in memory; keeps the bytes only when asked.
-  QByteArray inflateBody(const Record& r, const char* what, bool keep) {
-    if (r.length == 0) return {};
-    if (r.length < 4 + 6)
-      throw ArchiveError(QStringLiteral("the %1 record is too short").arg(QString::fromUtf8(what)));
-    const qint64 expected = ReadU32(file_, r.start + 4);
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) throw ArchiveError(QStringLiteral("zlib failed"));
-    std::vector<char> in(static_cast<size_t>(kZlibBuffer));
-    std::vector<unsigned char> out(static_cast<size_t>(kStreamChunk));
-    QByteArray kept;
-    qint64 remaining = r.length - 4;
-    qint64 produced = 0;
-    int rc = Z_OK;
-    if (!file_.seek(r.start + 8)) {
-      inflateEnd(&z);
-      throw ArchiveError(QStringLiteral("seek error"));
+    // Reads the record whose back pointer is at `pos`; checks it fits exactly.
+    Record take(qint64& pos, const char* what) {
+        if (pos < imageEnd_ || pos + 4 > file_.size())
+            throw ArchiveError(
+                QStringLiteral("no room for the %1 record").arg(QString::fromUtf8(what)));
+        Record r;
+        r.start = ReadU32(file_, pos);
+        if (r.start < imageEnd_ || r.start + 8 > pos + 4)
+            throw ArchiveError(QStringLiteral("back pointer of the %1 record at %2 points to %3")
+                                   .arg(QString::fromUtf8(what))
+                                   .arg(pos)
+                                   .arg(r.start));
+        r.length = ReadU32(file_, r.start);
+        if (r.start + 4 + r.length != pos)
+            throw ArchiveError(
+                QStringLiteral(
+                    "packed length of the %1 record at %2 does not reach its back pointer")
+                    .arg(QString::fromUtf8(what))
+                    .arg(r.start));
+        pos = r.start - 4;
+        return r;
     }
-    while (rc != Z_STREAM_END) {
-      if (z.avail_in == 0) {
-        if (remaining == 0) break;
-        const qint64 got = file_.read(in.data(), std::min<qint64>(kZlibBuffer, remaining));
-        if (got <= 0) break;
-        remaining -= got;
-        z.next_in = reinterpret_cast<Bytef*>(in.data());
-        z.avail_in = static_cast<uInt>(got);
-      }
-      z.next_out = out.data();
-      z.avail_out = static_cast<uInt>(out.size());
-      rc = inflate(&z, Z_NO_FLUSH);
-      const qint64 have = static_cast<qint64>(out.size() - z.avail_out);
-      produced += have;
-      if (keep && produced <= 16 * 1024 * 1024)
-        kept.append(reinterpret_cast<const char*>(out.data()), have);
-      if (rc != Z_OK && rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && z.avail_in == 0)) break;
-      if (produced > expected) break;
+
+    quint16 count(qint64& pos) {
+        const qint64 at = pos + 2;  // the u16 just in front of the record read last
+        if (at < imageEnd_) throw ArchiveError(QStringLiteral("no room for a count field"));
+        char b[2];
+        if (!file_.seek(at) || file_.read(b, 2) != 2)
+            throw ArchiveError(QStringLiteral("read error"));
+        pos -= 2;
+        return static_cast<quint16>(static_cast<unsigned char>(b[0]) |
+                                    (static_cast<unsigned char>(b[1]) << 8));
     }
-    const bool whole = rc == Z_STREAM_END && z.avail_in == 0 && remaining == 0;
-    inflateEnd(&z);
-    if (!whole || produced != expected)
-      throw ArchiveError(QStringLiteral("the %1 record does not unpack cleanly").arg(QString::fromUtf8(what)));
-    return kept;
-  }
 
-  int lineCount(const QByteArray& text) {
-    QStringList lines = platform::DecodeCp1251(text).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return static_cast<int>(lines.size());
-  }
+    // Inflates a record's body in memory; keeps the bytes only when asked.
+    QByteArray inflateBody(const Record& r, const char* what, bool keep) {
+        if (r.length == 0) return {};
+        if (r.length < 4 + 6)
+            throw ArchiveError(
+                QStringLiteral("the %1 record is too short").arg(QString::fromUtf8(what)));
+        const qint64 expected = ReadU32(file_, r.start + 4);
+        z_stream z{};
+        if (inflateInit(&z) != Z_OK) throw ArchiveError(QStringLiteral("zlib failed"));
+        std::vector<char> in(static_cast<size_t>(kZlibBuffer));
+        std::vector<unsigned char> out(static_cast<size_t>(kStreamChunk));
+        QByteArray kept;
+        qint64 remaining = r.length - 4;
+        qint64 produced = 0;
+        int rc = Z_OK;
+        if (!file_.seek(r.start + 8)) {
+            inflateEnd(&z);
+            throw ArchiveError(QStringLiteral("seek error"));
+        }
+        while (rc != Z_STREAM_END) {
+            if (z.avail_in == 0) {
+                if (remaining == 0) break;
+                const qint64 got = file_.read(in.data(), std::min<qint64>(kZlibBuffer, remaining));
+                if (got <= 0) break;
+                remaining -= got;
+                z.next_in = reinterpret_cast<Bytef*>(in.data());
+                z.avail_in = static_cast<uInt>(got);
+            }
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            rc = inflate(&z, Z_NO_FLUSH);
+            const qint64 have = static_cast<qint64>(out.size() - z.avail_out);
+            produced += have;
+            if (keep && produced <= 16 * 1024 * 1024)
+                kept.append(reinterpret_cast<const char*>(out.data()), have);
+            if (rc != Z_OK && rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && z.avail_in == 0)) break;
+            if (produced > expected) break;
+        }
+        const bool whole = rc == Z_STREAM_END && z.avail_in == 0 && remaining == 0;
+        inflateEnd(&z);
+        if (!whole || produced != expected)
+            throw ArchiveError(QStringLiteral("the %1 record does not unpack cleanly")
+                                   .arg(QString::fromUtf8(what)));
+        return kept;
+    }
 
- private:
-  QFile& file_;
-  qint64 imageEnd_;
+    int lineCount(const QByteArray& text) {
+        QStringList lines = platform::DecodeCp1251(text).split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+        return static_cast<int>(lines.size());
+    }
+
+  private:
+    QFile& file_;
+    qint64 imageEnd_;
 };
 
 }  // namespace
 
 ChainCheck VerifySetupArchive(const QString& path) {
-  ChainCheck check;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    check.problem = QStringLiteral("cannot open %1").arg(path);
-    return check;
-  }
-  const qint64 imageEnd = ExecutableImageSize(file);
-  if (imageEnd < 0) {
-    check.problem = QStringLiteral("%1 is not a whole executable").arg(path);
-    return check;
-  }
-  if (file.size() > 0x7FFFFFFF) {
-    check.problem = QStringLiteral("%1 is too large").arg(path);
-    return check;
-  }
-  try {
-    Walker w(file, imageEnd);
-    qint64 pos = file.size() - 4;
-    const Record options = w.take(pos, "options");
-    const Record langList = w.take(pos, "language list");
-    const quint16 langCount = w.count(pos);
-    std::vector<Record> langs;
-    for (int i = 0; i < langCount; ++i) langs.push_back(w.take(pos, "language file"));
-    const Record dirList = w.take(pos, "folder list");
-    const Record fileList = w.take(pos, "file list");
-    const quint16 fileCount = w.count(pos);
-    std::vector<Record> files;
-    for (int i = 0; i < fileCount; ++i) files.push_back(w.take(pos, "package file"));
-    const Record uninstall = w.take(pos, "uninstaller");
-    const Record launcher = w.take(pos, "launcher");
-    if (launcher.start != imageEnd)
-      throw ArchiveError(QStringLiteral("the chain does not begin where the executable ends"));
+    ChainCheck check;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        check.problem = QStringLiteral("cannot open %1").arg(path);
+        return check;
+    }
+    const qint64 imageEnd = ExecutableImageSize(file);
+    if (imageEnd < 0) {
+        check.problem = QStringLiteral("%1 is not a whole executable").arg(path);
+        return check;
+    }
+    if (file.size() > 0x7FFFFFFF) {
+        check.problem = QStringLiteral("%1 is too large").arg(path);
+        return check;
+    }
+    try {
+        Walker w(file, imageEnd);
+        qint64 pos = file.size() - 4;
+        const Record options = w.take(pos, "options");
+        const Record langList = w.take(pos, "language list");
+        const quint16 langCount = w.count(pos);
+        std::vector<Record> langs;
+        for (int i = 0; i < langCount; ++i) langs.push_back(w.take(pos, "language file"));
+        const Record dirList = w.take(pos, "folder list");
+        const Record fileList = w.take(pos, "file list");
+        const quint16 fileCount = w.count(pos);
+        std::vector<Record> files;
+        for (int i = 0; i < fileCount; ++i) files.push_back(w.take(pos, "package file"));
+        const Record uninstall = w.take(pos, "uninstaller");
+        const Record launcher = w.take(pos, "launcher");
+        if (launcher.start != imageEnd)
+            throw ArchiveError(
+                QStringLiteral("the chain does not begin where the executable ends"));
 
-    w.inflateBody(options, "options", false);
-    if (w.lineCount(w.inflateBody(langList, "language list", true)) != langCount)
-      throw ArchiveError(QStringLiteral("the language count does not match the language list"));
-    for (const Record& r : langs) w.inflateBody(r, "language file", false);
-    w.inflateBody(dirList, "folder list", false);
-    if (w.lineCount(w.inflateBody(fileList, "file list", true)) != fileCount)
-      throw ArchiveError(QStringLiteral("the file count does not match the file list"));
-    for (const Record& r : files) w.inflateBody(r, "package file", false);
-    w.inflateBody(uninstall, "uninstaller", false);
-    w.inflateBody(launcher, "launcher", false);
-    check.ok = true;
-    check.fileCount = fileCount;
-    check.languageCount = langCount;
-  } catch (const ArchiveError& e) {
-    check.problem = e.message();
-  }
-  return check;
+        w.inflateBody(options, "options", false);
+        if (w.lineCount(w.inflateBody(langList, "language list", true)) != langCount)
+            throw ArchiveError(
+                QStringLiteral("the language count does not match the language list"));
+        for (const Record& r : langs) w.inflateBody(r, "language file", false);
+        w.inflateBody(dirList, "folder list", false);
+        if (w.lineCount(w.inflateBody(fileList, "file list", true)) != fileCount)
+            throw ArchiveError(QStringLiteral("the file count does not match the file list"));
+        for (const Record& r : files) w.inflateBody(r, "package file", false);
+        w.inflateBody(uninstall, "uninstaller", false);
+        w.inflateBody(launcher, "launcher", false);
+        check.ok = true;
+        check.fileCount = fileCount;
+        check.languageCount = langCount;
+    } catch (const ArchiveError& e) {
+        check.problem = e.message();
+    }
+    return check;
 }

@@ -3,10 +3,10 @@
 #include <QString>
 
 struct ChainCheck {
-  bool ok = false;
-  QString problem;  // for developers and logs; users get a plain message
-  int fileCount = 0;
-  int languageCount = 0;
+    bool ok = false;
+    QString problem;  // for developers and logs; users get a plain message
+    int fileCount = 0;
+    int languageCount = 0;
 };
 
 // Walks the installer's chain from the end: every back pointer and packed

@@ -75,22 +75,22 @@ void StyleGroupBox(QGroupBox* box, const QColor& background);
 
 // Horizontal progress bar showing its percentage, the filled part navy.
 class TGauge : public QWidget {
- public:
-  explicit TGauge(QWidget* parent);
-  int MinValue() const { return min_; }
-  int MaxValue() const { return max_; }
-  int Progress() const { return progress_; }
-  void SetMinValue(int v);
-  void SetMaxValue(int v);
-  void SetProgress(int v);
-  int PercentDone() const;
-  QColor ForeColor = QColor(0, 0, 128);
+  public:
+    explicit TGauge(QWidget* parent);
+    int MinValue() const { return min_; }
+    int MaxValue() const { return max_; }
+    int Progress() const { return progress_; }
+    void SetMinValue(int v);
+    void SetMaxValue(int v);
+    void SetProgress(int v);
+    int PercentDone() const;
+    QColor ForeColor = QColor(0, 0, 128);
 
- protected:
-  void paintEvent(QPaintEvent* e) override;
+  protected:
+    void paintEvent(QPaintEvent* e) override;
 
- private:
-  int min_ = 1;
-  int max_ = 100;
-  int progress_ = 1;
+  private:
+    int min_ = 1;
+    int max_ = 100;
+    int progress_ = 1;
 };

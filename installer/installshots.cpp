@@ -13,103 +13,105 @@
 #include "installer/wizard.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: installshots <package> <language index> <output folder>\n");
-    return 2;
-  }
-  QTemporaryDir sandbox;
-  for (const char* sub : {"home", "data", "windows", "registry", "tmp"}) QDir(sandbox.path()).mkpath(sub);
-  qputenv("HOME", (sandbox.path() + "/home").toUtf8());
-  qputenv("XDG_DATA_HOME", (sandbox.path() + "/data").toUtf8());
-  qputenv("BRIKOLO_WINDOWS_DIR", (sandbox.path() + "/windows").toUtf8());
-  qputenv("BRIKOLO_REGISTRY_DIR", (sandbox.path() + "/registry").toUtf8());
-  qputenv("TMPDIR", (sandbox.path() + "/tmp").toUtf8());
-
-  QApplication app(argc, argv);
-  const QString package = QString::fromLocal8Bit(argv[1]);
-  const int language = QString::fromLocal8Bit(argv[2]).toInt();
-  const QDir out(QString::fromLocal8Bit(argv[3]));
-  QDir().mkpath(out.path());
-  auto settle = [] {
-    for (int i = 0; i < 10; ++i) QApplication::processEvents();
-  };
-
-  SetupState state;
-  QString product;
-  WizardServices services = DefaultWizardServices();
-  services.openCopyPage = [&](SetupState& s) {
-    product = s.InstallParent + s.ProductForeignName;
-    TForm7* page = nullptr;
-    bool midway = false;
-    CopyPageServices cs = DefaultCopyPageServices();
-    cs.openFolder = [](const QString&) {};
-    cs.pumping = [&] {
-      const int progress = page->Gauge1->Progress();
-      if (!midway && progress > page->ListBox1.size() && progress * 2 >= page->Gauge1->MaxValue()) {
-        midway = true;
-        page->grab().save(out.filePath("7-copy-midway.png"));
-      }
-    };
-    TForm7 form7(s, cs);
-    page = &form7;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &form7, [&] {
-      if (s.DoneFlag && form7.isVisible()) {
-        poll.stop();
-        settle();
-        form7.grab().save(out.filePath("7-copy-finished.png"));
-        form7.butCancel->click();
-      }
-    });
-    poll.start(20);
-    return form7.Open();
-  };
-  TForm1 form(state, package, services);
-  if (form.Status() != StartupStatus::Ok) {
-    std::fprintf(stderr, "installshots: the package did not start\n");
-    return 1;
-  }
-  form.cbLanguage->setCurrentIndex(language);
-  WizardPages& p = form.Pages;
-  const std::vector<std::pair<QWidget*, std::function<void()>>> steps = {
-      {&form, [&] { form.butOk->click(); }},
-      {p.form2, [&] { p.form2->butNext->click(); }},
-      {p.form3, [&] { p.form3->butNext->click(); }},
-      {p.form4, [&] { p.form4->butYes->click(); }},
-      {p.form5, [&] { p.form5->butNext->click(); }},
-      {p.form6, [&] { p.form6->butNext->click(); }},
-  };
-  size_t next = 0;
-  std::function<void()> tick = [&] {
-    QTimer::singleShot(30, &form, tick);
-    if (next < steps.size() && steps[next].first->isVisible()) steps[next++].second();
-  };
-  QEventLoop wizard;
-  QObject::connect(&form, &TForm1::closed, &wizard, &QEventLoop::quit);
-  form.show();
-  QTimer::singleShot(0, &form, tick);
-  wizard.exec();
-
-  // The uninstaller, started from the installed copy.
-  const QString own = sandbox.path() + "/windows/";
-  UUninstall::TForm1 un(product + "/uninstall", own);
-  if (un.Status() != UUninstall::StartupStatus::Ok) {
-    std::fprintf(stderr, "installshots: %s\n", qPrintable(un.StartupError()));
-    return 1;
-  }
-  un.show();
-  settle();
-  un.grab().save(out.filePath("8-uninstall-ready.png"));
-  bool midway = false;
-  un.pumping = [&] {
-    if (!midway && un.Gauge1->Progress() * 2 >= un.Gauge1->MaxValue()) {
-      midway = true;
-      un.grab().save(out.filePath("8-uninstall-removing.png"));
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: installshots <package> <language index> <output folder>\n");
+        return 2;
     }
-  };
-  un.butOkClick();
-  settle();
-  un.grab().save(out.filePath("8-uninstall-finished.png"));
-  un.butCancel->click();
-  return 0;
+    QTemporaryDir sandbox;
+    for (const char* sub : {"home", "data", "windows", "registry", "tmp"})
+        QDir(sandbox.path()).mkpath(sub);
+    qputenv("HOME", (sandbox.path() + "/home").toUtf8());
+    qputenv("XDG_DATA_HOME", (sandbox.path() + "/data").toUtf8());
+    qputenv("BRIKOLO_WINDOWS_DIR", (sandbox.path() + "/windows").toUtf8());
+    qputenv("BRIKOLO_REGISTRY_DIR", (sandbox.path() + "/registry").toUtf8());
+    qputenv("TMPDIR", (sandbox.path() + "/tmp").toUtf8());
+
+    QApplication app(argc, argv);
+    const QString package = QString::fromLocal8Bit(argv[1]);
+    const int language = QString::fromLocal8Bit(argv[2]).toInt();
+    const QDir out(QString::fromLocal8Bit(argv[3]));
+    QDir().mkpath(out.path());
+    auto settle = [] {
+        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    };
+
+    SetupState state;
+    QString product;
+    WizardServices services = DefaultWizardServices();
+    services.openCopyPage = [&](SetupState& s) {
+        product = s.InstallParent + s.ProductForeignName;
+        TForm7* page = nullptr;
+        bool midway = false;
+        CopyPageServices cs = DefaultCopyPageServices();
+        cs.openFolder = [](const QString&) {};
+        cs.pumping = [&] {
+            const int progress = page->Gauge1->Progress();
+            if (!midway && progress > page->ListBox1.size() &&
+                progress * 2 >= page->Gauge1->MaxValue()) {
+                midway = true;
+                page->grab().save(out.filePath("7-copy-midway.png"));
+            }
+        };
+        TForm7 form7(s, cs);
+        page = &form7;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &form7, [&] {
+            if (s.DoneFlag && form7.isVisible()) {
+                poll.stop();
+                settle();
+                form7.grab().save(out.filePath("7-copy-finished.png"));
+                form7.butCancel->click();
+            }
+        });
+        poll.start(20);
+        return form7.Open();
+    };
+    TForm1 form(state, package, services);
+    if (form.Status() != StartupStatus::Ok) {
+        std::fprintf(stderr, "installshots: the package did not start\n");
+        return 1;
+    }
+    form.cbLanguage->setCurrentIndex(language);
+    WizardPages& p = form.Pages;
+    const std::vector<std::pair<QWidget*, std::function<void()>>> steps = {
+        {&form, [&] { form.butOk->click(); }},
+        {p.form2, [&] { p.form2->butNext->click(); }},
+        {p.form3, [&] { p.form3->butNext->click(); }},
+        {p.form4, [&] { p.form4->butYes->click(); }},
+        {p.form5, [&] { p.form5->butNext->click(); }},
+        {p.form6, [&] { p.form6->butNext->click(); }},
+    };
+    size_t next = 0;
+    std::function<void()> tick = [&] {
+        QTimer::singleShot(30, &form, tick);
+        if (next < steps.size() && steps[next].first->isVisible()) steps[next++].second();
+    };
+    QEventLoop wizard;
+    QObject::connect(&form, &TForm1::closed, &wizard, &QEventLoop::quit);
+    form.show();
+    QTimer::singleShot(0, &form, tick);
+    wizard.exec();
+
+    // The uninstaller, started from the installed copy.
+    const QString own = sandbox.path() + "/windows/";
+    UUninstall::TForm1 un(product + "/uninstall", own);
+    if (un.Status() != UUninstall::StartupStatus::Ok) {
+        std::fprintf(stderr, "installshots: %s\n", qPrintable(un.StartupError()));
+        return 1;
+    }
+    un.show();
+    settle();
+    un.grab().save(out.filePath("8-uninstall-ready.png"));
+    bool midway = false;
+    un.pumping = [&] {
+        if (!midway && un.Gauge1->Progress() * 2 >= un.Gauge1->MaxValue()) {
+            midway = true;
+            un.grab().save(out.filePath("8-uninstall-removing.png"));
+        }
+    };
+    un.butOkClick();
+    settle();
+    un.grab().save(out.filePath("8-uninstall-finished.png"));
+    un.butCancel->click();
+    return 0;
 }

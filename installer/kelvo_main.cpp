@@ -5,8 +5,8 @@
 #include "installer/launcher.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QStringList arguments = app.arguments();
-  arguments.removeFirst();
-  return RunLauncher(arguments, QDir::currentPath(), DefaultLauncherServices());
+    QApplication app(argc, argv);
+    QStringList arguments = app.arguments();
+    arguments.removeFirst();
+    return RunLauncher(arguments, QDir::currentPath(), DefaultLauncherServices());
 }

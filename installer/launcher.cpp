@@ -7,45 +7,48 @@
 #include "installer/install.h"
 
 LauncherServices DefaultLauncherServices() {
-  LauncherServices s;
-  s.tell = TellUser;
-  // An argument list, never a shell: the path is taken as it stands.
-  // The uninstaller outlives the launcher: it must not write into channels
-  // whose reader may be gone by then (a closed pipe would end it).
-  s.start = [](const QString& program, const QString& folder) {
-    QProcess process;
-    process.setProgram(program);
-    process.setWorkingDirectory(folder);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    return process.startDetached();
-  };
-  return s;
+    LauncherServices s;
+    s.tell = TellUser;
+    // An argument list, never a shell: the path is taken as it stands.
+    // The uninstaller outlives the launcher: it must not write into channels
+    // whose reader may be gone by then (a closed pipe would end it).
+    s.start = [](const QString& program, const QString& folder) {
+        QProcess process;
+        process.setProgram(program);
+        process.setWorkingDirectory(folder);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        return process.startDetached();
+    };
+    return s;
 }
 
-int RunLauncher(const QStringList& arguments, const QString& currentFolder, const LauncherServices& services) {
-  QString folder = currentFolder;
-  while (folder.size() > 1 && folder.endsWith(QChar('/'))) folder.chop(1);
-  const QString copy = (folder == QStringLiteral("/") ? QString() : folder) + QChar('/') + kLauncherCopyName;
-  const QString argument = arguments.isEmpty() ? QString() : arguments.first();
-  if (argument.trimmed().isEmpty()) {
-    services.tell(kLauncherTitle, QStringLiteral("no parameter"));
-    return 1;
-  }
-  if (!QFileInfo(argument).isFile()) {
-    services.tell(kLauncherTitle, QStringLiteral("File ") + argument + QStringLiteral(" is not found"));
-    return 1;
-  }
-  if (CopyFileReplacing(argument, copy, true) != 0) {
-    services.tell(kLauncherTitle, QStringLiteral("Error of copying file ") + argument);
-    return 1;
-  }
-  if (!services.start(copy, folder)) {
-    services.tell(kLauncherTitle, QStringLiteral("Error of launch the file ") + copy);
-    return 1;
-  }
-  // The copy runs from its open file; its name can go at once.
-  QFile::remove(copy);
-  return 0;
+int RunLauncher(const QStringList& arguments, const QString& currentFolder,
+                const LauncherServices& services) {
+    QString folder = currentFolder;
+    while (folder.size() > 1 && folder.endsWith(QChar('/'))) folder.chop(1);
+    const QString copy =
+        (folder == QStringLiteral("/") ? QString() : folder) + QChar('/') + kLauncherCopyName;
+    const QString argument = arguments.isEmpty() ? QString() : arguments.first();
+    if (argument.trimmed().isEmpty()) {
+        services.tell(kLauncherTitle, QStringLiteral("no parameter"));
+        return 1;
+    }
+    if (!QFileInfo(argument).isFile()) {
+        services.tell(kLauncherTitle,
+                      QStringLiteral("File ") + argument + QStringLiteral(" is not found"));
+        return 1;
+    }
+    if (CopyFileReplacing(argument, copy, true) != 0) {
+        services.tell(kLauncherTitle, QStringLiteral("Error of copying file ") + argument);
+        return 1;
+    }
+    if (!services.start(copy, folder)) {
+        services.tell(kLauncherTitle, QStringLiteral("Error of launch the file ") + copy);
+        return 1;
+    }
+    // The copy runs from its open file; its name can go at once.
+    QFile::remove(copy);
+    return 0;
 }

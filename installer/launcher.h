@@ -10,12 +10,13 @@ inline const QString kLauncherTitle = QStringLiteral("Uninstall");
 inline const QString kLauncherCopyName = QStringLiteral("un");
 
 struct LauncherServices {
-  std::function<void(const QString& title, const QString& text)> tell;
-  // Starts `program` without arguments in `folder`; false when it cannot.
-  std::function<bool(const QString& program, const QString& folder)> start;
+    std::function<void(const QString& title, const QString& text)> tell;
+    // Starts `program` without arguments in `folder`; false when it cannot.
+    std::function<bool(const QString& program, const QString& folder)> start;
 };
 
 LauncherServices DefaultLauncherServices();
 
 // `arguments` without the program name. Returns the exit code.
-int RunLauncher(const QStringList& arguments, const QString& currentFolder, const LauncherServices& services);
+int RunLauncher(const QStringList& arguments, const QString& currentFolder,
+                const LauncherServices& services);

@@ -10,58 +10,58 @@
 #include "installer/wizard.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: setupshots <package> <language index> <output folder>\n");
-    return 2;
-  }
-  const QString package = QString::fromLocal8Bit(argv[1]);
-  const int language = QString::fromLocal8Bit(argv[2]).toInt();
-  const QDir out(QString::fromLocal8Bit(argv[3]));
-  QDir().mkpath(out.path());
+    QApplication app(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: setupshots <package> <language index> <output folder>\n");
+        return 2;
+    }
+    const QString package = QString::fromLocal8Bit(argv[1]);
+    const int language = QString::fromLocal8Bit(argv[2]).toInt();
+    const QDir out(QString::fromLocal8Bit(argv[3]));
+    QDir().mkpath(out.path());
 
-  SetupState state;
-  WizardServices services = DefaultWizardServices();
-  services.openCopyPage = [](SetupState&) { return kResultCancel; };
-  TForm1 form(state, package, services);
-  if (form.Status() != StartupStatus::Ok) {
-    std::fprintf(stderr, "setupshots: the package did not start\n");
-    return 1;
-  }
-  form.cbLanguage->setCurrentIndex(language);
-  WizardPages& p = form.Pages;
+    SetupState state;
+    WizardServices services = DefaultWizardServices();
+    services.openCopyPage = [](SetupState&) { return kResultCancel; };
+    TForm1 form(state, package, services);
+    if (form.Status() != StartupStatus::Ok) {
+        std::fprintf(stderr, "setupshots: the package did not start\n");
+        return 1;
+    }
+    form.cbLanguage->setCurrentIndex(language);
+    WizardPages& p = form.Pages;
 
-  struct Step {
-    QWidget* page;
-    const char* name;
-    std::function<void()> next;
-  };
-  const std::vector<Step> steps = {
-      {&form, "1-language", [&] { form.butOk->click(); }},
-      {p.form2, "2-welcome", [&] { p.form2->butNext->click(); }},
-      {p.form3, "3-userinfo",
-       [&] {
-         p.form3->edUserCompany->setText(QStringLiteral("Brikolo Games"));
-         p.form3->butNext->click();
-       }},
-      {p.form4, "4-confirm", [&] { p.form4->butYes->click(); }},
-      {p.form5, "5-folder", [&] { p.form5->butNext->click(); }},
-      {p.form6, "6-group", [&] { p.form6->butCancel->click(); }},
-  };
-  size_t next = 0;
-  int settle = 0;
-  std::function<void()> tick = [&] {
-    QTimer::singleShot(30, &form, tick);
-    if (next >= steps.size() || !steps[next].page->isVisible()) return;
-    if (++settle < 5) return;  // let the page paint
-    settle = 0;
-    const Step& s = steps[next++];
-    if (s.page == p.form3) p.form3->edUserCompany->setText(QStringLiteral("Brikolo Games"));
-    s.page->grab().save(out.filePath(QString::fromUtf8(s.name) + QStringLiteral(".png")));
-    s.next();
-  };
-  QObject::connect(&form, &TForm1::closed, &app, &QApplication::quit);
-  form.show();
-  QTimer::singleShot(0, &form, tick);
-  return app.exec();
+    struct Step {
+        QWidget* page;
+        const char* name;
+        std::function<void()> next;
+    };
+    const std::vector<Step> steps = {
+        {&form, "1-language", [&] { form.butOk->click(); }},
+        {p.form2, "2-welcome", [&] { p.form2->butNext->click(); }},
+        {p.form3, "3-userinfo",
+         [&] {
+             p.form3->edUserCompany->setText(QStringLiteral("Brikolo Games"));
+             p.form3->butNext->click();
+         }},
+        {p.form4, "4-confirm", [&] { p.form4->butYes->click(); }},
+        {p.form5, "5-folder", [&] { p.form5->butNext->click(); }},
+        {p.form6, "6-group", [&] { p.form6->butCancel->click(); }},
+    };
+    size_t next = 0;
+    int settle = 0;
+    std::function<void()> tick = [&] {
+        QTimer::singleShot(30, &form, tick);
+        if (next >= steps.size() || !steps[next].page->isVisible()) return;
+        if (++settle < 5) return;  // let the page paint
+        settle = 0;
+        const Step& s = steps[next++];
+        if (s.page == p.form3) p.form3->edUserCompany->setText(QStringLiteral("Brikolo Games"));
+        s.page->grab().save(out.filePath(QString::fromUtf8(s.name) + QStringLiteral(".png")));
+        s.next();
+    };
+    QObject::connect(&form, &TForm1::closed, &app, &QApplication::quit);
+    form.show();
+    QTimer::singleShot(0, &form, tick);
+    return app.exec();
 }

@@ -28,20 +28,20 @@ QString ReplaceMarker(const QString& text, const QString& marker, const QString&
 // A label that sizes itself to its text. Its caption keeps the line breaks as
 // CR characters; they are shown as line breaks.
 class TLabel : public QLabel {
- public:
-  explicit TLabel(QWidget* parent, int left = 0, int top = 0);
-  QString Caption() const { return caption_; }
-  void SetCaption(const QString& text);
-  // Width of a one-line text in this label's font.
-  int TextWidth(const QString& text) const;
-  int Bottom() const { return y() + height(); }
-  // Show a long caption shortened in the middle beyond this width (0: never).
-  void SetElideWidth(int width);
+  public:
+    explicit TLabel(QWidget* parent, int left = 0, int top = 0);
+    QString Caption() const { return caption_; }
+    void SetCaption(const QString& text);
+    // Width of a one-line text in this label's font.
+    int TextWidth(const QString& text) const;
+    int Bottom() const { return y() + height(); }
+    // Show a long caption shortened in the middle beyond this width (0: never).
+    void SetElideWidth(int width);
 
- private:
-  void Refresh();
-  QString caption_;
-  int elideWidth_ = 0;
+  private:
+    void Refresh();
+    QString caption_;
+    int elideWidth_ = 0;
 };
 
 // Breaks the label's caption into lines no wider than `limit` pixels, at

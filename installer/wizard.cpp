@@ -26,617 +26,647 @@ const QString kNtVersionKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows NT\\C
 const QString kVersionKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion");
 
 QString WithSlash(QString path) {
-  if (!path.endsWith(QChar('/'))) path += QChar('/');
-  return path;
+    if (!path.endsWith(QChar('/'))) path += QChar('/');
+    return path;
 }
 
 // An install folder from the options: backslashes become slashes, "~" is the
 // home folder, and a drive ("C:") stands for the home folder too, so that
 // Windows-style options land in a folder the user owns.
 QString LinuxFolder(QString path) {
-  path.replace(QChar('\\'), QChar('/'));
-  if (path.size() >= 2 && path[1] == QChar(':') && path[0].isLetter()) path = QChar('~') + path.mid(2);
-  if (path == QStringLiteral("~") || path.startsWith(QStringLiteral("~/")))
-    path = QDir::homePath() + path.mid(1);
-  if (!QDir::isAbsolutePath(path)) path = QDir::homePath() + QChar('/') + path;
-  return WithSlash(QDir::cleanPath(path));
+    path.replace(QChar('\\'), QChar('/'));
+    if (path.size() >= 2 && path[1] == QChar(':') && path[0].isLetter())
+        path = QChar('~') + path.mid(2);
+    if (path == QStringLiteral("~") || path.startsWith(QStringLiteral("~/")))
+        path = QDir::homePath() + path.mid(1);
+    if (!QDir::isAbsolutePath(path)) path = QDir::homePath() + QChar('/') + path;
+    return WithSlash(QDir::cleanPath(path));
 }
 
 Qt::WindowFlags DialogFlags() {
-  return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-         Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+           Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 }
 
 void CentreOn(QWidget* w) {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
-  w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
 }
 
 void SetColour(QWidget* w, const QColor& colour) {
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Window, colour);
-  w->setPalette(pal);
-  w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, colour);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
 }
 
 }  // namespace
 
 WizardServices DefaultWizardServices() {
-  WizardServices s;
-  s.openCopyPage = OpenCopyPage;
-  s.browseForFolder = [](QWidget* owner, const QString& title, const QString& start) {
-    return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
-  };
-  return s;
+    WizardServices s;
+    s.openCopyPage = OpenCopyPage;
+    s.browseForFolder = [](QWidget* owner, const QString& title, const QString& start) {
+        return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
+    };
+    return s;
 }
 
 // ---------------------------------------------------------------- TPage
 
 TPage::TPage(SetupState& state, int clientWidth, int clientHeight, int iconX)
     : QDialog(nullptr, DialogFlags()), s_(state), iconX_(iconX) {
-  setFont(FormFont());
-  setFixedSize(clientWidth, clientHeight);
-  setModal(true);
+    setFont(FormFont());
+    setFixedSize(clientWidth, clientHeight);
+    setModal(true);
 }
 
-void TPage::CentreOnDesktop() { CentreOn(this); }
+void TPage::CentreOnDesktop() {
+    CentreOn(this);
+}
 
 int TPage::ShowModal() {
-  result_ = 0;
-  setWindowModality(Qt::ApplicationModal);
-  CentreOnDesktop();
-  show();
-  QEventLoop loop;
-  loop_ = &loop;
-  loop.exec(QEventLoop::DialogExec);
-  loop_ = nullptr;
-  return result_;
+    result_ = 0;
+    setWindowModality(Qt::ApplicationModal);
+    CentreOnDesktop();
+    show();
+    QEventLoop loop;
+    loop_ = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    loop_ = nullptr;
+    return result_;
 }
 
 void TPage::CloseWith(int result) {
-  result_ = result;
-  hide();
-  if (loop_) loop_->exit();
+    result_ = result;
+    hide();
+    if (loop_) loop_->exit();
 }
 
 void TPage::paintEvent(QPaintEvent* e) {
-  QDialog::paintEvent(e);
-  if (iconX_ < 0) return;  // the copy page shows no icon
-  QPainter p(this);
-  PaintIcon(this, p, iconX_);
+    QDialog::paintEvent(e);
+    if (iconX_ < 0) return;  // the copy page shows no icon
+    QPainter p(this);
+    PaintIcon(this, p, iconX_);
 }
 
 void TPage::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (!activated_) {
-    activated_ = true;
-    FirstActivation();
-  }
+    QDialog::showEvent(e);
+    if (!activated_) {
+        activated_ = true;
+        FirstActivation();
+    }
 }
 
 void TPage::closeEvent(QCloseEvent* e) {
-  e->accept();
-  activated_ = false;
-  CloseWith(kResultCancel);
+    e->accept();
+    activated_ = false;
+    CloseWith(kResultCancel);
 }
 
 void TPage::reject() {
-  activated_ = false;
-  CloseWith(EscapeResult());
+    activated_ = false;
+    CloseWith(EscapeResult());
 }
 
-void TPage::Colour() { SetColour(this, s_.BackgroundColor); }
+void TPage::Colour() {
+    SetColour(this, s_.BackgroundColor);
+}
 
 QString TPage::Text(const QString& section, const QString& key, const QString& current) const {
-  return ReadIniText(s_.LanguageFile, section, key, current);
+    return ReadIniText(s_.LanguageFile, section, key, current);
 }
 
-void TPage::WrapText(TLabel* label) { WrapLabel(label, WrapLimit(this, label)); }
+void TPage::WrapText(TLabel* label) {
+    WrapLabel(label, WrapLimit(this, label));
+}
 
 QPushButton* TPage::MakeButton(int left, int top) {
-  auto* b = new QPushButton(this);
-  b->setGeometry(left, top, 75, 25);
-  b->setAutoDefault(false);
-  return b;
+    auto* b = new QPushButton(this);
+    b->setGeometry(left, top, 75, 25);
+    b->setAutoDefault(false);
+    return b;
 }
 
 // ---------------------------------------------------------------- TFramePage
 
 TFramePage::TFramePage(SetupState& state) : TPage(state, 481, 304, 142) {
-  Bevel2 = new QFrame(this);
-  Bevel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  Bevel2->setGeometry(8, 6, 124, 254);
-  Image1 = new QLabel(this);
-  Image1->setGeometry(10, 8, 120, 250);
-  Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Bevel1 = new QFrame(this);
-  Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-  Bevel1->setGeometry(8, 264, 467, 3);
-  butPrev = MakeButton(224, 272);
-  butNext = MakeButton(312, 272);
-  butCancel = MakeButton(400, 272);
-  butNext->setDefault(true);
-  connect(butPrev, &QPushButton::clicked, this, [this] {
-    ClearActivation();
-    CloseWith(kResultBack);
-  });
-  connect(butNext, &QPushButton::clicked, this, [this] {
-    ClearActivation();
-    NextClick();
-  });
-  connect(butCancel, &QPushButton::clicked, this, [this] {
-    ClearActivation();
-    CloseWith(kResultCancel);
-  });
+    Bevel2 = new QFrame(this);
+    Bevel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Bevel2->setGeometry(8, 6, 124, 254);
+    Image1 = new QLabel(this);
+    Image1->setGeometry(10, 8, 120, 250);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Bevel1 = new QFrame(this);
+    Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    Bevel1->setGeometry(8, 264, 467, 3);
+    butPrev = MakeButton(224, 272);
+    butNext = MakeButton(312, 272);
+    butCancel = MakeButton(400, 272);
+    butNext->setDefault(true);
+    connect(butPrev, &QPushButton::clicked, this, [this] {
+        ClearActivation();
+        CloseWith(kResultBack);
+    });
+    connect(butNext, &QPushButton::clicked, this, [this] {
+        ClearActivation();
+        NextClick();
+    });
+    connect(butCancel, &QPushButton::clicked, this, [this] {
+        ClearActivation();
+        CloseWith(kResultCancel);
+    });
 }
 
 void TFramePage::LoadButtonTexts() {
-  butPrev->setText(Text(QStringLiteral("Buttons"), QStringLiteral("Prev"), butPrev->text()));
-  butNext->setText(Text(QStringLiteral("Buttons"), QStringLiteral("Next"), butNext->text()));
-  butCancel->setText(Text(QStringLiteral("Buttons"), QStringLiteral("Cancel"), butCancel->text()));
+    butPrev->setText(Text(QStringLiteral("Buttons"), QStringLiteral("Prev"), butPrev->text()));
+    butNext->setText(Text(QStringLiteral("Buttons"), QStringLiteral("Next"), butNext->text()));
+    butCancel->setText(
+        Text(QStringLiteral("Buttons"), QStringLiteral("Cancel"), butCancel->text()));
 }
 
 void TFramePage::HideAndOpen(const std::function<int()>& open) {
-  hide();
-  if (open() == kResultCancel)
-    CloseWith(kResultCancel);
-  else
-    show();
+    hide();
+    if (open() == kResultCancel)
+        CloseWith(kResultCancel);
+    else
+        show();
 }
 
 // ---------------------------------------------------------------- TForm2
 
 TForm2::TForm2(SetupState& state, WizardPages& pages) : TFramePage(state), pages_(pages) {
-  labMessage = new TLabel(this, 192, 16);
-  labBeforeStart = new TLabel(this, 144, 56);
-  labTermination = new TLabel(this, 144, 96);
+    labMessage = new TLabel(this, 192, 16);
+    labBeforeStart = new TLabel(this, 144, 56);
+    labTermination = new TLabel(this, 144, 96);
 }
 
 int TForm2::Open() {
-  Colour();
-  setWindowTitle(Text(QStringLiteral("Caption"), QStringLiteral("Welcome"), windowTitle()));
-  labMessage->SetCaption(ReplaceMarker(
-      Text(QStringLiteral("Message"), QStringLiteral("Welcome"), labMessage->Caption()),
-      kProductMarker, ShownProductName(s_)));
-  WrapText(labMessage);
-  labBeforeStart->SetCaption(
-      Text(QStringLiteral("Message"), QStringLiteral("BeforeStart"), labBeforeStart->Caption()));
-  WrapText(labBeforeStart);
-  labTermination->SetCaption(Text(QStringLiteral("Message"),
-                                  QStringLiteral("ForTerminationOfThePrograms"),
-                                  labTermination->Caption()));
-  WrapText(labTermination);
-  labTermination->move(labTermination->x(), labBeforeStart->Bottom() + 16);
-  LoadButtonTexts();
-  return ShowModal();
+    Colour();
+    setWindowTitle(Text(QStringLiteral("Caption"), QStringLiteral("Welcome"), windowTitle()));
+    labMessage->SetCaption(ReplaceMarker(
+        Text(QStringLiteral("Message"), QStringLiteral("Welcome"), labMessage->Caption()),
+        kProductMarker, ShownProductName(s_)));
+    WrapText(labMessage);
+    labBeforeStart->SetCaption(
+        Text(QStringLiteral("Message"), QStringLiteral("BeforeStart"), labBeforeStart->Caption()));
+    WrapText(labBeforeStart);
+    labTermination->SetCaption(Text(QStringLiteral("Message"),
+                                    QStringLiteral("ForTerminationOfThePrograms"),
+                                    labTermination->Caption()));
+    WrapText(labTermination);
+    labTermination->move(labTermination->x(), labBeforeStart->Bottom() + 16);
+    LoadButtonTexts();
+    return ShowModal();
 }
 
 void TForm2::FirstActivation() {
-  Image1->setPixmap(pages_.form6->Image1->pixmap());
-  butNext->setFocus();
+    Image1->setPixmap(pages_.form6->Image1->pixmap());
+    butNext->setFocus();
 }
 
 void TForm2::NextClick() {
-  HideAndOpen([this] { return pages_.form3->Open(); });
+    HideAndOpen([this] { return pages_.form3->Open(); });
 }
 
 // ---------------------------------------------------------------- TForm3
 
 TForm3::TForm3(SetupState& state, WizardPages& pages) : TFramePage(state), pages_(pages) {
-  labMessage = new TLabel(this, 192, 16);
-  labUserName = new TLabel(this, 144, 56);
-  edUserName = new QLineEdit(this);
-  edUserName->setGeometry(144, 72, 329, 21);
-  labUserCompany = new TLabel(this, 144, 120);
-  edUserCompany = new QLineEdit(this);
-  edUserCompany->setGeometry(144, 136, 329, 21);
+    labMessage = new TLabel(this, 192, 16);
+    labUserName = new TLabel(this, 144, 56);
+    edUserName = new QLineEdit(this);
+    edUserName->setGeometry(144, 72, 329, 21);
+    labUserCompany = new TLabel(this, 144, 120);
+    edUserCompany = new QLineEdit(this);
+    edUserCompany->setGeometry(144, 136, 329, 21);
 }
 
 int TForm3::Open() {
-  Colour();
-  setWindowTitle(Text(QStringLiteral("Caption"), QStringLiteral("UserInfo"), windowTitle()));
-  labMessage->SetCaption(
-      Text(QStringLiteral("Message"), QStringLiteral("EnterYourData"), labMessage->Caption()));
-  WrapText(labMessage);
-  labUserName->SetCaption(
-      Text(QStringLiteral("Message"), QStringLiteral("UserName"), labUserName->Caption()));
-  labUserCompany->SetCaption(
-      Text(QStringLiteral("Message"), QStringLiteral("UserCompany"), labUserCompany->Caption()));
-  LoadButtonTexts();
-  Prefill();
-  return ShowModal();
+    Colour();
+    setWindowTitle(Text(QStringLiteral("Caption"), QStringLiteral("UserInfo"), windowTitle()));
+    labMessage->SetCaption(
+        Text(QStringLiteral("Message"), QStringLiteral("EnterYourData"), labMessage->Caption()));
+    WrapText(labMessage);
+    labUserName->SetCaption(
+        Text(QStringLiteral("Message"), QStringLiteral("UserName"), labUserName->Caption()));
+    labUserCompany->SetCaption(
+        Text(QStringLiteral("Message"), QStringLiteral("UserCompany"), labUserCompany->Caption()));
+    LoadButtonTexts();
+    Prefill();
+    return ShowModal();
 }
 
 void TForm3::Prefill() {
-  const QString name =
-      ReadIniString(s_.UserDataFile, QStringLiteral("Registration"), QStringLiteral("UserName"));
-  if (edUserName->text().isEmpty()) {
-    if (!name.isEmpty()) {
-      edUserName->setText(name);
-    } else {
-      QString owner = platform::Registry::ReadString(platform::kLocalMachine, kNtVersionKey,
-                                                     QStringLiteral("RegisteredOwner"));
-      if (owner.isEmpty())
-        owner = platform::Registry::ReadString(platform::kLocalMachine, kVersionKey,
-                                               QStringLiteral("RegisteredOwner"));
-      edUserName->setText(owner);
+    const QString name =
+        ReadIniString(s_.UserDataFile, QStringLiteral("Registration"), QStringLiteral("UserName"));
+    if (edUserName->text().isEmpty()) {
+        if (!name.isEmpty()) {
+            edUserName->setText(name);
+        } else {
+            QString owner = platform::Registry::ReadString(platform::kLocalMachine, kNtVersionKey,
+                                                           QStringLiteral("RegisteredOwner"));
+            if (owner.isEmpty())
+                owner = platform::Registry::ReadString(platform::kLocalMachine, kVersionKey,
+                                                       QStringLiteral("RegisteredOwner"));
+            edUserName->setText(owner);
+        }
     }
-  }
-  const QString company =
-      ReadIniString(s_.UserDataFile, QStringLiteral("Registration"), QStringLiteral("UserCompany"));
-  if (edUserCompany->text().isEmpty()) {
-    if (!company.isEmpty()) {
-      edUserCompany->setText(company);
-    } else {
-      QString org = platform::Registry::ReadString(platform::kLocalMachine, kNtVersionKey,
-                                                   QStringLiteral("RegisteredOrganization"));
-      if (org.isEmpty())
-        org = platform::Registry::ReadString(platform::kLocalMachine, kVersionKey,
-                                             QStringLiteral("RegisteredOrganization"));
-      edUserCompany->setText(org);
+    const QString company = ReadIniString(s_.UserDataFile, QStringLiteral("Registration"),
+                                          QStringLiteral("UserCompany"));
+    if (edUserCompany->text().isEmpty()) {
+        if (!company.isEmpty()) {
+            edUserCompany->setText(company);
+        } else {
+            QString org = platform::Registry::ReadString(platform::kLocalMachine, kNtVersionKey,
+                                                         QStringLiteral("RegisteredOrganization"));
+            if (org.isEmpty())
+                org = platform::Registry::ReadString(platform::kLocalMachine, kVersionKey,
+                                                     QStringLiteral("RegisteredOrganization"));
+            edUserCompany->setText(org);
+        }
     }
-  }
 }
 
 void TForm3::FirstActivation() {
-  Image1->setPixmap(pages_.form6->Image1->pixmap());
-  edUserName->setFocus();
-  edUserName->selectAll();
+    Image1->setPixmap(pages_.form6->Image1->pixmap());
+    edUserName->setFocus();
+    edUserName->selectAll();
 }
 
 void TForm3::NextClick() {
-  HideAndOpen([this] { return pages_.form4->Open(); });
+    HideAndOpen([this] { return pages_.form4->Open(); });
 }
 
 // ---------------------------------------------------------------- TForm4
 
 TForm4::TForm4(SetupState& state, WizardPages& pages) : TPage(state, 327, 236, 10), pages_(pages) {
-  labMessage = new TLabel(this, 56, 16);
-  labName = new TLabel(this, 16, 56);
-  labUserName = new TLabel(this, 104, 56);
-  QFont bold = FormFont();
-  bold.setBold(true);
-  labUserName->setFont(bold);
-  labCompany = new TLabel(this, 16, 96);
-  labUserCompany = new TLabel(this, 104, 96);
-  labUserCompany->setFont(bold);
-  labCorrect = new TLabel(this, 16, 136);
-  butYes = MakeButton(80, 200);
-  butNo = MakeButton(184, 200);
-  butYes->setDefault(true);
-  connect(butYes, &QPushButton::clicked, this, [this] {
-    ClearActivation();
-    YesClick();
-  });
-  connect(butNo, &QPushButton::clicked, this, [this] {
-    ClearActivation();
-    CloseWith(kResultBack);
-  });
+    labMessage = new TLabel(this, 56, 16);
+    labName = new TLabel(this, 16, 56);
+    labUserName = new TLabel(this, 104, 56);
+    QFont bold = FormFont();
+    bold.setBold(true);
+    labUserName->setFont(bold);
+    labCompany = new TLabel(this, 16, 96);
+    labUserCompany = new TLabel(this, 104, 96);
+    labUserCompany->setFont(bold);
+    labCorrect = new TLabel(this, 16, 136);
+    butYes = MakeButton(80, 200);
+    butNo = MakeButton(184, 200);
+    butYes->setDefault(true);
+    connect(butYes, &QPushButton::clicked, this, [this] {
+        ClearActivation();
+        YesClick();
+    });
+    connect(butNo, &QPushButton::clicked, this, [this] {
+        ClearActivation();
+        CloseWith(kResultBack);
+    });
 }
 
 int TForm4::Open() {
-  Colour();
-  setWindowTitle(Text(QStringLiteral("Caption"), QStringLiteral("UserInfo"), windowTitle()));
-  labMessage->SetCaption(
-      Text(QStringLiteral("Message"), QStringLiteral("YouHaveReported"), labMessage->Caption()));
-  WrapText(labMessage);
-  labName->SetCaption(Text(QStringLiteral("Message"), QStringLiteral("UserName"), labName->Caption()));
-  labUserName->SetCaption(pages_.form3->edUserName->text());
-  WrapText(labUserName);
-  labCompany->SetCaption(
-      Text(QStringLiteral("Message"), QStringLiteral("UserCompany"), labCompany->Caption()));
-  // A name wrapped onto more lines pushes the rows below it down.
-  labCompany->move(labCompany->x(), std::max(labName->Bottom(), labUserName->Bottom()) + 24);
-  labUserCompany->SetCaption(pages_.form3->edUserCompany->text());
-  WrapText(labUserCompany);
-  labUserCompany->move(labUserCompany->x(), labCompany->y());
-  labCorrect->SetCaption(
-      Text(QStringLiteral("Message"), QStringLiteral("FaithfullyInfo"), labCorrect->Caption()));
-  WrapText(labCorrect);
-  labCorrect->move(labCorrect->x(), std::max(labCompany->Bottom(), labUserCompany->Bottom()) + 40);
-  butYes->setText(Text(QStringLiteral("Buttons"), QStringLiteral("Yes"), butYes->text()));
-  butNo->setText(Text(QStringLiteral("Buttons"), QStringLiteral("No"), butNo->text()));
-  return ShowModal();
+    Colour();
+    setWindowTitle(Text(QStringLiteral("Caption"), QStringLiteral("UserInfo"), windowTitle()));
+    labMessage->SetCaption(
+        Text(QStringLiteral("Message"), QStringLiteral("YouHaveReported"), labMessage->Caption()));
+    WrapText(labMessage);
+    labName->SetCaption(
+        Text(QStringLiteral("Message"), QStringLiteral("UserName"), labName->Caption()));
+    labUserName->SetCaption(pages_.form3->edUserName->text());
+    WrapText(labUserName);
+    labCompany->SetCaption(
+        Text(QStringLiteral("Message"), QStringLiteral("UserCompany"), labCompany->Caption()));
+    // A name wrapped onto more lines pushes the rows below it down.
+    labCompany->move(labCompany->x(), std::max(labName->Bottom(), labUserName->Bottom()) + 24);
+    labUserCompany->SetCaption(pages_.form3->edUserCompany->text());
+    WrapText(labUserCompany);
+    labUserCompany->move(labUserCompany->x(), labCompany->y());
+    labCorrect->SetCaption(
+        Text(QStringLiteral("Message"), QStringLiteral("FaithfullyInfo"), labCorrect->Caption()));
+    WrapText(labCorrect);
+    labCorrect->move(labCorrect->x(),
+                     std::max(labCompany->Bottom(), labUserCompany->Bottom()) + 40);
+    butYes->setText(Text(QStringLiteral("Buttons"), QStringLiteral("Yes"), butYes->text()));
+    butNo->setText(Text(QStringLiteral("Buttons"), QStringLiteral("No"), butNo->text()));
+    return ShowModal();
 }
 
-void TForm4::FirstActivation() { butYes->setFocus(); }
+void TForm4::FirstActivation() {
+    butYes->setFocus();
+}
 
 void TForm4::YesClick() {
-  hide();
-  CloseWith(pages_.form5->Open() == kResultCancel ? kResultCancel : kResultNext);
+    hide();
+    CloseWith(pages_.form5->Open() == kResultCancel ? kResultCancel : kResultNext);
 }
 
 // ---------------------------------------------------------------- TForm5
 
 TForm5::TForm5(SetupState& state, WizardPages& pages) : TFramePage(state), pages_(pages) {
-  labMessage = new TLabel(this, 192, 16);
-  labThisFolder = new TLabel(this, 144, 56);
-  labDifferentFolder = new TLabel(this, 144, 96);
-  labChoose = new TLabel(this, 144, 136);
-  GroupBox1 = new QGroupBox(this);
-  GroupBox1->setGeometry(144, 208, 329, 49);
-  labFolder = new TLabel(GroupBox1, 8, 20);
-  labFolder->SetElideWidth(248 - 8 - 8);
-  butReview = new QPushButton(GroupBox1);
-  butReview->setGeometry(248, 16, 75, 25);
-  butReview->setAutoDefault(false);
-  connect(butReview, &QPushButton::clicked, this, &TForm5::ReviewClick);
+    labMessage = new TLabel(this, 192, 16);
+    labThisFolder = new TLabel(this, 144, 56);
+    labDifferentFolder = new TLabel(this, 144, 96);
+    labChoose = new TLabel(this, 144, 136);
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setGeometry(144, 208, 329, 49);
+    labFolder = new TLabel(GroupBox1, 8, 20);
+    labFolder->SetElideWidth(248 - 8 - 8);
+    butReview = new QPushButton(GroupBox1);
+    butReview->setGeometry(248, 16, 75, 25);
+    butReview->setAutoDefault(false);
+    connect(butReview, &QPushButton::clicked, this, &TForm5::ReviewClick);
 }
 
 int TForm5::Open() {
-  Colour();
-  setWindowTitle(Text(QStringLiteral("Caption"), QStringLiteral("SelectFolder"), windowTitle()));
-  labMessage->SetCaption(ReplaceMarker(
-      Text(QStringLiteral("Message"), QStringLiteral("SetupWillPlace"), labMessage->Caption()),
-      kProductMarker, ShownProductName(s_)));
-  WrapText(labMessage);
-  labThisFolder->SetCaption(
-      Text(QStringLiteral("Message"), QStringLiteral("ForContinuation"), labThisFolder->Caption()));
-  WrapText(labThisFolder);
-  labDifferentFolder->SetCaption(Text(QStringLiteral("Message"), QStringLiteral("ForChangeFolder"),
-                                      labDifferentFolder->Caption()));
-  WrapText(labDifferentFolder);
-  labDifferentFolder->move(labDifferentFolder->x(), labThisFolder->Bottom() + 16);
-  labChoose->SetCaption(ReplaceMarker(
-      Text(QStringLiteral("Message"), QStringLiteral("ForBreakSetup"), labChoose->Caption()),
-      kProductMarker, ShownProductName(s_)));
-  WrapText(labChoose);
-  labChoose->move(labChoose->x(), labDifferentFolder->Bottom() + 16);
-  GroupBox1->setTitle(Text(QStringLiteral("Message"), QStringLiteral("FolderSetup"), GroupBox1->title()));
-  s_.BrowseTitle = Text(QStringLiteral("Message"), QStringLiteral("SelectFolder"), s_.BrowseTitle);
-  butReview->setText(Text(QStringLiteral("Buttons"), QStringLiteral("Review"), butReview->text()));
-  LoadButtonTexts();
-  labFolder->SetCaption(WithSlash(s_.InstallParent) + s_.ProductForeignName);
-  return ShowModal();
+    Colour();
+    setWindowTitle(Text(QStringLiteral("Caption"), QStringLiteral("SelectFolder"), windowTitle()));
+    labMessage->SetCaption(ReplaceMarker(
+        Text(QStringLiteral("Message"), QStringLiteral("SetupWillPlace"), labMessage->Caption()),
+        kProductMarker, ShownProductName(s_)));
+    WrapText(labMessage);
+    labThisFolder->SetCaption(Text(QStringLiteral("Message"), QStringLiteral("ForContinuation"),
+                                   labThisFolder->Caption()));
+    WrapText(labThisFolder);
+    labDifferentFolder->SetCaption(Text(QStringLiteral("Message"),
+                                        QStringLiteral("ForChangeFolder"),
+                                        labDifferentFolder->Caption()));
+    WrapText(labDifferentFolder);
+    labDifferentFolder->move(labDifferentFolder->x(), labThisFolder->Bottom() + 16);
+    labChoose->SetCaption(ReplaceMarker(
+        Text(QStringLiteral("Message"), QStringLiteral("ForBreakSetup"), labChoose->Caption()),
+        kProductMarker, ShownProductName(s_)));
+    WrapText(labChoose);
+    labChoose->move(labChoose->x(), labDifferentFolder->Bottom() + 16);
+    GroupBox1->setTitle(
+        Text(QStringLiteral("Message"), QStringLiteral("FolderSetup"), GroupBox1->title()));
+    s_.BrowseTitle =
+        Text(QStringLiteral("Message"), QStringLiteral("SelectFolder"), s_.BrowseTitle);
+    butReview->setText(
+        Text(QStringLiteral("Buttons"), QStringLiteral("Review"), butReview->text()));
+    LoadButtonTexts();
+    labFolder->SetCaption(WithSlash(s_.InstallParent) + s_.ProductForeignName);
+    return ShowModal();
 }
 
 void TForm5::ReviewClick() {
-  const QString current = labFolder->Caption();
-  const QString start = QFileInfo(current).isDir() ? current : QString();
-  const QString picked =
-      pages_.services.browseForFolder ? pages_.services.browseForFolder(this, s_.BrowseTitle, start)
-                                      : QString();
-  if (!picked.isEmpty()) s_.InstallParent = WithSlash(QDir::cleanPath(picked));
-  labFolder->SetCaption(s_.InstallParent + s_.ProductForeignName);
+    const QString current = labFolder->Caption();
+    const QString start = QFileInfo(current).isDir() ? current : QString();
+    const QString picked = pages_.services.browseForFolder
+                               ? pages_.services.browseForFolder(this, s_.BrowseTitle, start)
+                               : QString();
+    if (!picked.isEmpty()) s_.InstallParent = WithSlash(QDir::cleanPath(picked));
+    labFolder->SetCaption(s_.InstallParent + s_.ProductForeignName);
 }
 
 void TForm5::FirstActivation() {
-  Image1->setPixmap(pages_.form6->Image1->pixmap());
-  butNext->setFocus();
+    Image1->setPixmap(pages_.form6->Image1->pixmap());
+    butNext->setFocus();
 }
 
 void TForm5::NextClick() {
-  HideAndOpen([this] { return pages_.form6->Open(); });
+    HideAndOpen([this] { return pages_.form6->Open(); });
 }
 
 // ---------------------------------------------------------------- TForm6
 
 TForm6::TForm6(SetupState& state, WizardPages& pages) : TFramePage(state), pages_(pages) {
-  Image1->setPixmap(QPixmap(QStringLiteral(":/installer/side.png")));
-  labMessage = new TLabel(this, 192, 16);
-  labFolders = new TLabel(this, 144, 80);
-  edFolders = new QLineEdit(this);
-  edFolders->setGeometry(144, 96, 329, 21);
-  labAllFolders = new TLabel(this, 144, 128);
-  lbFolders = new QListWidget(this);
-  lbFolders->setGeometry(144, 144, 329, 113);
-  connect(edFolders, &QLineEdit::textChanged, this,
-          [this](const QString& text) { s_.ProgramGroup = text; });
-  connect(lbFolders, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-    edFolders->setText(item->text() + QChar('/') + s_.ProductForeignName);
-  });
+    Image1->setPixmap(QPixmap(QStringLiteral(":/installer/side.png")));
+    labMessage = new TLabel(this, 192, 16);
+    labFolders = new TLabel(this, 144, 80);
+    edFolders = new QLineEdit(this);
+    edFolders->setGeometry(144, 96, 329, 21);
+    labAllFolders = new TLabel(this, 144, 128);
+    lbFolders = new QListWidget(this);
+    lbFolders->setGeometry(144, 144, 329, 113);
+    connect(edFolders, &QLineEdit::textChanged, this,
+            [this](const QString& text) { s_.ProgramGroup = text; });
+    connect(lbFolders, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        edFolders->setText(item->text() + QChar('/') + s_.ProductForeignName);
+    });
 }
 
 int TForm6::Open() {
-  Colour();
-  setWindowTitle(Text(QStringLiteral("Caption"), QStringLiteral("SelectGroup"), windowTitle()));
-  labMessage->SetCaption(ReplaceMarker(
-      Text(QStringLiteral("Message"), QStringLiteral("SelectGroup"), labMessage->Caption()),
-      kProductMarker, ShownProductName(s_)));
-  WrapText(labMessage);
-  labFolders->SetCaption(Text(QStringLiteral("Message"), QStringLiteral("Folders"), labFolders->Caption()));
-  labAllFolders->SetCaption(
-      Text(QStringLiteral("Message"), QStringLiteral("ExistingFolders"), labAllFolders->Caption()));
-  LoadButtonTexts();
-  if (edFolders->text().isEmpty()) edFolders->setText(s_.ProductForeignName);
-  ListGroups();
-  return ShowModal();
+    Colour();
+    setWindowTitle(Text(QStringLiteral("Caption"), QStringLiteral("SelectGroup"), windowTitle()));
+    labMessage->SetCaption(ReplaceMarker(
+        Text(QStringLiteral("Message"), QStringLiteral("SelectGroup"), labMessage->Caption()),
+        kProductMarker, ShownProductName(s_)));
+    WrapText(labMessage);
+    labFolders->SetCaption(
+        Text(QStringLiteral("Message"), QStringLiteral("Folders"), labFolders->Caption()));
+    labAllFolders->SetCaption(Text(QStringLiteral("Message"), QStringLiteral("ExistingFolders"),
+                                   labAllFolders->Caption()));
+    LoadButtonTexts();
+    if (edFolders->text().isEmpty()) edFolders->setText(s_.ProductForeignName);
+    ListGroups();
+    return ShowModal();
 }
 
 void TForm6::ListGroups() {
-  const QString programs = LookUpProgramsFolder();
-  s_.ProgramsFolder = programs;
-  lbFolders->clear();
-  if (programs.isEmpty()) return;
-  // Plain folders only: no hidden ones, no links.
-  const QFileInfoList entries =
-      QDir(programs).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
-  for (const QFileInfo& e : entries) lbFolders->addItem(e.fileName());
-  for (int i = 0; i < lbFolders->count(); ++i)
-    if (lbFolders->item(i)->text().compare(edFolders->text(), Qt::CaseInsensitive) == 0) {
-      lbFolders->setCurrentRow(i);
-      break;
-    }
+    const QString programs = LookUpProgramsFolder();
+    s_.ProgramsFolder = programs;
+    lbFolders->clear();
+    if (programs.isEmpty()) return;
+    // Plain folders only: no hidden ones, no links.
+    const QFileInfoList entries = QDir(programs).entryInfoList(
+        QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
+    for (const QFileInfo& e : entries) lbFolders->addItem(e.fileName());
+    for (int i = 0; i < lbFolders->count(); ++i)
+        if (lbFolders->item(i)->text().compare(edFolders->text(), Qt::CaseInsensitive) == 0) {
+            lbFolders->setCurrentRow(i);
+            break;
+        }
 }
 
 void TForm6::FirstActivation() {
-  edFolders->setFocus();
-  edFolders->selectAll();
-  s_.ProgramGroup = edFolders->text();
+    edFolders->setFocus();
+    edFolders->selectAll();
+    s_.ProgramGroup = edFolders->text();
 }
 
 void TForm6::NextClick() {
-  s_.UserName = pages_.form3->edUserName->text();
-  s_.UserCompany = pages_.form3->edUserCompany->text();
-  HideAndOpen([this] {
-    return pages_.services.openCopyPage ? pages_.services.openCopyPage(s_) : kResultCancel;
-  });
+    s_.UserName = pages_.form3->edUserName->text();
+    s_.UserCompany = pages_.form3->edUserCompany->text();
+    HideAndOpen([this] {
+        return pages_.services.openCopyPage ? pages_.services.openCopyPage(s_) : kResultCancel;
+    });
 }
 
 // ---------------------------------------------------------------- TForm1
 
 TForm1::TForm1(SetupState& state, const QString& archivePath, WizardServices services)
     : QDialog(nullptr, DialogFlags()), s_(state) {
-  setFont(FormFont());
-  setFixedSize(341, 170);
-  labMessage = new TLabel(this, 56, 16);
-  cbLanguage = new QComboBox(this);
-  cbLanguage->setGeometry(56, 72, 275, 24);
-  cbLanguage->setFont(FormFont(13));
-  butOk = new QPushButton(this);
-  butOk->setGeometry(160, 128, 75, 25);
-  butOk->setDefault(true);
-  butCancel = new QPushButton(this);
-  butCancel->setGeometry(256, 128, 75, 25);
-  butCancel->setAutoDefault(false);
-  connect(butOk, &QPushButton::clicked, this, &TForm1::OkClick);
-  connect(butCancel, &QPushButton::clicked, this, &QWidget::close);
+    setFont(FormFont());
+    setFixedSize(341, 170);
+    labMessage = new TLabel(this, 56, 16);
+    cbLanguage = new QComboBox(this);
+    cbLanguage->setGeometry(56, 72, 275, 24);
+    cbLanguage->setFont(FormFont(13));
+    butOk = new QPushButton(this);
+    butOk->setGeometry(160, 128, 75, 25);
+    butOk->setDefault(true);
+    butCancel = new QPushButton(this);
+    butCancel->setGeometry(256, 128, 75, 25);
+    butCancel->setAutoDefault(false);
+    connect(butOk, &QPushButton::clicked, this, &TForm1::OkClick);
+    connect(butCancel, &QPushButton::clicked, this, &QWidget::close);
 
-  Pages.services = std::move(services);
-  form6_ = std::make_unique<TForm6>(s_, Pages);
-  form2_ = std::make_unique<TForm2>(s_, Pages);
-  form3_ = std::make_unique<TForm3>(s_, Pages);
-  form4_ = std::make_unique<TForm4>(s_, Pages);
-  form5_ = std::make_unique<TForm5>(s_, Pages);
-  Pages.form2 = form2_.get();
-  Pages.form3 = form3_.get();
-  Pages.form4 = form4_.get();
-  Pages.form5 = form5_.get();
-  Pages.form6 = form6_.get();
+    Pages.services = std::move(services);
+    form6_ = std::make_unique<TForm6>(s_, Pages);
+    form2_ = std::make_unique<TForm2>(s_, Pages);
+    form3_ = std::make_unique<TForm3>(s_, Pages);
+    form4_ = std::make_unique<TForm4>(s_, Pages);
+    form5_ = std::make_unique<TForm5>(s_, Pages);
+    Pages.form2 = form2_.get();
+    Pages.form3 = form3_.get();
+    Pages.form4 = form4_.get();
+    Pages.form5 = form5_.get();
+    Pages.form6 = form6_.get();
 
-  FormCreate(archivePath);
-  CentreOn(this);
+    FormCreate(archivePath);
+    CentreOn(this);
 }
 
-TForm1::~TForm1() { CleanUp(); }
+TForm1::~TForm1() {
+    CleanUp();
+}
 
 void TForm1::FormCreate(const QString& archivePath) {
-  s_.WindowsFolder = WithSlash(platform::WindowsFolder());
-  // A private folder in the temporary folder: fixed names straight in a
-  // shared temporary folder could be planted by another user.
-  QTemporaryDir work(platform::TempFolder() + QStringLiteral("/setup-XXXXXX"));
-  work.setAutoRemove(false);
-  if (!work.isValid()) {
-    status_ = StartupStatus::IoError;
-    startupError_ = QStringLiteral("Cannot create a work folder in %1").arg(platform::TempFolder());
-    return;
-  }
-  workFolderMade_ = true;
-  s_.WorkFolder = WithSlash(work.path());
-  s_.ArchivePath = archivePath;
-  s_.BackgroundColor = ColourFromOption(QString());
-
-  try {
-    QFile archive(s_.ArchivePath);
-    if (!archive.open(QIODevice::ReadOnly))
-      throw ArchiveError(QStringLiteral("Cannot open %1").arg(s_.ArchivePath));
-    if (archive.size() > 0x7FFFFFFF || archive.size() < 4)
-      throw ArchiveError(QStringLiteral("%1 holds no archive").arg(s_.ArchivePath));
-    s_.ReadPosition = static_cast<qint32>(archive.size() - 4);
-
-    ExtractRecord(archive, s_.ReadPosition, s_.WorkFolder + QStringLiteral("options.ini"));
-    ReadOptions(s_.WorkFolder + QStringLiteral("options.ini"));
-    // The name becomes a folder name and a registry key: it must be one
-    // plain name.
-    if (!IsBareFileName(s_.ProductForeignName)) {
-      status_ = StartupStatus::NoProductName;
-      return;
+    s_.WindowsFolder = WithSlash(platform::WindowsFolder());
+    // A private folder in the temporary folder: fixed names straight in a
+    // shared temporary folder could be planted by another user.
+    QTemporaryDir work(platform::TempFolder() + QStringLiteral("/setup-XXXXXX"));
+    work.setAutoRemove(false);
+    if (!work.isValid()) {
+        status_ = StartupStatus::IoError;
+        startupError_ =
+            QStringLiteral("Cannot create a work folder in %1").arg(platform::TempFolder());
+        return;
     }
-    s_.LanguageList = ExtractList(archive, s_.ReadPosition, QStringLiteral("listlang.dat"), s_.WorkFolder);
-    archive.close();
-  } catch (const ArchiveError& e) {
-    status_ = StartupStatus::IoError;
-    startupError_ = e.message();
-    return;
-  }
+    workFolderMade_ = true;
+    s_.WorkFolder = WithSlash(work.path());
+    s_.ArchivePath = archivePath;
+    s_.BackgroundColor = ColourFromOption(QString());
 
-  for (const QString& entry : s_.LanguageList)
-    cbLanguage->addItem(ReadIniString(s_.WorkFolder + entry, QStringLiteral("Main"), QStringLiteral("Name")));
-  if (s_.LanguageList.isEmpty()) {
-    status_ = StartupStatus::NoLanguages;
-  } else {
-    connect(cbLanguage, &QComboBox::currentIndexChanged, this, &TForm1::LanguageChanged);
-    cbLanguage->setCurrentIndex(cbLanguage->count() - 1);
-    LanguageChanged(cbLanguage->currentIndex());
-  }
-  QFile::remove(s_.WorkFolder + QStringLiteral("listlang.dat"));
-  SetColour(this, s_.BackgroundColor);
+    try {
+        QFile archive(s_.ArchivePath);
+        if (!archive.open(QIODevice::ReadOnly))
+            throw ArchiveError(QStringLiteral("Cannot open %1").arg(s_.ArchivePath));
+        if (archive.size() > 0x7FFFFFFF || archive.size() < 4)
+            throw ArchiveError(QStringLiteral("%1 holds no archive").arg(s_.ArchivePath));
+        s_.ReadPosition = static_cast<qint32>(archive.size() - 4);
+
+        ExtractRecord(archive, s_.ReadPosition, s_.WorkFolder + QStringLiteral("options.ini"));
+        ReadOptions(s_.WorkFolder + QStringLiteral("options.ini"));
+        // The name becomes a folder name and a registry key: it must be one
+        // plain name.
+        if (!IsBareFileName(s_.ProductForeignName)) {
+            status_ = StartupStatus::NoProductName;
+            return;
+        }
+        s_.LanguageList =
+            ExtractList(archive, s_.ReadPosition, QStringLiteral("listlang.dat"), s_.WorkFolder);
+        archive.close();
+    } catch (const ArchiveError& e) {
+        status_ = StartupStatus::IoError;
+        startupError_ = e.message();
+        return;
+    }
+
+    for (const QString& entry : s_.LanguageList)
+        cbLanguage->addItem(
+            ReadIniString(s_.WorkFolder + entry, QStringLiteral("Main"), QStringLiteral("Name")));
+    if (s_.LanguageList.isEmpty()) {
+        status_ = StartupStatus::NoLanguages;
+    } else {
+        connect(cbLanguage, &QComboBox::currentIndexChanged, this, &TForm1::LanguageChanged);
+        cbLanguage->setCurrentIndex(cbLanguage->count() - 1);
+        LanguageChanged(cbLanguage->currentIndex());
+    }
+    QFile::remove(s_.WorkFolder + QStringLiteral("listlang.dat"));
+    SetColour(this, s_.BackgroundColor);
 }
 
 void TForm1::ReadOptions(const QString& file) {
-  const QString section = QStringLiteral("Options");
-  auto read = [&](const char* key) { return ReadIniString(file, section, QString::fromUtf8(key)); };
-  const platform::IniFile options(file);
-  s_.BackgroundColor = ColourFromOption(
-      options.contains(section, QStringLiteral("BackgroundColor")) ? read("BackgroundColor") : QString());
-  s_.ProductNativeName = read("ProductNativeName");
-  s_.ProductForeignName = read("ProductForeignName");
-  s_.ProductVersion = read("ProductVersion");
-  s_.UserDataFile = read("IniFile") + QStringLiteral(".ini");
-  s_.ExeName = read("ExeName");
-  const QString earlier = s_.ProductForeignName.isEmpty()
-                              ? QString()
-                              : platform::Registry::ReadString(platform::kLocalMachine,
-                                                               kUninstallKey + s_.ProductForeignName,
-                                                               QStringLiteral("Path"));
-  if (!earlier.isEmpty()) {
-    s_.InstallParent = WithSlash(earlier);
-  } else {
-    // A missing or empty InitDir: a Programs folder in the home folder.
-    QString init = read("InitDir");
-    if (init.isEmpty()) init = QStringLiteral("~/Programs");
-    s_.InstallParent = LinuxFolder(init);
-  }
+    const QString section = QStringLiteral("Options");
+    auto read = [&](const char* key) {
+        return ReadIniString(file, section, QString::fromUtf8(key));
+    };
+    const platform::IniFile options(file);
+    s_.BackgroundColor = ColourFromOption(
+        options.contains(section, QStringLiteral("BackgroundColor")) ? read("BackgroundColor")
+                                                                     : QString());
+    s_.ProductNativeName = read("ProductNativeName");
+    s_.ProductForeignName = read("ProductForeignName");
+    s_.ProductVersion = read("ProductVersion");
+    s_.UserDataFile = read("IniFile") + QStringLiteral(".ini");
+    s_.ExeName = read("ExeName");
+    const QString earlier =
+        s_.ProductForeignName.isEmpty()
+            ? QString()
+            : platform::Registry::ReadString(platform::kLocalMachine,
+                                             kUninstallKey + s_.ProductForeignName,
+                                             QStringLiteral("Path"));
+    if (!earlier.isEmpty()) {
+        s_.InstallParent = WithSlash(earlier);
+    } else {
+        // A missing or empty InitDir: a Programs folder in the home folder.
+        QString init = read("InitDir");
+        if (init.isEmpty()) init = QStringLiteral("~/Programs");
+        s_.InstallParent = LinuxFolder(init);
+    }
 }
 
 void TForm1::LanguageChanged(int index) {
-  if (index < 0 || index >= s_.LanguageList.size()) return;
-  s_.LanguageFile = s_.WorkFolder + s_.LanguageList[index];
-  bool ok = false;
-  const int native =
-      ReadIniString(s_.LanguageFile, QStringLiteral("Main"), QStringLiteral("NativeLanguage")).toInt(&ok);
-  s_.NativeLanguage = ok && native != 0;
-  setWindowTitle(ReadIniText(s_.LanguageFile, QStringLiteral("Caption"), QStringLiteral("SelectLanguage"),
-                             windowTitle()));
-  labMessage->SetCaption(ReadIniText(s_.LanguageFile, QStringLiteral("Message"),
-                                     QStringLiteral("SelectLanguage"), labMessage->Caption()));
-  WrapLabel(labMessage, WrapLimit(this, labMessage));
-  butOk->setText(ReadIniText(s_.LanguageFile, QStringLiteral("Buttons"), QStringLiteral("Ok"), butOk->text()));
-  butCancel->setText(
-      ReadIniText(s_.LanguageFile, QStringLiteral("Buttons"), QStringLiteral("Cancel"), butCancel->text()));
+    if (index < 0 || index >= s_.LanguageList.size()) return;
+    s_.LanguageFile = s_.WorkFolder + s_.LanguageList[index];
+    bool ok = false;
+    const int native =
+        ReadIniString(s_.LanguageFile, QStringLiteral("Main"), QStringLiteral("NativeLanguage"))
+            .toInt(&ok);
+    s_.NativeLanguage = ok && native != 0;
+    setWindowTitle(ReadIniText(s_.LanguageFile, QStringLiteral("Caption"),
+                               QStringLiteral("SelectLanguage"), windowTitle()));
+    labMessage->SetCaption(ReadIniText(s_.LanguageFile, QStringLiteral("Message"),
+                                       QStringLiteral("SelectLanguage"), labMessage->Caption()));
+    WrapLabel(labMessage, WrapLimit(this, labMessage));
+    butOk->setText(ReadIniText(s_.LanguageFile, QStringLiteral("Buttons"), QStringLiteral("Ok"),
+                               butOk->text()));
+    butCancel->setText(ReadIniText(s_.LanguageFile, QStringLiteral("Buttons"),
+                                   QStringLiteral("Cancel"), butCancel->text()));
 }
 
 void TForm1::OkClick() {
-  hide();
-  if (form2_->Open() == kResultCancel)
-    close();
-  else
-    show();
+    hide();
+    if (form2_->Open() == kResultCancel)
+        close();
+    else
+        show();
 }
 
 void TForm1::paintEvent(QPaintEvent* e) {
-  QDialog::paintEvent(e);
-  QPainter p(this);
-  PaintIcon(this, p, 10);
+    QDialog::paintEvent(e);
+    QPainter p(this);
+    PaintIcon(this, p, 10);
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {
-  e->accept();
-  emit closed();
+    e->accept();
+    emit closed();
 }
 
-void TForm1::reject() { close(); }
+void TForm1::reject() {
+    close();
+}
 
 void TForm1::CleanUp() {
-  if (!workFolderMade_) return;
-  QFile::remove(s_.WorkFolder + QStringLiteral("options.ini"));
-  for (const QString& entry : s_.LanguageList)
-    if (IsBareFileName(entry)) QFile::remove(s_.WorkFolder + entry);
-  QFile::remove(s_.WorkFolder + QStringLiteral("listlang.dat"));
-  QDir().rmdir(s_.WorkFolder);  // only when nothing else was left in it
-  workFolderMade_ = false;
+    if (!workFolderMade_) return;
+    QFile::remove(s_.WorkFolder + QStringLiteral("options.ini"));
+    for (const QString& entry : s_.LanguageList)
+        if (IsBareFileName(entry)) QFile::remove(s_.WorkFolder + entry);
+    QFile::remove(s_.WorkFolder + QStringLiteral("listlang.dat"));
+    QDir().rmdir(s_.WorkFolder);  // only when nothing else was left in it
+    workFolderMade_ = false;
 }
 
 // ---------------------------------------------------------------- program
@@ -644,67 +674,80 @@ void TForm1::CleanUp() {
 namespace {
 enum class UiLanguage { English, Russian, Ukrainian };
 UiLanguage LocaleLanguage() {
-  switch (QLocale::system().language()) {
-    case QLocale::Russian: return UiLanguage::Russian;
-    case QLocale::Ukrainian: return UiLanguage::Ukrainian;
-    default: return UiLanguage::English;
-  }
+    switch (QLocale::system().language()) {
+        case QLocale::Russian:
+            return UiLanguage::Russian;
+        case QLocale::Ukrainian:
+            return UiLanguage::Ukrainian;
+        default:
+            return UiLanguage::English;
+    }
 }
 }  // namespace
 
 QString RefusalTitle() {
-  switch (LocaleLanguage()) {
-    case UiLanguage::Russian: return QStringLiteral("Установка программы");
-    case UiLanguage::Ukrainian: return QStringLiteral("Установка програми");
-    default: return QStringLiteral("Setup");
-  }
+    switch (LocaleLanguage()) {
+        case UiLanguage::Russian:
+            return QStringLiteral("Установка программы");
+        case UiLanguage::Ukrainian:
+            return QStringLiteral("Установка програми");
+        default:
+            return QStringLiteral("Setup");
+    }
 }
 
 QString RefusalText(Refusal reason) {
-  const UiLanguage lang = LocaleLanguage();
-  if (reason == Refusal::DamagedPackage) {
-    switch (lang) {
-      case UiLanguage::Russian:
-        return QStringLiteral("Файл установки загружен не полностью или повреждён. Загрузите его заново.");
-      case UiLanguage::Ukrainian:
-        return QStringLiteral("Файл установки завантажено не повністю або пошкоджено. Завантажте його знову.");
-      default:
-        return QStringLiteral("The setup file is incomplete or damaged. Please download it again.");
+    const UiLanguage lang = LocaleLanguage();
+    if (reason == Refusal::DamagedPackage) {
+        switch (lang) {
+            case UiLanguage::Russian:
+                return QStringLiteral(
+                    "Файл установки загружен не полностью или повреждён. Загрузите его заново.");
+            case UiLanguage::Ukrainian:
+                return QStringLiteral(
+                    "Файл установки завантажено не повністю або пошкоджено. Завантажте його "
+                    "знову.");
+            default:
+                return QStringLiteral(
+                    "The setup file is incomplete or damaged. Please download it again.");
+        }
     }
-  }
-  switch (lang) {
-    case UiLanguage::Russian:
-      return QStringLiteral("В пакете установки не указано имя программы. Установка невозможна.");
-    case UiLanguage::Ukrainian:
-      return QStringLiteral("У пакеті установки не вказано ім'я програми. Установка неможлива.");
-    default:
-      return QStringLiteral("The setup package does not name its product and cannot be installed.");
-  }
+    switch (lang) {
+        case UiLanguage::Russian:
+            return QStringLiteral(
+                "В пакете установки не указано имя программы. Установка невозможна.");
+        case UiLanguage::Ukrainian:
+            return QStringLiteral(
+                "У пакеті установки не вказано ім'я програми. Установка неможлива.");
+        default:
+            return QStringLiteral(
+                "The setup package does not name its product and cannot be installed.");
+    }
 }
 
 int SetupMain(const QString& archivePath, const WizardServices& services,
               const std::function<void(const QString&, const QString&)>& showError) {
-  const ChainCheck check = VerifySetupArchive(archivePath);
-  if (!check.ok) {
-    std::fprintf(stderr, "setup: %s\n", qPrintable(check.problem));
-    showError(RefusalTitle(), RefusalText(Refusal::DamagedPackage));
-    return 1;
-  }
-  SetupState state;
-  TForm1 form1(state, archivePath, services);
-  switch (form1.Status()) {
-    case StartupStatus::NoProductName:
-      showError(RefusalTitle(), RefusalText(Refusal::NoProductName));
-      return 1;
-    case StartupStatus::NoLanguages:
-      showError(RefusalTitle(), RefusalText(Refusal::DamagedPackage));
-      return 1;
-    case StartupStatus::IoError:
-      showError(RefusalTitle(), form1.StartupError());
-      break;
-    case StartupStatus::Ok:
-      break;
-  }
-  form1.show();
-  return QApplication::exec();
+    const ChainCheck check = VerifySetupArchive(archivePath);
+    if (!check.ok) {
+        std::fprintf(stderr, "setup: %s\n", qPrintable(check.problem));
+        showError(RefusalTitle(), RefusalText(Refusal::DamagedPackage));
+        return 1;
+    }
+    SetupState state;
+    TForm1 form1(state, archivePath, services);
+    switch (form1.Status()) {
+        case StartupStatus::NoProductName:
+            showError(RefusalTitle(), RefusalText(Refusal::NoProductName));
+            return 1;
+        case StartupStatus::NoLanguages:
+            showError(RefusalTitle(), RefusalText(Refusal::DamagedPackage));
+            return 1;
+        case StartupStatus::IoError:
+            showError(RefusalTitle(), form1.StartupError());
+            break;
+        case StartupStatus::Ok:
+            break;
+    }
+    form1.show();
+    return QApplication::exec();
 }

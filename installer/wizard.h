@@ -22,11 +22,12 @@ inline constexpr int kResultBack = 4;
 
 // What the wizard calls outside itself; tests put their own in.
 struct WizardServices {
-  // Opens the copy page, which installs the product from SetupState and ends
-  // with kResultCancel. Unset: the wizard ends where installing would begin.
-  std::function<int(SetupState&)> openCopyPage;
-  // The folder browser; returns the picked folder, empty when none was.
-  std::function<QString(QWidget* owner, const QString& title, const QString& start)> browseForFolder;
+    // Opens the copy page, which installs the product from SetupState and ends
+    // with kResultCancel. Unset: the wizard ends where installing would begin.
+    std::function<int(SetupState&)> openCopyPage;
+    // The folder browser; returns the picked folder, empty when none was.
+    std::function<QString(QWidget* owner, const QString& title, const QString& start)>
+        browseForFolder;
 };
 
 WizardServices DefaultWizardServices();
@@ -36,54 +37,54 @@ class TForm6;
 // A page window shown in its own modal loop, so that it can hide while a page
 // above it is open without ending its loop.
 class TPage : public QDialog {
-  Q_OBJECT
- public:
-  TPage(SetupState& state, int clientWidth, int clientHeight, int iconX);
-  int ShowModal();
-  void CloseWith(int result);
-  int ModalResult() const { return result_; }
-  bool IsInModalLoop() const { return loop_ != nullptr; }
+    Q_OBJECT
+  public:
+    TPage(SetupState& state, int clientWidth, int clientHeight, int iconX);
+    int ShowModal();
+    void CloseWith(int result);
+    int ModalResult() const { return result_; }
+    bool IsInModalLoop() const { return loop_ != nullptr; }
 
- protected:
-  void paintEvent(QPaintEvent* e) override;
-  void showEvent(QShowEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
-  void reject() override;
-  void accept() override {}
-  virtual int EscapeResult() const { return kResultCancel; }
-  virtual void FirstActivation() {}
-  void Colour();
-  void ClearActivation() { activated_ = false; }
-  QString Text(const QString& section, const QString& key, const QString& current) const;
-  void WrapText(TLabel* label);
-  QPushButton* MakeButton(int left, int top);
-  void CentreOnDesktop();
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+    void accept() override {}
+    virtual int EscapeResult() const { return kResultCancel; }
+    virtual void FirstActivation() {}
+    void Colour();
+    void ClearActivation() { activated_ = false; }
+    QString Text(const QString& section, const QString& key, const QString& current) const;
+    void WrapText(TLabel* label);
+    QPushButton* MakeButton(int left, int top);
+    void CentreOnDesktop();
 
-  SetupState& s_;
+    SetupState& s_;
 
- private:
-  int iconX_;
-  bool activated_ = false;
-  int result_ = 0;
-  QEventLoop* loop_ = nullptr;
+  private:
+    int iconX_;
+    bool activated_ = false;
+    int result_ = 0;
+    QEventLoop* loop_ = nullptr;
 };
 
 // Pages 2, 3, 5 and 6: side picture, line and the three buttons.
 class TFramePage : public TPage {
-  Q_OBJECT
- public:
-  TFramePage(SetupState& state);
-  QFrame* Bevel2;
-  QLabel* Image1;
-  QFrame* Bevel1;
-  QPushButton* butPrev;
-  QPushButton* butNext;
-  QPushButton* butCancel;
+    Q_OBJECT
+  public:
+    TFramePage(SetupState& state);
+    QFrame* Bevel2;
+    QLabel* Image1;
+    QFrame* Bevel1;
+    QPushButton* butPrev;
+    QPushButton* butNext;
+    QPushButton* butCancel;
 
- protected:
-  virtual void NextClick() = 0;
-  void LoadButtonTexts();
-  void HideAndOpen(const std::function<int()>& open);
+  protected:
+    virtual void NextClick() = 0;
+    void LoadButtonTexts();
+    void HideAndOpen(const std::function<int()>& open);
 };
 
 class TForm2;
@@ -92,114 +93,114 @@ class TForm4;
 class TForm5;
 
 struct WizardPages {
-  TForm2* form2 = nullptr;
-  TForm3* form3 = nullptr;
-  TForm4* form4 = nullptr;
-  TForm5* form5 = nullptr;
-  TForm6* form6 = nullptr;
-  WizardServices services;
+    TForm2* form2 = nullptr;
+    TForm3* form3 = nullptr;
+    TForm4* form4 = nullptr;
+    TForm5* form5 = nullptr;
+    TForm6* form6 = nullptr;
+    WizardServices services;
 };
 
 class TForm2 : public TFramePage {
-  Q_OBJECT
- public:
-  TForm2(SetupState& state, WizardPages& pages);
-  int Open();
-  TLabel* labMessage;
-  TLabel* labBeforeStart;
-  TLabel* labTermination;
+    Q_OBJECT
+  public:
+    TForm2(SetupState& state, WizardPages& pages);
+    int Open();
+    TLabel* labMessage;
+    TLabel* labBeforeStart;
+    TLabel* labTermination;
 
- protected:
-  void NextClick() override;
-  void FirstActivation() override;
+  protected:
+    void NextClick() override;
+    void FirstActivation() override;
 
- private:
-  WizardPages& pages_;
+  private:
+    WizardPages& pages_;
 };
 
 class TForm3 : public TFramePage {
-  Q_OBJECT
- public:
-  TForm3(SetupState& state, WizardPages& pages);
-  int Open();
-  TLabel* labMessage;
-  TLabel* labUserName;
-  QLineEdit* edUserName;
-  TLabel* labUserCompany;
-  QLineEdit* edUserCompany;
+    Q_OBJECT
+  public:
+    TForm3(SetupState& state, WizardPages& pages);
+    int Open();
+    TLabel* labMessage;
+    TLabel* labUserName;
+    QLineEdit* edUserName;
+    TLabel* labUserCompany;
+    QLineEdit* edUserCompany;
 
- protected:
-  void NextClick() override;
-  void FirstActivation() override;
+  protected:
+    void NextClick() override;
+    void FirstActivation() override;
 
- private:
-  void Prefill();
-  WizardPages& pages_;
+  private:
+    void Prefill();
+    WizardPages& pages_;
 };
 
 class TForm4 : public TPage {
-  Q_OBJECT
- public:
-  TForm4(SetupState& state, WizardPages& pages);
-  int Open();
-  TLabel* labMessage;
-  TLabel* labName;
-  TLabel* labUserName;
-  TLabel* labCompany;
-  TLabel* labUserCompany;
-  TLabel* labCorrect;
-  QPushButton* butYes;
-  QPushButton* butNo;
+    Q_OBJECT
+  public:
+    TForm4(SetupState& state, WizardPages& pages);
+    int Open();
+    TLabel* labMessage;
+    TLabel* labName;
+    TLabel* labUserName;
+    TLabel* labCompany;
+    TLabel* labUserCompany;
+    TLabel* labCorrect;
+    QPushButton* butYes;
+    QPushButton* butNo;
 
- protected:
-  int EscapeResult() const override { return kResultBack; }
-  void FirstActivation() override;
+  protected:
+    int EscapeResult() const override { return kResultBack; }
+    void FirstActivation() override;
 
- private:
-  void YesClick();
-  WizardPages& pages_;
+  private:
+    void YesClick();
+    WizardPages& pages_;
 };
 
 class TForm5 : public TFramePage {
-  Q_OBJECT
- public:
-  TForm5(SetupState& state, WizardPages& pages);
-  int Open();
-  TLabel* labMessage;
-  TLabel* labThisFolder;
-  TLabel* labDifferentFolder;
-  TLabel* labChoose;
-  QGroupBox* GroupBox1;
-  TLabel* labFolder;
-  QPushButton* butReview;
+    Q_OBJECT
+  public:
+    TForm5(SetupState& state, WizardPages& pages);
+    int Open();
+    TLabel* labMessage;
+    TLabel* labThisFolder;
+    TLabel* labDifferentFolder;
+    TLabel* labChoose;
+    QGroupBox* GroupBox1;
+    TLabel* labFolder;
+    QPushButton* butReview;
 
- protected:
-  void NextClick() override;
-  void FirstActivation() override;
+  protected:
+    void NextClick() override;
+    void FirstActivation() override;
 
- private:
-  void ReviewClick();
-  WizardPages& pages_;
+  private:
+    void ReviewClick();
+    WizardPages& pages_;
 };
 
 class TForm6 : public TFramePage {
-  Q_OBJECT
- public:
-  TForm6(SetupState& state, WizardPages& pages);
-  int Open();
-  TLabel* labMessage;
-  TLabel* labFolders;
-  QLineEdit* edFolders;
-  TLabel* labAllFolders;
-  QListWidget* lbFolders;
+    Q_OBJECT
+  public:
+    TForm6(SetupState& state, WizardPages& pages);
+    int Open();
+    TLabel* labMessage;
+    TLabel* labFolders;
+    QLineEdit* edFolders;
+    TLabel* labAllFolders;
+    QListWidget* lbFolders;
 
- protected:
-  void NextClick() override;
-  void FirstActivation() override;
+  protected:
+    void NextClick() override;
+    void FirstActivation() override;
 
- private:
-  void ListGroups();
-  WizardPages& pages_;
+  private:
+    void ListGroups();
+    WizardPages& pages_;
 };
 
 // How start-up ended.
@@ -208,45 +209,45 @@ enum class StartupStatus { Ok, IoError, NoProductName, NoLanguages };
 // The language dialog, the program's main window. Creating it starts the run:
 // it unpacks the options and the language files from the archive.
 class TForm1 : public QDialog {
-  Q_OBJECT
- public:
-  TForm1(SetupState& state, const QString& archivePath, WizardServices services);
-  ~TForm1() override;
+    Q_OBJECT
+  public:
+    TForm1(SetupState& state, const QString& archivePath, WizardServices services);
+    ~TForm1() override;
 
-  StartupStatus Status() const { return status_; }
-  QString StartupError() const { return startupError_; }
+    StartupStatus Status() const { return status_; }
+    QString StartupError() const { return startupError_; }
 
-  TLabel* labMessage;
-  QComboBox* cbLanguage;
-  QPushButton* butOk;
-  QPushButton* butCancel;
-  WizardPages Pages;
+    TLabel* labMessage;
+    QComboBox* cbLanguage;
+    QPushButton* butOk;
+    QPushButton* butCancel;
+    WizardPages Pages;
 
- signals:
-  void closed();
+  signals:
+    void closed();
 
- protected:
-  void paintEvent(QPaintEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
-  void reject() override;
-  void accept() override {}
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+    void accept() override {}
 
- private:
-  void FormCreate(const QString& archivePath);
-  void ReadOptions(const QString& file);
-  void LanguageChanged(int index);
-  void OkClick();
-  void CleanUp();
+  private:
+    void FormCreate(const QString& archivePath);
+    void ReadOptions(const QString& file);
+    void LanguageChanged(int index);
+    void OkClick();
+    void CleanUp();
 
-  SetupState& s_;
-  std::unique_ptr<TForm2> form2_;
-  std::unique_ptr<TForm3> form3_;
-  std::unique_ptr<TForm4> form4_;
-  std::unique_ptr<TForm5> form5_;
-  std::unique_ptr<TForm6> form6_;
-  StartupStatus status_ = StartupStatus::Ok;
-  QString startupError_;
-  bool workFolderMade_ = false;
+    SetupState& s_;
+    std::unique_ptr<TForm2> form2_;
+    std::unique_ptr<TForm3> form3_;
+    std::unique_ptr<TForm4> form4_;
+    std::unique_ptr<TForm5> form5_;
+    std::unique_ptr<TForm6> form6_;
+    StartupStatus status_ = StartupStatus::Ok;
+    QString startupError_;
+    bool workFolderMade_ = false;
 };
 
 // The refusal texts shown before any language file is available, in the

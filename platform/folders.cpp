@@ -10,41 +10,41 @@
 namespace platform {
 namespace {
 QString Clean(const QString& path) {
-  QString p = QDir::cleanPath(path);
-  while (p.size() > 1 && p.endsWith(QChar('/'))) p.chop(1);
-  return p;
+    QString p = QDir::cleanPath(path);
+    while (p.size() > 1 && p.endsWith(QChar('/'))) p.chop(1);
+    return p;
 }
 }  // namespace
 
 QString WindowsFolder() {
-  const QString over = qEnvironmentVariable(kWindowsDirVariable);
-  if (!over.isEmpty()) return Clean(over);
-  return Clean(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-               QStringLiteral("/brikolo/windows"));
+    const QString over = qEnvironmentVariable(kWindowsDirVariable);
+    if (!over.isEmpty()) return Clean(over);
+    return Clean(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                 QStringLiteral("/brikolo/windows"));
 }
 
 QString TempFolder() {
-  // Qt answers empty when TMPDIR names a folder that does not exist.
-  const QString temp = QDir::tempPath();
-  return temp.isEmpty() ? QStringLiteral("/tmp") : Clean(temp);
+    // Qt answers empty when TMPDIR names a folder that does not exist.
+    const QString temp = QDir::tempPath();
+    return temp.isEmpty() ? QStringLiteral("/tmp") : Clean(temp);
 }
 
 QString ProgramsFolder() {
-  const QString apps = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
-  return apps.isEmpty() ? QString() : Clean(apps);
+    const QString apps = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    return apps.isEmpty() ? QString() : Clean(apps);
 }
 
 QString FullUserName() {
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  if (size <= 0) size = 16384;
-  std::vector<char> buffer(static_cast<size_t>(size));
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
-      !found->pw_gecos)
-    return QString();
-  const QString gecos = QString::fromUtf8(found->pw_gecos);
-  return gecos.section(QChar(','), 0, 0).trimmed();
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    if (size <= 0) size = 16384;
+    std::vector<char> buffer(static_cast<size_t>(size));
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_gecos)
+        return QString();
+    const QString gecos = QString::fromUtf8(found->pw_gecos);
+    return gecos.section(QChar(','), 0, 0).trimmed();
 }
 
 }  // namespace platform

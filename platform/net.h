@@ -7,8 +7,8 @@
 namespace platform {
 
 struct FetchLimits {
-  qint64 maxBytes = 64 * 1024;  // a settings file, not a download
-  int timeoutSeconds = 20;
+    qint64 maxBytes = 64 * 1024;  // a settings file, not a download
+    int timeoutSeconds = 20;
 };
 
 // Downloads `url` into the file `path` (replaced), with `agent` as the user

@@ -10,11 +10,11 @@ namespace {
 
 // Key paths are kept with backslashes and without leading or trailing ones.
 QString Section(const QString& hive, const QString& key) {
-  QString k = key;
-  k.replace(QChar('/'), QChar('\\'));
-  while (k.startsWith(QChar('\\'))) k.remove(0, 1);
-  while (k.endsWith(QChar('\\'))) k.chop(1);
-  return hive + QChar('\\') + k;
+    QString k = key;
+    k.replace(QChar('/'), QChar('\\'));
+    while (k.startsWith(QChar('\\'))) k.remove(0, 1);
+    while (k.endsWith(QChar('\\'))) k.chop(1);
+    return hive + QChar('\\') + k;
 }
 
 // A key with no values is kept as a section with this marker entry.
@@ -23,79 +23,82 @@ const QString kKeyMarker = QStringLiteral("@key");
 }  // namespace
 
 QString Registry::StoreFile() {
-  const QString over = qEnvironmentVariable(kRegistryDirVariable);
-  const QString dir = !over.isEmpty()
-                          ? over
-                          : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                                QStringLiteral("/brikolo");
-  return dir + QStringLiteral("/registry.ini");
+    const QString over = qEnvironmentVariable(kRegistryDirVariable);
+    const QString dir =
+        !over.isEmpty() ? over
+                        : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                              QStringLiteral("/brikolo");
+    return dir + QStringLiteral("/registry.ini");
 }
 
 QString Registry::ReadString(const QString& hive, const QString& key, const QString& name) {
-  const IniFile store(StoreFile());
-  const QString section = Section(hive, key);
-  if (store.contains(section, name)) return store.value(section, name);
-  if (hive.compare(kLocalMachine, Qt::CaseInsensitive) == 0 &&
-      name.compare(QStringLiteral("RegisteredOwner"), Qt::CaseInsensitive) == 0 &&
-      (section.compare(Section(hive, QStringLiteral("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion")),
-                       Qt::CaseInsensitive) == 0 ||
-       section.compare(Section(hive, QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion")),
-                       Qt::CaseInsensitive) == 0))
-    return FullUserName();
-  return QString();
+    const IniFile store(StoreFile());
+    const QString section = Section(hive, key);
+    if (store.contains(section, name)) return store.value(section, name);
+    if (hive.compare(kLocalMachine, Qt::CaseInsensitive) == 0 &&
+        name.compare(QStringLiteral("RegisteredOwner"), Qt::CaseInsensitive) == 0 &&
+        (section.compare(
+             Section(hive, QStringLiteral("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion")),
+             Qt::CaseInsensitive) == 0 ||
+         section.compare(
+             Section(hive, QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion")),
+             Qt::CaseInsensitive) == 0))
+        return FullUserName();
+    return QString();
 }
 
 bool Registry::KeyExists(const QString& hive, const QString& key) {
-  return IniFile(StoreFile()).containsSection(Section(hive, key));
+    return IniFile(StoreFile()).containsSection(Section(hive, key));
 }
 
 bool Registry::WriteString(const QString& hive, const QString& key, const QString& name,
                            const QString& value) {
-  if (name.compare(kKeyMarker, Qt::CaseInsensitive) == 0) return false;
-  IniFile store(StoreFile());
-  if (!store.readOk()) return false;
-  return store.setValue(Section(hive, key), name, value) && store.save();
+    if (name.compare(kKeyMarker, Qt::CaseInsensitive) == 0) return false;
+    IniFile store(StoreFile());
+    if (!store.readOk()) return false;
+    return store.setValue(Section(hive, key), name, value) && store.save();
 }
 
 bool Registry::CreateKey(const QString& hive, const QString& key) {
-  IniFile store(StoreFile());
-  if (!store.readOk()) return false;
-  const QString section = Section(hive, key);
-  if (store.containsSection(section)) return true;
-  return store.setValue(section, kKeyMarker, QString()) && store.save();
+    IniFile store(StoreFile());
+    if (!store.readOk()) return false;
+    const QString section = Section(hive, key);
+    if (store.containsSection(section)) return true;
+    return store.setValue(section, kKeyMarker, QString()) && store.save();
 }
 
 bool Registry::DeleteValue(const QString& hive, const QString& key, const QString& name) {
-  IniFile store(StoreFile());
-  if (!store.readOk()) return false;
-  const QString section = Section(hive, key);
-  if (!store.contains(section, name)) return true;
-  store.removeKey(section, name);
-  if (store.keys(section).isEmpty()) store.setValue(section, kKeyMarker, QString());
-  return store.save();
+    IniFile store(StoreFile());
+    if (!store.readOk()) return false;
+    const QString section = Section(hive, key);
+    if (!store.contains(section, name)) return true;
+    store.removeKey(section, name);
+    if (store.keys(section).isEmpty()) store.setValue(section, kKeyMarker, QString());
+    return store.save();
 }
 
 bool Registry::DeleteKey(const QString& hive, const QString& key) {
-  IniFile store(StoreFile());
-  if (!store.readOk()) return false;
-  const QString section = Section(hive, key);
-  if (!store.containsSection(section)) return true;
-  store.removeSection(section);
-  return store.save();
+    IniFile store(StoreFile());
+    if (!store.readOk()) return false;
+    const QString section = Section(hive, key);
+    if (!store.containsSection(section)) return true;
+    store.removeSection(section);
+    return store.save();
 }
 
 bool Registry::DeleteKeyTree(const QString& hive, const QString& key) {
-  IniFile store(StoreFile());
-  if (!store.readOk()) return false;
-  const QString section = Section(hive, key);
-  const QString prefix = section + QChar('\\');
-  bool changed = false;
-  for (const QString& s : store.sections())
-    if (s.compare(section, Qt::CaseInsensitive) == 0 || s.startsWith(prefix, Qt::CaseInsensitive)) {
-      store.removeSection(s);
-      changed = true;
-    }
-  return !changed || store.save();
+    IniFile store(StoreFile());
+    if (!store.readOk()) return false;
+    const QString section = Section(hive, key);
+    const QString prefix = section + QChar('\\');
+    bool changed = false;
+    for (const QString& s : store.sections())
+        if (s.compare(section, Qt::CaseInsensitive) == 0 ||
+            s.startsWith(prefix, Qt::CaseInsensitive)) {
+            store.removeSection(s);
+            changed = true;
+        }
+    return !changed || store.save();
 }
 
 }  // namespace platform

@@ -12,21 +12,21 @@ inline const QString kLocalMachine = QStringLiteral("HKEY_LOCAL_MACHINE");
 inline const QString kCurrentUser = QStringLiteral("HKEY_CURRENT_USER");
 
 class Registry {
- public:
-  // $BRIKOLO_REGISTRY_DIR/registry.ini, else <XDG data home>/brikolo/registry.ini.
-  static QString StoreFile();
+  public:
+    // $BRIKOLO_REGISTRY_DIR/registry.ini, else <XDG data home>/brikolo/registry.ini.
+    static QString StoreFile();
 
-  // Empty when the key or the value is missing. RegisteredOwner of the
-  // machine's CurrentVersion keys falls back to the account's full name.
-  static QString ReadString(const QString& hive, const QString& key, const QString& name);
-  static bool KeyExists(const QString& hive, const QString& key);
-  static bool WriteString(const QString& hive, const QString& key, const QString& name,
-                          const QString& value);
-  static bool CreateKey(const QString& hive, const QString& key);
-  static bool DeleteValue(const QString& hive, const QString& key, const QString& name);
-  static bool DeleteKey(const QString& hive, const QString& key);
-  // The key with all its subkeys.
-  static bool DeleteKeyTree(const QString& hive, const QString& key);
+    // Empty when the key or the value is missing. RegisteredOwner of the
+    // machine's CurrentVersion keys falls back to the account's full name.
+    static QString ReadString(const QString& hive, const QString& key, const QString& name);
+    static bool KeyExists(const QString& hive, const QString& key);
+    static bool WriteString(const QString& hive, const QString& key, const QString& name,
+                            const QString& value);
+    static bool CreateKey(const QString& hive, const QString& key);
+    static bool DeleteValue(const QString& hive, const QString& key, const QString& name);
+    static bool DeleteKey(const QString& hive, const QString& key);
+    // The key with all its subkeys.
+    static bool DeleteKeyTree(const QString& hive, const QString& key);
 };
 
 }  // namespace platform

@@ -7,12 +7,12 @@
 namespace platform {
 
 struct ShellLink {
-  QString name;           // shown name
-  QString target;         // program to start
-  QStringList arguments;  // passed as they stand
-  QString workingFolder;  // empty: none
-  QString iconPath;       // empty: none
-  QString description;    // empty: none
+    QString name;           // shown name
+    QString target;         // program to start
+    QStringList arguments;  // passed as they stand
+    QString workingFolder;  // empty: none
+    QString iconPath;       // empty: none
+    QString description;    // empty: none
 };
 
 // One argument of an Exec line, quoted by the Desktop Entry rules where it

@@ -3,7 +3,9 @@
 #include <QtCore/qglobal.h>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
-static void initGameResourcesOnce() { Q_INIT_RESOURCE(gameresources); }
+static void initGameResourcesOnce() {
+    Q_INIT_RESOURCE(gameresources);
+}
 
 namespace brikolo {
 

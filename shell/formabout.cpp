@@ -113,12 +113,11 @@ TFormAbout::TFormAbout(const QImage& background, QWidget* parent)
     setFixedSize(ClientWidth, ClientHeight);
 
     // The band above the separator: the shadow first, so the name covers it.
-    labCubesShadow = MakeLabel(this, "labCubesShadow", QStringLiteral("Brikolo"), Silver, 28,
-                               QPoint(57, 12));
+    labCubesShadow =
+        MakeLabel(this, "labCubesShadow", QStringLiteral("Brikolo"), Silver, 28, QPoint(57, 12));
     labCubes = MakeLabel(this, "labCubes", QStringLiteral("Brikolo"), Red, 28, QPoint(53, 8));
     for (QLabel* l : {labCubesShadow, labCubes}) l->resize(std::max(223, l->width()), 48);
-    labGame =
-        MakeLabel(this, "labGame", QStringLiteral("Pretty game"), Maroon, 12, QPoint(8, 40));
+    labGame = MakeLabel(this, "labGame", QStringLiteral("Pretty game"), Maroon, 12, QPoint(8, 40));
     labGame->resize(std::max(97, labGame->width()), 20);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -144,10 +143,10 @@ TFormAbout::TFormAbout(const QImage& background, QWidget* parent)
 
     const int x = 140;
     labAuthor = MakeLabel(this, "labAuthor", QStringLiteral("Автор:"), Navy, 0, QPoint(x, 72));
-    labAuthorName = MakeLabel(this, "labAuthorName", QStringLiteral("Команда Brikolo"), Red, 0,
-                              QPoint(x, 88));
-    labAuthorNote = MakeLabel(this, "labAuthorNote", QStringLiteral("Спасибо, что играете!"),
-                              Red, 0, QPoint(x, 104));
+    labAuthorName =
+        MakeLabel(this, "labAuthorName", QStringLiteral("Команда Brikolo"), Red, 0, QPoint(x, 88));
+    labAuthorNote = MakeLabel(this, "labAuthorNote", QStringLiteral("Спасибо, что играете!"), Red,
+                              0, QPoint(x, 104));
     labEMail = new T_Label(this);
     labHTTP = new T_Label(this);
     int y = 122;
@@ -214,8 +213,9 @@ void TFormAbout::wheelEvent(QWheelEvent* e) {
 
 void TFormAbout::NewPath(TMovingItem& item) {
     const QPoint from = item.Widget->pos();
-    const QPoint to = OtherHalfTarget(from, item.Widget->size(), QSize(width(), Bevel1->y()),
-                                      [this](int n) { return static_cast<int>(Random_.bounded(n)); });
+    const QPoint to =
+        OtherHalfTarget(from, item.Widget->size(), QSize(width(), Bevel1->y()),
+                        [this](int n) { return static_cast<int>(Random_.bounded(n)); });
     item.Path = BresenhamLine(from, to);
     item.Next = 0;
 }

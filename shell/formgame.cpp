@@ -572,9 +572,10 @@ void TFormGame::mSaveClick() {
 }
 
 std::pair<QString, QString> TFormGame::GameFileDialogTexts(bool save) const {
-    const QString key = save ? QStringLiteral("Dialogs/SaveGame") : QStringLiteral("Dialogs/OpenGame");
-    return {LanguageTexts.value(key, save ? QStringLiteral("Сохранение игры")
-                                          : QStringLiteral("Загрузка игры")),
+    const QString key =
+        save ? QStringLiteral("Dialogs/SaveGame") : QStringLiteral("Dialogs/OpenGame");
+    return {LanguageTexts.value(
+                key, save ? QStringLiteral("Сохранение игры") : QStringLiteral("Загрузка игры")),
             DialogFilter(LanguageTexts.value(key + QStringLiteral("Filter"),
                                              QStringLiteral("Файлы с игрой|*.sav")))};
 }

@@ -6,11 +6,11 @@
 #include <QPushButton>
 
 #include "formgame.h"
-#include "halloffame/gloryform.h"
 #include "formlanguage.h"
+#include "formmsgbox.h"
 #include "formnewgame.h"
 #include "formoptions.h"
-#include "formmsgbox.h"
+#include "halloffame/gloryform.h"
 #include "helpviewer.h"
 #include "keeponscreen.h"
 #include "trayicon.h"
@@ -44,9 +44,9 @@ void TFormGame::CreateAboutAndHelp() {
         SetHelpLanguage(LanguageFlags.EnglishLanguage);
     });
     FormNewGame->OnHelp = [this] { OpenHelpTopic(QStringLiteral("IDH_RULES_OF_THE_PLAY")); };
-    for (QWidget* dialog : std::initializer_list<QWidget*>{
-             FormMsgBox, FormOptions, FormNewGame, FormLanguage, FormAbout, HelpViewer.data(),
-             FormPlayer, FormGlory})
+    for (QWidget* dialog :
+         std::initializer_list<QWidget*>{FormMsgBox, FormOptions, FormNewGame, FormLanguage,
+                                         FormAbout, HelpViewer.data(), FormPlayer, FormGlory})
         KeepDialogOnScreen(dialog);
 }
 
@@ -61,9 +61,8 @@ void TFormGame::KeepDialogOnScreen(QWidget* dialog) {
 
 void TFormGame::SetHelpLanguage(bool english) {
     EnglishHelp = english;
-    HelpFile = ChooseHelpFile(ExeDir, QFileInfo(QCoreApplication::applicationFilePath())
-                                          .completeBaseName(),
-                              english);
+    HelpFile = ChooseHelpFile(
+        ExeDir, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(), english);
     if (HelpViewer) HelpViewer->SetEnglish(english);
 }
 

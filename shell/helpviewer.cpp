@@ -62,9 +62,9 @@ THelpViewer::THelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(Browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
         Topic_ = url.fragment();
         const QString title = Browser->documentTitle();
-        setWindowTitle(title.isEmpty() ? (English_ ? QStringLiteral("Help")
-                                                   : QStringLiteral("Помощь"))
-                                       : title);
+        setWindowTitle(title.isEmpty()
+                           ? (English_ ? QStringLiteral("Help") : QStringLiteral("Помощь"))
+                           : title);
     });
     butBack->setEnabled(false);
     butForward->setEnabled(false);

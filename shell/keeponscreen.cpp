@@ -29,10 +29,18 @@ QRect WorkAreaWithTaskBar(const QRect& screen, const QRect& workArea) {
     if (gaps[side] <= 0) return workArea;
     QRect area = workArea;
     switch (side) {
-        case 0: area.setLeft(screen.left()); break;
-        case 1: area.setTop(screen.top()); break;
-        case 2: area.setRight(screen.right()); break;
-        default: area.setBottom(screen.bottom()); break;
+        case 0:
+            area.setLeft(screen.left());
+            break;
+        case 1:
+            area.setTop(screen.top());
+            break;
+        case 2:
+            area.setRight(screen.right());
+            break;
+        default:
+            area.setBottom(screen.bottom());
+            break;
     }
     return area;
 }

@@ -89,7 +89,8 @@ bool TTrayIcon::AddTrayIcon(const QIcon& icon, const QString& tip) {
     standIn->setWindowTitle(Tip_);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        standIn->move(area.right() - TTrayStandIn::Side - 4, area.bottom() - TTrayStandIn::Side - 4);
+        standIn->move(area.right() - TTrayStandIn::Side - 4,
+                      area.bottom() - TTrayStandIn::Side - 4);
     }
     StandIn_ = standIn;
     StandIn_->show();

@@ -3,10 +3,10 @@
 // whole (virtual) screen. Usage: aboutshots <out dir> [help page]
 #include <QApplication>
 #include <QDir>
-#include <QScreen>
-#include <QThread>
 #include <QGraphicsView>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 
@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
         // A click on the enlarged pause panel goes through to it.
         if (TFullScreenBackdrop* b = form.FullScreenBackdrop(); b && b->View()) {
             QGraphicsView* view = b->View();
-            const QPoint at = view->mapFromScene(
-                form.Panel2->mapTo(form.Client, form.Panel2->rect().center()));
+            const QPoint at =
+                view->mapFromScene(form.Panel2->mapTo(form.Client, form.Panel2->rect().center()));
             for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
                 QMouseEvent e(type, QPointF(at), view->viewport()->mapToGlobal(QPointF(at)),
                               Qt::LeftButton,

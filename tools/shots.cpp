@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QTimer>
 
+#include <QTabWidget>
 #include "resources/gameresources.h"
 #include "shell/formgame.h"
 #include "shell/formlanguage.h"
 #include "shell/formmsgbox.h"
-#include "shell/formoptions.h"
-#include <QTabWidget>
 #include "shell/formnewgame.h"
+#include "shell/formoptions.h"
 
 using namespace brikolo;
 
@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
             w->grab().save(out + QLatin1Char('/') + name + QStringLiteral(".png"));
             w->hide();
         };
-        form.FormOptions->FillFrom(form.Settings, form.Engine.Options, form.Engine.Tables.CustomLevels[0]);
+        form.FormOptions->FillFrom(form.Settings, form.Engine.Options,
+                                   form.Engine.Tables.CustomLevels[0]);
         dialog(form.FormOptions, QStringLiteral("9-options-general"));
         form.FormOptions->PageControl->setCurrentIndex(1);
         dialog(form.FormOptions, QStringLiteral("10-options-style"));

@@ -14,77 +14,77 @@ const QColor kCubeColours[] = {QColor(220, 50, 50),  QColor(240, 170, 30), QColo
                                QColor(50, 120, 220), QColor(160, 70, 200), QColor(30, 180, 190)};
 
 void DrawCube(QPainter& p, QRectF r, const QColor& c) {
-  QLinearGradient g(r.topLeft(), r.bottomRight());
-  g.setColorAt(0, c.lighter(150));
-  g.setColorAt(0.5, c);
-  g.setColorAt(1, c.darker(160));
-  p.setPen(QPen(c.darker(220), 1));
-  p.setBrush(g);
-  p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), r.width() / 6, r.width() / 6);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(255, 255, 255, 110));
-  p.drawEllipse(QRectF(r.left() + r.width() * 0.18, r.top() + r.height() * 0.14, r.width() * 0.34,
-                       r.height() * 0.22));
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    g.setColorAt(0, c.lighter(150));
+    g.setColorAt(0.5, c);
+    g.setColorAt(1, c.darker(160));
+    p.setPen(QPen(c.darker(220), 1));
+    p.setBrush(g);
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), r.width() / 6, r.width() / 6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 110));
+    p.drawEllipse(QRectF(r.left() + r.width() * 0.18, r.top() + r.height() * 0.14, r.width() * 0.34,
+                         r.height() * 0.22));
 }
 
 QImage SidePicture() {
-  QImage img(119, 249, QImage::Format_RGB32);
-  QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient sky(0, 0, 0, 249);
-  sky.setColorAt(0, QColor(24, 32, 92));
-  sky.setColorAt(0.6, QColor(70, 84, 170));
-  sky.setColorAt(1, QColor(190, 180, 240));
-  p.fillRect(img.rect(), sky);
-  // faint grid of the playing field
-  p.setPen(QColor(255, 255, 255, 28));
-  for (int x = 3; x < 119; x += 16) p.drawLine(x, 0, x, 249);
-  for (int y = 5; y < 249; y += 16) p.drawLine(0, y, 119, y);
-  // a falling line of cubes and a stacked floor
-  const int size = 22;
-  int k = 0;
-  for (int row = 0; row < 3; ++row)
-    for (int col = 0; col < 5; ++col) {
-      if (row == 0 && (col == 1 || col == 3)) continue;
-      DrawCube(p, QRectF(4 + col * size, 249 - 6 - (row + 1) * size, size - 1, size - 1),
-               kCubeColours[(k++ * 5 + row) % 6]);
+    QImage img(119, 249, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 249);
+    sky.setColorAt(0, QColor(24, 32, 92));
+    sky.setColorAt(0.6, QColor(70, 84, 170));
+    sky.setColorAt(1, QColor(190, 180, 240));
+    p.fillRect(img.rect(), sky);
+    // faint grid of the playing field
+    p.setPen(QColor(255, 255, 255, 28));
+    for (int x = 3; x < 119; x += 16) p.drawLine(x, 0, x, 249);
+    for (int y = 5; y < 249; y += 16) p.drawLine(0, y, 119, y);
+    // a falling line of cubes and a stacked floor
+    const int size = 22;
+    int k = 0;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 5; ++col) {
+            if (row == 0 && (col == 1 || col == 3)) continue;
+            DrawCube(p, QRectF(4 + col * size, 249 - 6 - (row + 1) * size, size - 1, size - 1),
+                     kCubeColours[(k++ * 5 + row) % 6]);
+        }
+    for (int i = 0; i < 4; ++i)
+        DrawCube(p, QRectF(48 - i * 4 + (i % 2) * 12, 40 + i * 34, size - 1, size - 1),
+                 kCubeColours[(i + 2) % 6]);
+    // motion streaks above the falling cubes
+    p.setPen(QPen(QColor(255, 255, 255, 70), 2));
+    for (int i = 0; i < 4; ++i) {
+        const double x = 48 - i * 4 + (i % 2) * 12 + size / 2.0;
+        p.drawLine(QPointF(x - 5, 40 + i * 34 - 12), QPointF(x - 5, 40 + i * 34 - 3));
+        p.drawLine(QPointF(x + 5, 40 + i * 34 - 10), QPointF(x + 5, 40 + i * 34 - 3));
     }
-  for (int i = 0; i < 4; ++i)
-    DrawCube(p, QRectF(48 - i * 4 + (i % 2) * 12, 40 + i * 34, size - 1, size - 1),
-             kCubeColours[(i + 2) % 6]);
-  // motion streaks above the falling cubes
-  p.setPen(QPen(QColor(255, 255, 255, 70), 2));
-  for (int i = 0; i < 4; ++i) {
-    const double x = 48 - i * 4 + (i % 2) * 12 + size / 2.0;
-    p.drawLine(QPointF(x - 5, 40 + i * 34 - 12), QPointF(x - 5, 40 + i * 34 - 3));
-    p.drawLine(QPointF(x + 5, 40 + i * 34 - 10), QPointF(x + 5, 40 + i * 34 - 3));
-  }
-  p.end();
-  return img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+    p.end();
+    return img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
 }
 
 QImage Icon() {
-  QImage img(32, 32, QImage::Format_ARGB32);
-  img.fill(Qt::transparent);
-  QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing);
-  DrawCube(p, QRectF(1, 1, 15, 15), kCubeColours[0]);
-  DrawCube(p, QRectF(16, 1, 15, 15), kCubeColours[3]);
-  DrawCube(p, QRectF(1, 16, 15, 15), kCubeColours[2]);
-  DrawCube(p, QRectF(16, 16, 15, 15), kCubeColours[1]);
-  return img;
+    QImage img(32, 32, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    DrawCube(p, QRectF(1, 1, 15, 15), kCubeColours[0]);
+    DrawCube(p, QRectF(16, 1, 15, 15), kCubeColours[3]);
+    DrawCube(p, QRectF(1, 16, 15, 15), kCubeColours[2]);
+    DrawCube(p, QRectF(16, 16, 15, 15), kCubeColours[1]);
+    return img;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: makeart <output folder>\n");
-    return 2;
-  }
-  const QString dir = QString::fromLocal8Bit(argv[1]);
-  const bool ok = SidePicture().save(dir + QStringLiteral("/side.png")) &&
-                  Icon().save(dir + QStringLiteral("/icon.png"));
-  return ok ? 0 : 1;
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: makeart <output folder>\n");
+        return 2;
+    }
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    const bool ok = SidePicture().save(dir + QStringLiteral("/side.png")) &&
+                    Icon().save(dir + QStringLiteral("/icon.png"));
+    return ok ? 0 : 1;
 }

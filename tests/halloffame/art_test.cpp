@@ -7,9 +7,14 @@ namespace brikolo {
 namespace {
 
 TEST(GloryArt, GroupDigits) {
-    const std::pair<qint64, const char*> cases[] = {
-        {0, "0"},         {7, "7"},           {999, "999"},         {1000, "1.000"},
-        {12345, "12.345"}, {1234567, "1.234.567"}, {9999999, "9.999.999"}, {-1234, "-1.234"}};
+    const std::pair<qint64, const char*> cases[] = {{0, "0"},
+                                                    {7, "7"},
+                                                    {999, "999"},
+                                                    {1000, "1.000"},
+                                                    {12345, "12.345"},
+                                                    {1234567, "1.234.567"},
+                                                    {9999999, "9.999.999"},
+                                                    {-1234, "-1.234"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(GroupDigits(value), QString(text)) << value;
 }
 
@@ -64,7 +69,7 @@ TEST(GloryArt, WidestScoreFitsItsRoom) {
 
 TEST(GloryArt, GradientCorners) {
     const QImage g = FourCornerGradient(506, 321, qRgb(255, 255, 255), qRgb(128, 128, 128),
-                                       qRgb(255, 255, 255), qRgb(255, 255, 255));
+                                        qRgb(255, 255, 255), qRgb(255, 255, 255));
     EXPECT_EQ(g.pixel(0, 0), qRgb(255, 255, 255));
     EXPECT_EQ(g.pixel(0, 320), qRgb(255, 255, 255));
     // The grey corner is reached within a step, the white ones stay white.

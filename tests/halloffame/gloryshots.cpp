@@ -16,8 +16,8 @@ using namespace brikolo;
 
 namespace {
 
-void Put(TResults& r, int table, int pos, const char* name, const char* message,
-         std::int32_t score, bool cheat, int face) {
+void Put(TResults& r, int table, int pos, const char* name, const char* message, std::int32_t score,
+         bool cheat, int face) {
     TResultEntry& e = r.Table(table)[static_cast<std::size_t>(pos)];
     e.Name = ToCp1251(QString::fromUtf8(name)).value();
     e.Message = ToCp1251(QString::fromUtf8(message)).value();
@@ -40,12 +40,14 @@ int main(int argc, char** argv) {
 
     TFormGlory glory(shell, dir.path());
     TResults& r = glory.Results();
-    Put(r, 0, 0, "Александр Македонский-Старший", "Всем привет из солнечного Севастополя! Играйте с нами", 9999999, false, 12);
+    Put(r, 0, 0, "Александр Македонский-Старший",
+        "Всем привет из солнечного Севастополя! Играйте с нами", 9999999, false, 12);
     Put(r, 0, 1, "Оля", "Ура!", 1234567, true, 200);
     Put(r, 0, 2, "", "", 987654, false, 0);
     Put(r, 0, 3, "John Smith", "Hello from London", 543210, false, 45);
     Put(r, 0, 4, "Ёжик в тумане", "Лошадка!", 100000, false, 77);
-    Put(r, 0, 5, "WWWWWWWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 99999, false, 209);
+    Put(r, 0, 5, "WWWWWWWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+        99999, false, 209);
     Put(r, 0, 6, "Юля", "Привет", 12345, true, 150);
     Put(r, 0, 7, "Щукин", "Йошкар-Ола", 1000, false, 33);
     Put(r, 0, 8, "ЖЖЖ", "", 100, false, 5);
@@ -54,9 +56,10 @@ int main(int argc, char** argv) {
     glory.show();
 
     TFormPlayer player(shell, glory.PlayersPath());
-    player.Players().AddPlayer(ToCp1251(QStringLiteral("Аня")).value(),
-                               ToCp1251(QStringLiteral("Всем привет из солнечного Севастополя!")).value(),
-                               ToCp1251(QStringLiteral("Санкт-Петербург")).value(), "anya@example.org", 3);
+    player.Players().AddPlayer(
+        ToCp1251(QStringLiteral("Аня")).value(),
+        ToCp1251(QStringLiteral("Всем привет из солнечного Севастополя!")).value(),
+        ToCp1251(QStringLiteral("Санкт-Петербург")).value(), "anya@example.org", 3);
     player.Players().SavePlayers(glory.PlayersPath());
     player.PrepareAsk({0, 5000, 2, false}, r, 23, QStringLiteral("Аня"));
     player.move(40, 420);

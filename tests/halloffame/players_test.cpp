@@ -12,9 +12,13 @@
 namespace brikolo {
 namespace {
 
-std::string W(const char* utf8) { return ToCp1251(QString::fromUtf8(utf8)).value(); }
+std::string W(const char* utf8) {
+    return ToCp1251(QString::fromUtf8(utf8)).value();
+}
 
-std::vector<std::string> Names(const TPlayers& p) { return p.Names(); }
+std::vector<std::string> Names(const TPlayers& p) {
+    return p.Names();
+}
 
 TEST(PlayersFile, HandWrittenFileLoadsSorted) {
     TPlayers p;
@@ -91,8 +95,9 @@ TEST(PlayersFile, DamagedLines) {
     TPlayers p;
     // Short lines, faces that are no number or no portrait, lone line feeds,
     // blank lines, a line without a name, no break at the end.
-    p.ReadPlayers("short\n\r\n\r\n|no|name|here|5\r\nface|m|c|e|x7\rbig|m|c|e|210\r\nneg|m|c|e|-1\r\n"
-                  "ok|m|c|e|209");
+    p.ReadPlayers(
+        "short\n\r\n\r\n|no|name|here|5\r\nface|m|c|e|x7\rbig|m|c|e|210\r\nneg|m|c|e|-1\r\n"
+        "ok|m|c|e|209");
     EXPECT_EQ(Names(p), (std::vector<std::string>{"big", "face", "neg", "ok", "short"}));
     const TPlayerLine s = p.Player(4);
     EXPECT_EQ(s.Message, "");

@@ -156,8 +156,8 @@ TEST(ScoresFile, OlderFormLoadsUnsentAtLevelZero) {
             const std::int32_t score = i < 2 ? 1000 - i : 0;
             const std::int32_t s1 = ResultSum1(name, score);
             for (const std::string& item :
-                 {std::to_string(i), std::string("0"), name, std::string("msg"),
-                  std::string("e@x"), std::string("city"), std::string(i == 1 ? "true" : "FALSE"),
+                 {std::to_string(i), std::string("0"), name, std::string("msg"), std::string("e@x"),
+                  std::string("city"), std::string(i == 1 ? "true" : "FALSE"),
                   std::to_string(score), std::to_string(s1), std::to_string(ResultSum2(s1))})
                 recs.push_back(EncodeText(item));
         }
@@ -333,8 +333,8 @@ TEST(Results, InsertPlacesBelowEqualScoresAndShiftsDown) {
 
 TEST(Results, InsertCutsTextsToTheirFields) {
     TResults r;
-    r.InsertResult(2, 5, 0, 999, std::string(30, 'n'), std::string(60, 'm'),
-                   std::string(60, 'e'), std::string(60, 'c'), false);
+    r.InsertResult(2, 5, 0, 999, std::string(30, 'n'), std::string(60, 'm'), std::string(60, 'e'),
+                   std::string(60, 'c'), false);
     const TResultEntry& e = r.Table(2)[0];
     EXPECT_EQ(e.Name.size(), 25u);
     EXPECT_EQ(e.Message.size(), 50u);

@@ -12,108 +12,115 @@
 #include "platform/registry.h"
 
 QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
 }
 
 void WriteAll(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(path.left(path.lastIndexOf(QChar('/'))));
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-  ASSERT_EQ(f.write(bytes), bytes.size());
+    QDir().mkpath(path.left(path.lastIndexOf(QChar('/'))));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 QByteArray Cp1251(const QString& text) {
-  QByteArray out;
-  EXPECT_TRUE(platform::EncodeCp1251(text, out));
-  return out;
+    QByteArray out;
+    EXPECT_TRUE(platform::EncodeCp1251(text, out));
+    return out;
 }
 
 QByteArray Payload(qsizetype size, unsigned seed) {
-  std::mt19937 rng(seed);
-  QByteArray out;
-  out.reserve(size);
-  const QByteArray words[] = {"cube ", "line ", "level ", "bomb ", "bonus ", "\r\n", "score "};
-  while (out.size() < size) {
-    if (rng() % 4 == 0) {
-      for (int i = 0; i < 16; ++i) out.append(static_cast<char>(rng() & 0xFF));
-    } else {
-      out.append(words[rng() % 7]);
+    std::mt19937 rng(seed);
+    QByteArray out;
+    out.reserve(size);
+    const QByteArray words[] = {"cube ", "line ", "level ", "bomb ", "bonus ", "\r\n", "score "};
+    while (out.size() < size) {
+        if (rng() % 4 == 0) {
+            for (int i = 0; i < 16; ++i) out.append(static_cast<char>(rng() & 0xFF));
+        } else {
+            out.append(words[rng() % 7]);
+        }
     }
-  }
-  out.truncate(size);
-  return out;
+    out.truncate(size);
+    return out;
 }
 
 QByteArray StandardOptions(const QString& foreignName) {
-  return Cp1251(QStringLiteral("[Options]\r\nBackgroundColor=16104645\r\nProductNativeName=Кубики\r\n"
-                               "ProductForeignName=%1\r\nProductVersion=1.23 compiling (004D)\r\n"
-                               "IniFile=cubes\r\nInitDir=C:\\Games\r\nExeName=cubes\r\n"
-                               "ProductFolder=Brikolo\r\n")
-                    .arg(foreignName));
+    return Cp1251(
+        QStringLiteral("[Options]\r\nBackgroundColor=16104645\r\nProductNativeName=Кубики\r\n"
+                       "ProductForeignName=%1\r\nProductVersion=1.23 compiling (004D)\r\n"
+                       "IniFile=cubes\r\nInitDir=C:\\Games\r\nExeName=cubes\r\n"
+                       "ProductFolder=Brikolo\r\n")
+            .arg(foreignName));
 }
 
 PackageContents StandardPackage() {
-  PackageContents contents;
-  contents.options = StandardOptions();
-  contents.folders = {QStringLiteral("\\Language"), QStringLiteral("\\Help")};
-  contents.files = {{QStringLiteral("\\Language\\russian.lng"), Payload(3000, 1)},
-                {QStringLiteral("\\Language\\english.lng"), Payload(2500, 2)},
-                {QStringLiteral("\\Help\\cubes.html"), Payload(700, 3)},
-                {QStringLiteral("\\cubes"), Payload(200000, 4)}};
-  return contents;
+    PackageContents contents;
+    contents.options = StandardOptions();
+    contents.folders = {QStringLiteral("\\Language"), QStringLiteral("\\Help")};
+    contents.files = {{QStringLiteral("\\Language\\russian.lng"), Payload(3000, 1)},
+                      {QStringLiteral("\\Language\\english.lng"), Payload(2500, 2)},
+                      {QStringLiteral("\\Help\\cubes.html"), Payload(700, 3)},
+                      {QStringLiteral("\\cubes"), Payload(200000, 4)}};
+    return contents;
 }
 
 QString BuildPackage(const QString& folder, const PackageContents& contents, QString* log) {
-  const QDir dir(folder);
-  dir.mkpath(QStringLiteral("src"));
-  QString description = QStringLiteral("[Options]\nFile=src/options.ini\n[Programs]\n");
-  WriteAll(dir.filePath(QStringLiteral("src/options.ini")), contents.options);
-  WriteAll(dir.filePath(QStringLiteral("src/Kelvo")), contents.launcher);
-  WriteAll(dir.filePath(QStringLiteral("src/uninstall")), contents.uninstaller);
-  description += QStringLiteral("Kelvo=%1\nUninstall=%2\n[Files]\n")
-                     .arg(contents.launcherPath.isEmpty() ? QStringLiteral("src/Kelvo") : contents.launcherPath,
-                          contents.uninstallerPath.isEmpty() ? QStringLiteral("src/uninstall") : contents.uninstallerPath);
-  int n = 0;
-  for (const auto& [entry, content] : contents.files) {
-    const QString name = QStringLiteral("src/file%1").arg(n++);
-    WriteAll(dir.filePath(name), content);
-    description += entry + QChar('=') + name + QChar('\n');
-  }
-  description += QStringLiteral("[Folders]\n");
-  for (const QString& f : contents.folders) description += f + QChar('\n');
-  description += QStringLiteral("[Languages]\n");
-  for (const QString& l : contents.languages)
-    description += (l.contains(QChar('/')) ? l : QStringLiteral(LANGUAGE_DIR "/") + l) + QChar('\n');
-  WriteAll(dir.filePath(QStringLiteral("package.txt")), description.toUtf8());
+    const QDir dir(folder);
+    dir.mkpath(QStringLiteral("src"));
+    QString description = QStringLiteral("[Options]\nFile=src/options.ini\n[Programs]\n");
+    WriteAll(dir.filePath(QStringLiteral("src/options.ini")), contents.options);
+    WriteAll(dir.filePath(QStringLiteral("src/Kelvo")), contents.launcher);
+    WriteAll(dir.filePath(QStringLiteral("src/uninstall")), contents.uninstaller);
+    description += QStringLiteral("Kelvo=%1\nUninstall=%2\n[Files]\n")
+                       .arg(contents.launcherPath.isEmpty() ? QStringLiteral("src/Kelvo")
+                                                            : contents.launcherPath,
+                            contents.uninstallerPath.isEmpty() ? QStringLiteral("src/uninstall")
+                                                               : contents.uninstallerPath);
+    int n = 0;
+    for (const auto& [entry, content] : contents.files) {
+        const QString name = QStringLiteral("src/file%1").arg(n++);
+        WriteAll(dir.filePath(name), content);
+        description += entry + QChar('=') + name + QChar('\n');
+    }
+    description += QStringLiteral("[Folders]\n");
+    for (const QString& f : contents.folders) description += f + QChar('\n');
+    description += QStringLiteral("[Languages]\n");
+    for (const QString& l : contents.languages)
+        description +=
+            (l.contains(QChar('/')) ? l : QStringLiteral(LANGUAGE_DIR "/") + l) + QChar('\n');
+    WriteAll(dir.filePath(QStringLiteral("package.txt")), description.toUtf8());
 
-  const QString out = dir.filePath(QStringLiteral("setup-package"));
-  QProcess p;
-  p.start(QStringLiteral(PACKSETUP_PROGRAM),
-          {QStringLiteral(SETUP_PROGRAM), dir.filePath(QStringLiteral("package.txt")), out});
-  p.waitForFinished(120000);
-  if (log) *log = QString::fromUtf8(p.readAllStandardError());
-  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
-  return out;
+    const QString out = dir.filePath(QStringLiteral("setup-package"));
+    QProcess p;
+    p.start(QStringLiteral(PACKSETUP_PROGRAM),
+            {QStringLiteral(SETUP_PROGRAM), dir.filePath(QStringLiteral("package.txt")), out});
+    p.waitForFinished(120000);
+    if (log) *log = QString::fromUtf8(p.readAllStandardError());
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+    return out;
 }
 
 TestEnvironment::TestEnvironment() {
-  oldTmp_ = qgetenv("TMPDIR");
-  oldHome_ = qgetenv("HOME");
-  QDir(dir_.path()).mkpath(QStringLiteral("tmp"));
-  QDir(dir_.path()).mkpath(QStringLiteral("home"));
-  qputenv("HOME", Home().toUtf8());
-  qputenv("XDG_DATA_HOME", Path(QStringLiteral("data")).toUtf8());
-  qputenv(platform::kWindowsDirVariable, Windows().toUtf8());
-  qputenv(platform::kRegistryDirVariable, Path(QStringLiteral("registry")).toUtf8());
-  qputenv("TMPDIR", Temp().toUtf8());
+    oldTmp_ = qgetenv("TMPDIR");
+    oldHome_ = qgetenv("HOME");
+    QDir(dir_.path()).mkpath(QStringLiteral("tmp"));
+    QDir(dir_.path()).mkpath(QStringLiteral("home"));
+    qputenv("HOME", Home().toUtf8());
+    qputenv("XDG_DATA_HOME", Path(QStringLiteral("data")).toUtf8());
+    qputenv(platform::kWindowsDirVariable, Windows().toUtf8());
+    qputenv(platform::kRegistryDirVariable, Path(QStringLiteral("registry")).toUtf8());
+    qputenv("TMPDIR", Temp().toUtf8());
 }
 
 TestEnvironment::~TestEnvironment() {
-  qunsetenv("XDG_DATA_HOME");
-  qunsetenv(platform::kWindowsDirVariable);
-  qunsetenv(platform::kRegistryDirVariable);
-  if (oldTmp_.isEmpty()) qunsetenv("TMPDIR"); else qputenv("TMPDIR", oldTmp_);
-  qputenv("HOME", oldHome_);
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv(platform::kWindowsDirVariable);
+    qunsetenv(platform::kRegistryDirVariable);
+    if (oldTmp_.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp_);
+    qputenv("HOME", oldHome_);
 }

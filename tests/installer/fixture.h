@@ -10,7 +10,9 @@
 #include <vector>
 
 // Readable strings in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 QByteArray ReadAll(const QString& path);
 void WriteAll(const QString& path, const QByteArray& bytes);
@@ -19,17 +21,17 @@ QByteArray Cp1251(const QString& text);
 QByteArray Payload(qsizetype size, unsigned seed);
 
 struct PackageContents {
-  QByteArray options;                               // options.ini bytes
-  std::vector<std::pair<QString, QByteArray>> files;  // entry, content
-  QStringList folders;
-  // Shipped language files by name, others by full path.
-  QStringList languages = {QStringLiteral("russian.ini"), QStringLiteral("ukrainian.ini"),
-                           QStringLiteral("english.ini")};
-  QByteArray launcher = "launcher program";
-  QByteArray uninstaller = "uninstaller program";
-  // Real programs to pack instead of the bytes above, when set.
-  QString launcherPath;
-  QString uninstallerPath;
+    QByteArray options;                                 // options.ini bytes
+    std::vector<std::pair<QString, QByteArray>> files;  // entry, content
+    QStringList folders;
+    // Shipped language files by name, others by full path.
+    QStringList languages = {QStringLiteral("russian.ini"), QStringLiteral("ukrainian.ini"),
+                             QStringLiteral("english.ini")};
+    QByteArray launcher = "launcher program";
+    QByteArray uninstaller = "uninstaller program";
+    // Real programs to pack instead of the bytes above, when set.
+    QString launcherPath;
+    QString uninstallerPath;
 };
 
 // The options of the shipped package, with a native name in Cyrillic.
@@ -38,20 +40,21 @@ PackageContents StandardPackage();
 
 // Runs packsetup on the built setup program; returns the package path, empty
 // on failure (the tool's output is in `log`).
-QString BuildPackage(const QString& folder, const PackageContents& contents, QString* log = nullptr);
+QString BuildPackage(const QString& folder, const PackageContents& contents,
+                     QString* log = nullptr);
 
 class TestEnvironment {
- public:
-  TestEnvironment();
-  ~TestEnvironment();
-  QString Path(const QString& sub) const { return dir_.filePath(sub); }
-  QString Temp() const { return Path(QStringLiteral("tmp")); }
-  QString Windows() const { return Path(QStringLiteral("windows")); }
-  QString Programs() const { return Path(QStringLiteral("data/applications")); }
-  QString Home() const { return Path(QStringLiteral("home")); }
+  public:
+    TestEnvironment();
+    ~TestEnvironment();
+    QString Path(const QString& sub) const { return dir_.filePath(sub); }
+    QString Temp() const { return Path(QStringLiteral("tmp")); }
+    QString Windows() const { return Path(QStringLiteral("windows")); }
+    QString Programs() const { return Path(QStringLiteral("data/applications")); }
+    QString Home() const { return Path(QStringLiteral("home")); }
 
- private:
-  QTemporaryDir dir_;
-  QByteArray oldTmp_;
-  QByteArray oldHome_;
+  private:
+    QTemporaryDir dir_;
+    QByteArray oldTmp_;
+    QByteArray oldHome_;
 };

@@ -17,505 +17,547 @@
 namespace {
 
 struct Step {
-  QWidget* page;
-  std::function<void()> act;
+    QWidget* page;
+    std::function<void()> act;
 };
 
 class WizardTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    folder = new QTemporaryDir;
-    QString log;
-    package = new QString(BuildPackage(folder->path(), StandardPackage(), &log));
-    ASSERT_FALSE(package->isEmpty()) << log.toStdString();
-  }
-  static void TearDownTestSuite() {
-    delete package;
-    delete folder;
-  }
+  protected:
+    static void SetUpTestSuite() {
+        folder = new QTemporaryDir;
+        QString log;
+        package = new QString(BuildPackage(folder->path(), StandardPackage(), &log));
+        ASSERT_FALSE(package->isEmpty()) << log.toStdString();
+    }
+    static void TearDownTestSuite() {
+        delete package;
+        delete folder;
+    }
 
-  void SetUp() override {
-    env = std::make_unique<TestEnvironment>();
-    services = DefaultWizardServices();
-    services.browseForFolder = [this](QWidget*, const QString& title, const QString& start) {
-      browseTitle = title;
-      browseStart = start;
-      return browseAnswer;
-    };
-    services.openCopyPage = [this](SetupState& s) {
-      ++copyPageOpened;
-      groupAtCopy = s.ProgramGroup;
-      return kResultCancel;
-    };
-  }
+    void SetUp() override {
+        env = std::make_unique<TestEnvironment>();
+        services = DefaultWizardServices();
+        services.browseForFolder = [this](QWidget*, const QString& title, const QString& start) {
+            browseTitle = title;
+            browseStart = start;
+            return browseAnswer;
+        };
+        services.openCopyPage = [this](SetupState& s) {
+            ++copyPageOpened;
+            groupAtCopy = s.ProgramGroup;
+            return kResultCancel;
+        };
+    }
 
-  void TearDown() override {
-    form.reset();
-    env.reset();
-  }
+    void TearDown() override {
+        form.reset();
+        env.reset();
+    }
 
-  TForm1& Start() {
-    form = std::make_unique<TForm1>(state, *package, services);
-    EXPECT_EQ(form->Status(), StartupStatus::Ok) << form->StartupError().toStdString();
-    return *form;
-  }
+    TForm1& Start() {
+        form = std::make_unique<TForm1>(state, *package, services);
+        EXPECT_EQ(form->Status(), StartupStatus::Ok) << form->StartupError().toStdString();
+        return *form;
+    }
 
-  // Shows the language dialog and plays the steps, each when its page is
-  // the one showing, until the language dialog closes.
-  bool Run(std::vector<Step> steps) {
-    TForm1& f = *form;
-    bool closed = false;
-    QEventLoop loop;
-    QObject::connect(&f, &TForm1::closed, &loop, [&] {
-      closed = true;
-      loop.quit();
-    });
-    size_t next = 0;
-    QElapsedTimer clock;
-    clock.start();
-    QObject guard;  // pending ticks die with this run
-    std::function<void()> tick = [&] {
-      if (closed) return;
-      if (clock.elapsed() > 15000) {  // stuck: close everything so the test can fail
+    // Shows the language dialog and plays the steps, each when its page is
+    // the one showing, until the language dialog closes.
+    bool Run(std::vector<Step> steps) {
+        TForm1& f = *form;
+        bool closed = false;
+        QEventLoop loop;
+        QObject::connect(&f, &TForm1::closed, &loop, [&] {
+            closed = true;
+            loop.quit();
+        });
+        size_t next = 0;
+        QElapsedTimer clock;
+        clock.start();
+        QObject guard;  // pending ticks die with this run
+        std::function<void()> tick = [&] {
+            if (closed) return;
+            if (clock.elapsed() > 15000) {  // stuck: close everything so the test can fail
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* page = dynamic_cast<TPage*>(w); page && page->isVisible())
+                        page->CloseWith(kResultCancel);
+                f.close();
+                return;
+            }
+            QTimer::singleShot(2, &guard, tick);
+            if (next < steps.size() && steps[next].page->isVisible()) {
+                auto act = steps[next++].act;
+                act();
+            }
+        };
+        f.show();
+        QTimer::singleShot(0, &guard, tick);
+        loop.exec();
+        stepsDone = next;
+        return closed && next == steps.size();
+    }
+
+    static bool OnlyVisible(QWidget* page) {
         for (QWidget* w : QApplication::topLevelWidgets())
-          if (auto* page = dynamic_cast<TPage*>(w); page && page->isVisible()) page->CloseWith(kResultCancel);
-        f.close();
-        return;
-      }
-      QTimer::singleShot(2, &guard, tick);
-      if (next < steps.size() && steps[next].page->isVisible()) {
-        auto act = steps[next++].act;
-        act();
-      }
-    };
-    f.show();
-    QTimer::singleShot(0, &guard, tick);
-    loop.exec();
-    stepsDone = next;
-    return closed && next == steps.size();
-  }
+            if (w->isVisible() != (w == page)) return false;
+        return true;
+    }
 
-  static bool OnlyVisible(QWidget* page) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isVisible() != (w == page)) return false;
-    return true;
-  }
-
-  static QTemporaryDir* folder;
-  static QString* package;
-  std::unique_ptr<TestEnvironment> env;
-  SetupState state;
-  WizardServices services;
-  std::unique_ptr<TForm1> form;
-  QString browseAnswer, browseTitle, browseStart, groupAtCopy;
-  int copyPageOpened = 0;
-  size_t stepsDone = 0;
+    static QTemporaryDir* folder;
+    static QString* package;
+    std::unique_ptr<TestEnvironment> env;
+    SetupState state;
+    WizardServices services;
+    std::unique_ptr<TForm1> form;
+    QString browseAnswer, browseTitle, browseStart, groupAtCopy;
+    int copyPageOpened = 0;
+    size_t stepsDone = 0;
 };
 QTemporaryDir* WizardTest::folder = nullptr;
 QString* WizardTest::package = nullptr;
 
 QString Joined(const TLabel* label) {
-  QString t = label->Caption();
-  t.replace(QChar('\r'), QChar(' '));
-  return t;
+    QString t = label->Caption();
+    t.replace(QChar('\r'), QChar(' '));
+    return t;
 }
 
 }  // namespace
 
 TEST_F(WizardTest, LanguageDialogOffersThePackagesLanguages) {
-  TForm1& f = Start();
-  ASSERT_EQ(f.cbLanguage->count(), 3);
-  EXPECT_EQ(f.cbLanguage->itemText(0), QStringLiteral("Русский"));
-  EXPECT_EQ(f.cbLanguage->itemText(1), QStringLiteral("Українська"));
-  EXPECT_EQ(f.cbLanguage->itemText(2), QStringLiteral("English"));
-  EXPECT_EQ(f.cbLanguage->currentIndex(), 2);
-  EXPECT_EQ(state.LanguageFile, state.WorkFolder + "english.ini");
-  EXPECT_FALSE(state.NativeLanguage);
-  EXPECT_EQ(ShownProductName(state), QStringLiteral("Brikolo"));
-  EXPECT_EQ(f.windowTitle(), QStringLiteral("Select language"));
-  EXPECT_EQ(Joined(f.labMessage), QStringLiteral("Choose necessary language from list."));
-  EXPECT_EQ(f.butOk->text(), QStringLiteral("Ok"));
-  EXPECT_EQ(f.butCancel->text(), QStringLiteral("Cancel"));
-  EXPECT_EQ(f.size(), QSize(341, 170));
-  EXPECT_EQ(state.BackgroundColor, QColor(0xC5, 0xBC, 0xF5));
-  EXPECT_FALSE(QFile::exists(state.WorkFolder + "listlang.dat"));
-  for (const char* f2 : {"options.ini", "russian.ini", "ukrainian.ini", "english.ini"})
-    EXPECT_TRUE(QFile::exists(state.WorkFolder + f2)) << f2;
+    TForm1& f = Start();
+    ASSERT_EQ(f.cbLanguage->count(), 3);
+    EXPECT_EQ(f.cbLanguage->itemText(0), QStringLiteral("Русский"));
+    EXPECT_EQ(f.cbLanguage->itemText(1), QStringLiteral("Українська"));
+    EXPECT_EQ(f.cbLanguage->itemText(2), QStringLiteral("English"));
+    EXPECT_EQ(f.cbLanguage->currentIndex(), 2);
+    EXPECT_EQ(state.LanguageFile, state.WorkFolder + "english.ini");
+    EXPECT_FALSE(state.NativeLanguage);
+    EXPECT_EQ(ShownProductName(state), QStringLiteral("Brikolo"));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Select language"));
+    EXPECT_EQ(Joined(f.labMessage), QStringLiteral("Choose necessary language from list."));
+    EXPECT_EQ(f.butOk->text(), QStringLiteral("Ok"));
+    EXPECT_EQ(f.butCancel->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(f.size(), QSize(341, 170));
+    EXPECT_EQ(state.BackgroundColor, QColor(0xC5, 0xBC, 0xF5));
+    EXPECT_FALSE(QFile::exists(state.WorkFolder + "listlang.dat"));
+    for (const char* f2 : {"options.ini", "russian.ini", "ukrainian.ini", "english.ini"})
+        EXPECT_TRUE(QFile::exists(state.WorkFolder + f2)) << f2;
 
-  f.cbLanguage->setCurrentIndex(0);
-  EXPECT_TRUE(state.NativeLanguage);
-  EXPECT_EQ(ShownProductName(state), QStringLiteral("Кубики"));
-  EXPECT_EQ(f.windowTitle(), QStringLiteral("Выбор языка"));
-  EXPECT_EQ(f.butCancel->text(), QStringLiteral("Отмена"));
-  f.cbLanguage->setCurrentIndex(1);
-  EXPECT_FALSE(state.NativeLanguage);
-  EXPECT_EQ(f.butCancel->text(), QStringLiteral("Скасувати"));
+    f.cbLanguage->setCurrentIndex(0);
+    EXPECT_TRUE(state.NativeLanguage);
+    EXPECT_EQ(ShownProductName(state), QStringLiteral("Кубики"));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Выбор языка"));
+    EXPECT_EQ(f.butCancel->text(), QStringLiteral("Отмена"));
+    f.cbLanguage->setCurrentIndex(1);
+    EXPECT_FALSE(state.NativeLanguage);
+    EXPECT_EQ(f.butCancel->text(), QStringLiteral("Скасувати"));
 }
 
 TEST_F(WizardTest, ReadPositionStopsInFrontOfTheLanguageRecords) {
-  Start();
-  // options, language list, count field and three language records are read;
-  // the folder list's back pointer is next.
-  QFile archive(*package);
-  ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
-  qint32 pos = state.ReadPosition;
-  QTemporaryDir out;
-  ExtractRecord(archive, pos, out.filePath("listdirs.dat"));
-  EXPECT_EQ(LoadLines(out.filePath("listdirs.dat")), (QStringList{"\\Language", "\\Help"}));
+    Start();
+    // options, language list, count field and three language records are read;
+    // the folder list's back pointer is next.
+    QFile archive(*package);
+    ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+    qint32 pos = state.ReadPosition;
+    QTemporaryDir out;
+    ExtractRecord(archive, pos, out.filePath("listdirs.dat"));
+    EXPECT_EQ(LoadLines(out.filePath("listdirs.dat")), (QStringList{"\\Language", "\\Help"}));
 }
 
 TEST_F(WizardTest, PrevOnTheFolderPageReturnsToUserInformation) {
-  Start();
-  WizardPages& p = form->Pages;
-  bool sawUserInfo = false;
-  EXPECT_TRUE(Run({
-      {form.get(), [&] { form->butOk->click(); }},
-      {p.form2, [&] { p.form2->butNext->click(); }},
-      {p.form3, [&] { p.form3->butNext->click(); }},
-      {p.form4, [&] { p.form4->butYes->click(); }},
-      {p.form5, [&] { p.form5->butPrev->click(); }},
-      {p.form3,
-       [&] {
-         sawUserInfo = OnlyVisible(p.form3);
-         p.form3->butCancel->click();
-       }},
-  }));
-  EXPECT_TRUE(sawUserInfo);
+    Start();
+    WizardPages& p = form->Pages;
+    bool sawUserInfo = false;
+    EXPECT_TRUE(Run({
+        {form.get(), [&] { form->butOk->click(); }},
+        {p.form2, [&] { p.form2->butNext->click(); }},
+        {p.form3, [&] { p.form3->butNext->click(); }},
+        {p.form4, [&] { p.form4->butYes->click(); }},
+        {p.form5, [&] { p.form5->butPrev->click(); }},
+        {p.form3,
+         [&] {
+             sawUserInfo = OnlyVisible(p.form3);
+             p.form3->butCancel->click();
+         }},
+    }));
+    EXPECT_TRUE(sawUserInfo);
 }
 
 TEST_F(WizardTest, BackAndNoWalkDownTheStack) {
-  Start();
-  WizardPages& p = form->Pages;
-  std::vector<QWidget*> seen;
-  auto note = [&](QWidget* w) { seen.push_back(OnlyVisible(w) ? w : nullptr); };
-  EXPECT_TRUE(Run({
-      {form.get(), [&] { form->butOk->click(); }},
-      {p.form2, [&] { p.form2->butPrev->click(); }},
-      {form.get(), [&] { note(form.get()); form->butOk->click(); }},
-      {p.form2, [&] { p.form2->butNext->click(); }},
-      {p.form3, [&] { p.form3->butNext->click(); }},
-      {p.form4, [&] { p.form4->butNo->click(); }},
-      {p.form3, [&] { note(p.form3); p.form3->butPrev->click(); }},
-      {p.form2, [&] { note(p.form2); p.form2->butNext->click(); }},
-      {p.form3, [&] { p.form3->butNext->click(); }},
-      {p.form4, [&] { p.form4->butYes->click(); }},
-      {p.form5, [&] { p.form5->butNext->click(); }},
-      {p.form6, [&] { p.form6->butPrev->click(); }},
-      {p.form5, [&] { note(p.form5); p.form5->butNext->click(); }},
-      {p.form6, [&] { p.form6->butNext->click(); }},  // the copy page ends the run
-  }));
-  EXPECT_EQ(seen, (std::vector<QWidget*>{form.get(), p.form3, p.form2, p.form5}));
-  EXPECT_EQ(copyPageOpened, 1);
-  EXPECT_EQ(groupAtCopy, QStringLiteral("Brikolo"));
+    Start();
+    WizardPages& p = form->Pages;
+    std::vector<QWidget*> seen;
+    auto note = [&](QWidget* w) { seen.push_back(OnlyVisible(w) ? w : nullptr); };
+    EXPECT_TRUE(Run({
+        {form.get(), [&] { form->butOk->click(); }},
+        {p.form2, [&] { p.form2->butPrev->click(); }},
+        {form.get(),
+         [&] {
+             note(form.get());
+             form->butOk->click();
+         }},
+        {p.form2, [&] { p.form2->butNext->click(); }},
+        {p.form3, [&] { p.form3->butNext->click(); }},
+        {p.form4, [&] { p.form4->butNo->click(); }},
+        {p.form3,
+         [&] {
+             note(p.form3);
+             p.form3->butPrev->click();
+         }},
+        {p.form2,
+         [&] {
+             note(p.form2);
+             p.form2->butNext->click();
+         }},
+        {p.form3, [&] { p.form3->butNext->click(); }},
+        {p.form4, [&] { p.form4->butYes->click(); }},
+        {p.form5, [&] { p.form5->butNext->click(); }},
+        {p.form6, [&] { p.form6->butPrev->click(); }},
+        {p.form5,
+         [&] {
+             note(p.form5);
+             p.form5->butNext->click();
+         }},
+        {p.form6, [&] { p.form6->butNext->click(); }},  // the copy page ends the run
+    }));
+    EXPECT_EQ(seen, (std::vector<QWidget*>{form.get(), p.form3, p.form2, p.form5}));
+    EXPECT_EQ(copyPageOpened, 1);
+    EXPECT_EQ(groupAtCopy, QStringLiteral("Brikolo"));
 }
 
 TEST_F(WizardTest, CancelOnAnyPageEndsAtOnceAndCleansTheWorkFolder) {
-  for (int page = 1; page <= 6; ++page) {
-    SCOPED_TRACE(page);
-    state = SetupState();
-    Start();
-    WizardPages& p = form->Pages;
-    const QString work = state.WorkFolder;
-    ASSERT_TRUE(QFile::exists(work + "options.ini"));
-    std::vector<Step> steps = {{form.get(), [&] { form->butOk->click(); }},
-                               {p.form2, [&] { p.form2->butNext->click(); }},
-                               {p.form3, [&] { p.form3->butNext->click(); }},
-                               {p.form4, [&] { p.form4->butYes->click(); }},
-                               {p.form5, [&] { p.form5->butNext->click(); }}};
-    steps.resize(static_cast<size_t>(page - 1));
-    QWidget* last = page == 1 ? static_cast<QWidget*>(form.get())
-                    : page == 2 ? static_cast<QWidget*>(p.form2)
-                    : page == 3 ? static_cast<QWidget*>(p.form3)
-                    : page == 4 ? static_cast<QWidget*>(p.form4)
-                    : page == 5 ? static_cast<QWidget*>(p.form5)
-                                : static_cast<QWidget*>(p.form6);
-    steps.push_back({last, [&, page] {
-                       if (page == 1) form->butCancel->click();
-                       else if (page == 4) p.form4->close();  // the close box
-                       else static_cast<TFramePage*>(last)->butCancel->click();
-                     }});
-    EXPECT_TRUE(Run(steps)) << stepsDone;
-    EXPECT_TRUE(OnlyVisible(nullptr));
-    EXPECT_EQ(copyPageOpened, 0);
-    form.reset();  // the program ends
-    EXPECT_FALSE(QDir(work).exists());
-    EXPECT_TRUE(QDir(env->Temp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
-  }
+    for (int page = 1; page <= 6; ++page) {
+        SCOPED_TRACE(page);
+        state = SetupState();
+        Start();
+        WizardPages& p = form->Pages;
+        const QString work = state.WorkFolder;
+        ASSERT_TRUE(QFile::exists(work + "options.ini"));
+        std::vector<Step> steps = {{form.get(), [&] { form->butOk->click(); }},
+                                   {p.form2, [&] { p.form2->butNext->click(); }},
+                                   {p.form3, [&] { p.form3->butNext->click(); }},
+                                   {p.form4, [&] { p.form4->butYes->click(); }},
+                                   {p.form5, [&] { p.form5->butNext->click(); }}};
+        steps.resize(static_cast<size_t>(page - 1));
+        QWidget* last = page == 1   ? static_cast<QWidget*>(form.get())
+                        : page == 2 ? static_cast<QWidget*>(p.form2)
+                        : page == 3 ? static_cast<QWidget*>(p.form3)
+                        : page == 4 ? static_cast<QWidget*>(p.form4)
+                        : page == 5 ? static_cast<QWidget*>(p.form5)
+                                    : static_cast<QWidget*>(p.form6);
+        steps.push_back({last, [&, page] {
+                             if (page == 1)
+                                 form->butCancel->click();
+                             else if (page == 4)
+                                 p.form4->close();  // the close box
+                             else
+                                 static_cast<TFramePage*>(last)->butCancel->click();
+                         }});
+        EXPECT_TRUE(Run(steps)) << stepsDone;
+        EXPECT_TRUE(OnlyVisible(nullptr));
+        EXPECT_EQ(copyPageOpened, 0);
+        form.reset();  // the program ends
+        EXPECT_FALSE(QDir(work).exists());
+        EXPECT_TRUE(QDir(env->Temp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
 }
 
 TEST_F(WizardTest, FolderPageUsesAnEarlierInstallation) {
-  struct Case {
-    const char* name;
-    QString registered;
-    QString expected;
-  } cases[] = {
-      {"no earlier installation", QString(), "~/Games/Brikolo"},
-      {"earlier installation", "/opt/earlier/", "/opt/earlier/Brikolo"},
-      {"earlier installation without slash", "/srv/games", "/srv/games/Brikolo"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TestEnvironment caseEnv;
-    if (!c.registered.isEmpty()) {
-      ASSERT_TRUE(platform::Registry::WriteString(
-          platform::kLocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brikolo", "Path",
-          c.registered));
+    struct Case {
+        const char* name;
+        QString registered;
+        QString expected;
+    } cases[] = {
+        {"no earlier installation", QString(), "~/Games/Brikolo"},
+        {"earlier installation", "/opt/earlier/", "/opt/earlier/Brikolo"},
+        {"earlier installation without slash", "/srv/games", "/srv/games/Brikolo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment caseEnv;
+        if (!c.registered.isEmpty()) {
+            ASSERT_TRUE(platform::Registry::WriteString(
+                platform::kLocalMachine,
+                "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brikolo", "Path",
+                c.registered));
+        }
+        state = SetupState();
+        Start();
+        WizardPages& p = form->Pages;
+        QString shown;
+        EXPECT_TRUE(Run({{form.get(), [&] { form->butOk->click(); }},
+                         {p.form2, [&] { p.form2->butNext->click(); }},
+                         {p.form3, [&] { p.form3->butNext->click(); }},
+                         {p.form4, [&] { p.form4->butYes->click(); }},
+                         {p.form5, [&] {
+                              shown = p.form5->labFolder->Caption();
+                              p.form5->butCancel->click();
+                          }}}));
+        QString expected = c.expected;
+        expected.replace("~", QDir::homePath());
+        EXPECT_EQ(shown, expected);
+        form.reset();
     }
-    state = SetupState();
+}
+
+TEST_F(WizardTest, BrowseAddsTheProductFolder) {
     Start();
     WizardPages& p = form->Pages;
-    QString shown;
+    QDir().mkpath(env->Path("picked/Brikolo"));
+    QStringList shown;
     EXPECT_TRUE(Run({{form.get(), [&] { form->butOk->click(); }},
                      {p.form2, [&] { p.form2->butNext->click(); }},
                      {p.form3, [&] { p.form3->butNext->click(); }},
                      {p.form4, [&] { p.form4->butYes->click(); }},
                      {p.form5, [&] {
-                        shown = p.form5->labFolder->Caption();
-                        p.form5->butCancel->click();
+                          browseAnswer = env->Path("picked/Brikolo");  // already a product folder
+                          p.form5->butReview->click();
+                          shown << p.form5->labFolder->Caption();
+                          browseAnswer.clear();  // the user cancels the browser
+                          QDir().mkpath(env->Path("picked/Brikolo/Brikolo"));
+                          p.form5->butReview->click();
+                          shown << p.form5->labFolder->Caption();
+                          p.form5->butCancel->click();
                       }}}));
-    QString expected = c.expected;
-    expected.replace("~", QDir::homePath());
-    EXPECT_EQ(shown, expected);
-    form.reset();
-  }
-}
-
-TEST_F(WizardTest, BrowseAddsTheProductFolder) {
-  Start();
-  WizardPages& p = form->Pages;
-  QDir().mkpath(env->Path("picked/Brikolo"));
-  QStringList shown;
-  EXPECT_TRUE(Run({{form.get(), [&] { form->butOk->click(); }},
-                   {p.form2, [&] { p.form2->butNext->click(); }},
-                   {p.form3, [&] { p.form3->butNext->click(); }},
-                   {p.form4, [&] { p.form4->butYes->click(); }},
-                   {p.form5, [&] {
-                      browseAnswer = env->Path("picked/Brikolo");  // already a product folder
-                      p.form5->butReview->click();
-                      shown << p.form5->labFolder->Caption();
-                      browseAnswer.clear();  // the user cancels the browser
-                      QDir().mkpath(env->Path("picked/Brikolo/Brikolo"));
-                      p.form5->butReview->click();
-                      shown << p.form5->labFolder->Caption();
-                      p.form5->butCancel->click();
-                    }}}));
-  EXPECT_EQ(shown, (QStringList{env->Path("picked/Brikolo/Brikolo"), env->Path("picked/Brikolo/Brikolo")}));
-  EXPECT_EQ(state.InstallParent, env->Path("picked/Brikolo/"));
-  EXPECT_EQ(browseTitle, QStringLiteral("Please choose the installation folder."));
-  EXPECT_EQ(browseStart, env->Path("picked/Brikolo/Brikolo"));  // preselected once it exists
+    EXPECT_EQ(shown, (QStringList{env->Path("picked/Brikolo/Brikolo"),
+                                  env->Path("picked/Brikolo/Brikolo")}));
+    EXPECT_EQ(state.InstallParent, env->Path("picked/Brikolo/"));
+    EXPECT_EQ(browseTitle, QStringLiteral("Please choose the installation folder."));
+    EXPECT_EQ(browseStart, env->Path("picked/Brikolo/Brikolo"));  // preselected once it exists
 }
 
 TEST_F(WizardTest, MarkerGetsTheProductNameEveryTime) {
-  for (int language : {2, 0}) {
-    SCOPED_TRACE(language);
-    state = SetupState();
-    Start();
-    form->cbLanguage->setCurrentIndex(language);
-    WizardPages& p = form->Pages;
-    QString welcome, place, group;
-    EXPECT_TRUE(Run({{form.get(), [&] { form->butOk->click(); }},
-                     {p.form2, [&] {
-                        welcome = Joined(p.form2->labMessage);
-                        p.form2->butCancel->click();
-                      }}}));
-    const QString expected =
-        language == 2 ? QStringLiteral("Welcome the Brikolo Setup program. This program will install Brikolo on your computer.")
-                      : QStringLiteral("Добро пожаловать в мастер установки программы: Кубики.");
-    EXPECT_EQ(welcome, expected);
-    form.reset();
-  }
+    for (int language : {2, 0}) {
+        SCOPED_TRACE(language);
+        state = SetupState();
+        Start();
+        form->cbLanguage->setCurrentIndex(language);
+        WizardPages& p = form->Pages;
+        QString welcome, place, group;
+        EXPECT_TRUE(Run({{form.get(), [&] { form->butOk->click(); }},
+                         {p.form2, [&] {
+                              welcome = Joined(p.form2->labMessage);
+                              p.form2->butCancel->click();
+                          }}}));
+        const QString expected =
+            language == 2
+                ? QStringLiteral(
+                      "Welcome the Brikolo Setup program. This program will install Brikolo on "
+                      "your computer.")
+                : QStringLiteral("Добро пожаловать в мастер установки программы: Кубики.");
+        EXPECT_EQ(welcome, expected);
+        form.reset();
+    }
 }
 
 TEST_F(WizardTest, PageTextsAndPlacement) {
-  Start();
-  WizardPages& p = form->Pages;
-  EXPECT_TRUE(Run({{form.get(), [&] { form->butOk->click(); }},
-                   {p.form2, [&] {
-                      EXPECT_EQ(p.form2->windowTitle(), "Welcome");
-                      EXPECT_EQ(p.form2->labTermination->y(), p.form2->labBeforeStart->Bottom() + 16);
-                      EXPECT_EQ(Joined(p.form2->labBeforeStart),
-                                "It is strongly recommended that you exit all Windows programs before running "
-                                "this Setup program.");
-                      EXPECT_EQ(p.form2->butPrev->text(), "< Back");
-                      EXPECT_EQ(p.form2->butNext->text(), "Next >");
-                      EXPECT_EQ(p.form2->focusWidget(), p.form2->butNext);
-                      EXPECT_FALSE(p.form2->Image1->pixmap().isNull());
-                      EXPECT_EQ(p.form2->Image1->pixmap().size(), QSize(119, 249));
-                      EXPECT_EQ(p.form2->size(), QSize(481, 304));
-                      EXPECT_EQ(p.form2->butCancel->geometry(), QRect(400, 272, 75, 25));
-                      p.form2->butNext->click();
-                    }},
-                   {p.form3, [&] {
-                      EXPECT_EQ(p.form3->windowTitle(), "Information on user");
-                      EXPECT_EQ(p.form3->labUserName->Caption(), "Name:");
-                      EXPECT_EQ(p.form3->focusWidget(), p.form3->edUserName);
-                      p.form3->edUserName->setText("A rather long user name that will not fit on one line of "
-                                                   "the confirmation page at all");
-                      p.form3->edUserCompany->setText("ACME");
-                      p.form3->butNext->click();
-                    }},
-                   {p.form4, [&] {
-                      EXPECT_EQ(p.form4->size(), QSize(327, 236));
-                      EXPECT_TRUE(p.form4->labUserName->font().bold());
-                      EXPECT_TRUE(p.form4->labUserName->Caption().contains('\r'));
-                      // the two-line name pushes the company down
-                      EXPECT_EQ(p.form4->labCompany->y(), p.form4->labUserName->Bottom() + 24);
-                      EXPECT_GT(p.form4->labUserName->Bottom(), p.form4->labName->Bottom());
-                      EXPECT_EQ(p.form4->labUserCompany->y(), p.form4->labCompany->y());
-                      EXPECT_EQ(p.form4->labUserCompany->Caption(), "ACME");
-                      EXPECT_EQ(p.form4->labCorrect->y(), p.form4->labCompany->Bottom() + 40);
-                      EXPECT_EQ(p.form4->butYes->text(), "Yes");
-                      EXPECT_EQ(p.form4->focusWidget(), p.form4->butYes);
-                      p.form4->butYes->click();
-                    }},
-                   {p.form5, [&] {
-                      EXPECT_EQ(p.form5->labDifferentFolder->y(), p.form5->labThisFolder->Bottom() + 16);
-                      EXPECT_EQ(p.form5->labChoose->y(), p.form5->labDifferentFolder->Bottom() + 16);
-                      EXPECT_EQ(Joined(p.form5->labDifferentFolder),
-                                "To install to a different folder, click  <Browse...> and select another folder.");
-                      EXPECT_EQ(p.form5->GroupBox1->title(), "Destination Folder:");
-                      EXPECT_EQ(p.form5->butReview->text(), "Browse...");
-                      p.form5->butNext->click();
-                    }},
-                   {p.form6, [&] {
-                      EXPECT_EQ(p.form6->windowTitle(), "Choice of the programme group");
-                      EXPECT_EQ(p.form6->labFolders->Caption(), "Program Folders:");
-                      EXPECT_EQ(p.form6->labAllFolders->Caption(), "Existing Folders:");
-                      EXPECT_EQ(p.form6->focusWidget(), p.form6->edFolders);
-                      EXPECT_EQ(p.form6->edFolders->selectedText(), "Brikolo");
-                      p.form6->butCancel->click();
-                    }}}));
+    Start();
+    WizardPages& p = form->Pages;
+    EXPECT_TRUE(Run(
+        {{form.get(), [&] { form->butOk->click(); }},
+         {p.form2,
+          [&] {
+              EXPECT_EQ(p.form2->windowTitle(), "Welcome");
+              EXPECT_EQ(p.form2->labTermination->y(), p.form2->labBeforeStart->Bottom() + 16);
+              EXPECT_EQ(
+                  Joined(p.form2->labBeforeStart),
+                  "It is strongly recommended that you exit all Windows programs before running "
+                  "this Setup program.");
+              EXPECT_EQ(p.form2->butPrev->text(), "< Back");
+              EXPECT_EQ(p.form2->butNext->text(), "Next >");
+              EXPECT_EQ(p.form2->focusWidget(), p.form2->butNext);
+              EXPECT_FALSE(p.form2->Image1->pixmap().isNull());
+              EXPECT_EQ(p.form2->Image1->pixmap().size(), QSize(119, 249));
+              EXPECT_EQ(p.form2->size(), QSize(481, 304));
+              EXPECT_EQ(p.form2->butCancel->geometry(), QRect(400, 272, 75, 25));
+              p.form2->butNext->click();
+          }},
+         {p.form3,
+          [&] {
+              EXPECT_EQ(p.form3->windowTitle(), "Information on user");
+              EXPECT_EQ(p.form3->labUserName->Caption(), "Name:");
+              EXPECT_EQ(p.form3->focusWidget(), p.form3->edUserName);
+              p.form3->edUserName->setText(
+                  "A rather long user name that will not fit on one line of "
+                  "the confirmation page at all");
+              p.form3->edUserCompany->setText("ACME");
+              p.form3->butNext->click();
+          }},
+         {p.form4,
+          [&] {
+              EXPECT_EQ(p.form4->size(), QSize(327, 236));
+              EXPECT_TRUE(p.form4->labUserName->font().bold());
+              EXPECT_TRUE(p.form4->labUserName->Caption().contains('\r'));
+              // the two-line name pushes the company down
+              EXPECT_EQ(p.form4->labCompany->y(), p.form4->labUserName->Bottom() + 24);
+              EXPECT_GT(p.form4->labUserName->Bottom(), p.form4->labName->Bottom());
+              EXPECT_EQ(p.form4->labUserCompany->y(), p.form4->labCompany->y());
+              EXPECT_EQ(p.form4->labUserCompany->Caption(), "ACME");
+              EXPECT_EQ(p.form4->labCorrect->y(), p.form4->labCompany->Bottom() + 40);
+              EXPECT_EQ(p.form4->butYes->text(), "Yes");
+              EXPECT_EQ(p.form4->focusWidget(), p.form4->butYes);
+              p.form4->butYes->click();
+          }},
+         {p.form5,
+          [&] {
+              EXPECT_EQ(p.form5->labDifferentFolder->y(), p.form5->labThisFolder->Bottom() + 16);
+              EXPECT_EQ(p.form5->labChoose->y(), p.form5->labDifferentFolder->Bottom() + 16);
+              EXPECT_EQ(Joined(p.form5->labDifferentFolder),
+                        "To install to a different folder, click  <Browse...> and select another "
+                        "folder.");
+              EXPECT_EQ(p.form5->GroupBox1->title(), "Destination Folder:");
+              EXPECT_EQ(p.form5->butReview->text(), "Browse...");
+              p.form5->butNext->click();
+          }},
+         {p.form6, [&] {
+              EXPECT_EQ(p.form6->windowTitle(), "Choice of the programme group");
+              EXPECT_EQ(p.form6->labFolders->Caption(), "Program Folders:");
+              EXPECT_EQ(p.form6->labAllFolders->Caption(), "Existing Folders:");
+              EXPECT_EQ(p.form6->focusWidget(), p.form6->edFolders);
+              EXPECT_EQ(p.form6->edFolders->selectedText(), "Brikolo");
+              p.form6->butCancel->click();
+          }}}));
 }
 
 TEST_F(WizardTest, GroupPageListsProgramFolders) {
-  const QString programs = env->Programs();
-  for (const char* d : {"Games", "Office", ".hidden", "brikolo"}) QDir().mkpath(programs + "/" + d);
-  WriteAll(programs + "/not-a-folder.desktop", "[Desktop Entry]\n");
-  QFile::link(programs + "/Games", programs + "/GamesLink");
-  Start();
-  WizardPages& p = form->Pages;
-  QStringList listed;
-  QString selected, afterClick;
-  EXPECT_TRUE(Run({{form.get(), [&] { form->butOk->click(); }},
-                   {p.form2, [&] { p.form2->butNext->click(); }},
-                   {p.form3, [&] { p.form3->butNext->click(); }},
-                   {p.form4, [&] { p.form4->butYes->click(); }},
-                   {p.form5, [&] { p.form5->butNext->click(); }},
-                   {p.form6, [&] {
-                      for (int i = 0; i < p.form6->lbFolders->count(); ++i) listed << p.form6->lbFolders->item(i)->text();
-                      if (p.form6->lbFolders->currentItem()) selected = p.form6->lbFolders->currentItem()->text();
-                      QListWidgetItem* games = p.form6->lbFolders->findItems("Games", Qt::MatchExactly).value(0);
-                      ASSERT_NE(games, nullptr);
-                      const QRect r = p.form6->lbFolders->visualItemRect(games);
-                      emit p.form6->lbFolders->itemClicked(games);
-                      (void)r;
-                      afterClick = p.form6->edFolders->text();
-                      p.form6->butNext->click();
-                    }}}));
-  listed.sort();
-  EXPECT_EQ(listed, (QStringList{"Games", "Office", "brikolo"}));
-  EXPECT_EQ(selected, "brikolo");  // letter case ignored
-  EXPECT_EQ(afterClick, "Games/Brikolo");
-  EXPECT_EQ(groupAtCopy, "Games/Brikolo");
-  EXPECT_EQ(state.ProgramsFolder, programs);
+    const QString programs = env->Programs();
+    for (const char* d : {"Games", "Office", ".hidden", "brikolo"})
+        QDir().mkpath(programs + "/" + d);
+    WriteAll(programs + "/not-a-folder.desktop", "[Desktop Entry]\n");
+    QFile::link(programs + "/Games", programs + "/GamesLink");
+    Start();
+    WizardPages& p = form->Pages;
+    QStringList listed;
+    QString selected, afterClick;
+    EXPECT_TRUE(Run({{form.get(), [&] { form->butOk->click(); }},
+                     {p.form2, [&] { p.form2->butNext->click(); }},
+                     {p.form3, [&] { p.form3->butNext->click(); }},
+                     {p.form4, [&] { p.form4->butYes->click(); }},
+                     {p.form5, [&] { p.form5->butNext->click(); }},
+                     {p.form6, [&] {
+                          for (int i = 0; i < p.form6->lbFolders->count(); ++i)
+                              listed << p.form6->lbFolders->item(i)->text();
+                          if (p.form6->lbFolders->currentItem())
+                              selected = p.form6->lbFolders->currentItem()->text();
+                          QListWidgetItem* games =
+                              p.form6->lbFolders->findItems("Games", Qt::MatchExactly).value(0);
+                          ASSERT_NE(games, nullptr);
+                          const QRect r = p.form6->lbFolders->visualItemRect(games);
+                          emit p.form6->lbFolders->itemClicked(games);
+                          (void)r;
+                          afterClick = p.form6->edFolders->text();
+                          p.form6->butNext->click();
+                      }}}));
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"Games", "Office", "brikolo"}));
+    EXPECT_EQ(selected, "brikolo");  // letter case ignored
+    EXPECT_EQ(afterClick, "Games/Brikolo");
+    EXPECT_EQ(groupAtCopy, "Games/Brikolo");
+    EXPECT_EQ(state.ProgramsFolder, programs);
 }
 
 TEST_F(WizardTest, UserInformationIsPrefilled) {
-  struct Case {
-    const char* name;
-    QByteArray userData;
-    QString organisation;
-    QString expectName, expectCompany;
-  } cases[] = {
-      {"recorded by an earlier installation", "[Registration]\r\nUserName=Stored Name\r\nUserCompany=Stored Co\r\n",
-       "Registry Co", "Stored Name", "Stored Co"},
-      {"the account's name and the registry", "", "Registry Co", platform::FullUserName(), "Registry Co"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TestEnvironment caseEnv;
-    if (!c.userData.isEmpty()) WriteAll(caseEnv.Windows() + "/cubes.ini", c.userData);
-    ASSERT_TRUE(platform::Registry::WriteString(platform::kLocalMachine,
-                                                "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
-                                                "RegisteredOrganization", c.organisation));
-    state = SetupState();
-    Start();
-    WizardPages& p = form->Pages;
-    QString name, company, confirmed;
-    EXPECT_TRUE(Run({{form.get(), [&] { form->butOk->click(); }},
-                     {p.form2, [&] { p.form2->butNext->click(); }},
-                     {p.form3, [&] {
-                        name = p.form3->edUserName->text();
-                        company = p.form3->edUserCompany->text();
-                        p.form3->butNext->click();
-                      }},
-                     {p.form4, [&] {
-                        confirmed = Joined(p.form4->labUserName);
-                        EXPECT_EQ(p.form4->labCompany->y(), p.form4->labName->Bottom() + 24);
-                        EXPECT_EQ(p.form4->labCorrect->y(), p.form4->labCompany->Bottom() + 40);
-                        p.form4->butNo->click();
-                      }},
-                     {p.form3, [&] { p.form3->butCancel->click(); }}}));
-    EXPECT_EQ(name, c.expectName);
-    EXPECT_EQ(company, c.expectCompany);
-    EXPECT_EQ(confirmed, c.expectName);
-    form.reset();
-  }
+    struct Case {
+        const char* name;
+        QByteArray userData;
+        QString organisation;
+        QString expectName, expectCompany;
+    } cases[] = {
+        {"recorded by an earlier installation",
+         "[Registration]\r\nUserName=Stored Name\r\nUserCompany=Stored Co\r\n", "Registry Co",
+         "Stored Name", "Stored Co"},
+        {"the account's name and the registry", "", "Registry Co", platform::FullUserName(),
+         "Registry Co"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment caseEnv;
+        if (!c.userData.isEmpty()) WriteAll(caseEnv.Windows() + "/cubes.ini", c.userData);
+        ASSERT_TRUE(platform::Registry::WriteString(platform::kLocalMachine,
+                                                    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+                                                    "RegisteredOrganization", c.organisation));
+        state = SetupState();
+        Start();
+        WizardPages& p = form->Pages;
+        QString name, company, confirmed;
+        EXPECT_TRUE(Run({{form.get(), [&] { form->butOk->click(); }},
+                         {p.form2, [&] { p.form2->butNext->click(); }},
+                         {p.form3,
+                          [&] {
+                              name = p.form3->edUserName->text();
+                              company = p.form3->edUserCompany->text();
+                              p.form3->butNext->click();
+                          }},
+                         {p.form4,
+                          [&] {
+                              confirmed = Joined(p.form4->labUserName);
+                              EXPECT_EQ(p.form4->labCompany->y(), p.form4->labName->Bottom() + 24);
+                              EXPECT_EQ(p.form4->labCorrect->y(),
+                                        p.form4->labCompany->Bottom() + 40);
+                              p.form4->butNo->click();
+                          }},
+                         {p.form3, [&] { p.form3->butCancel->click(); }}}));
+        EXPECT_EQ(name, c.expectName);
+        EXPECT_EQ(company, c.expectCompany);
+        EXPECT_EQ(confirmed, c.expectName);
+        form.reset();
+    }
 }
 
 TEST(WizardLanguage, MissingKeysLeaveControlsAsTheyWere) {
-  QTemporaryDir dir;
-  TestEnvironment env;
-  // Only a name and the welcome caption: not native, and every other text missing.
-  WriteAll(dir.filePath("sparse.ini"), "[Main]\r\nName=Sparse\r\n[Caption]\r\nWelcome=Hello\r\n");
-  PackageContents contents = StandardPackage();
-  contents.languages = {QStringLiteral("english.ini"), dir.filePath("sparse.ini")};
-  const QString package = BuildPackage(dir.path(), contents);
-  ASSERT_FALSE(package.isEmpty());
-  SetupState state;
-  TForm1 form(state, package, DefaultWizardServices());
-  ASSERT_EQ(form.Status(), StartupStatus::Ok);
-  EXPECT_EQ(form.cbLanguage->currentText(), QStringLiteral("Sparse"));
-  EXPECT_FALSE(state.NativeLanguage);
-  EXPECT_EQ(ShownProductName(state), QStringLiteral("Brikolo"));
-  EXPECT_TRUE(form.butCancel->text().isEmpty());  // blank on first display
-  EXPECT_TRUE(form.labMessage->Caption().isEmpty());
-  form.cbLanguage->setCurrentIndex(0);
-  EXPECT_EQ(form.butCancel->text(), QStringLiteral("Cancel"));
-  form.cbLanguage->setCurrentIndex(1);
-  EXPECT_EQ(form.butCancel->text(), QStringLiteral("Cancel"));  // kept from English
+    QTemporaryDir dir;
+    TestEnvironment env;
+    // Only a name and the welcome caption: not native, and every other text missing.
+    WriteAll(dir.filePath("sparse.ini"), "[Main]\r\nName=Sparse\r\n[Caption]\r\nWelcome=Hello\r\n");
+    PackageContents contents = StandardPackage();
+    contents.languages = {QStringLiteral("english.ini"), dir.filePath("sparse.ini")};
+    const QString package = BuildPackage(dir.path(), contents);
+    ASSERT_FALSE(package.isEmpty());
+    SetupState state;
+    TForm1 form(state, package, DefaultWizardServices());
+    ASSERT_EQ(form.Status(), StartupStatus::Ok);
+    EXPECT_EQ(form.cbLanguage->currentText(), QStringLiteral("Sparse"));
+    EXPECT_FALSE(state.NativeLanguage);
+    EXPECT_EQ(ShownProductName(state), QStringLiteral("Brikolo"));
+    EXPECT_TRUE(form.butCancel->text().isEmpty());  // blank on first display
+    EXPECT_TRUE(form.labMessage->Caption().isEmpty());
+    form.cbLanguage->setCurrentIndex(0);
+    EXPECT_EQ(form.butCancel->text(), QStringLiteral("Cancel"));
+    form.cbLanguage->setCurrentIndex(1);
+    EXPECT_EQ(form.butCancel->text(), QStringLiteral("Cancel"));  // kept from English
 }
 
 TEST(WizardStartup, NoWorkFolderIsAnErrorNotACrash) {
-  QTemporaryDir dir;
-  const QString package = BuildPackage(dir.path(), StandardPackage());
-  ASSERT_FALSE(package.isEmpty());
-  TestEnvironment env;
-  WriteAll(dir.filePath("a-file"), "not a folder");
-  qputenv("TMPDIR", dir.filePath("a-file").toUtf8());
-  SetupState state;
-  {
-    TForm1 form(state, package, DefaultWizardServices());
-    EXPECT_EQ(form.Status(), StartupStatus::IoError);
-    EXPECT_TRUE(form.StartupError().contains("work folder"));
-    EXPECT_EQ(form.cbLanguage->count(), 0);
-  }
-  EXPECT_EQ(ReadAll(dir.filePath("a-file")), QByteArray("not a folder"));
+    QTemporaryDir dir;
+    const QString package = BuildPackage(dir.path(), StandardPackage());
+    ASSERT_FALSE(package.isEmpty());
+    TestEnvironment env;
+    WriteAll(dir.filePath("a-file"), "not a folder");
+    qputenv("TMPDIR", dir.filePath("a-file").toUtf8());
+    SetupState state;
+    {
+        TForm1 form(state, package, DefaultWizardServices());
+        EXPECT_EQ(form.Status(), StartupStatus::IoError);
+        EXPECT_TRUE(form.StartupError().contains("work folder"));
+        EXPECT_EQ(form.cbLanguage->count(), 0);
+    }
+    EXPECT_EQ(ReadAll(dir.filePath("a-file")), QByteArray("not a folder"));
 }
 
 TEST(WizardStartup, MissingTemporaryFolderFallsBackToTmp) {
-  QTemporaryDir dir;
-  const QString package = BuildPackage(dir.path(), StandardPackage());
-  ASSERT_FALSE(package.isEmpty());
-  TestEnvironment env;
-  qputenv("TMPDIR", dir.filePath("no/such/folder").toUtf8());
-  SetupState state;
-  QString work;
-  {
-    TForm1 form(state, package, DefaultWizardServices());
-    EXPECT_EQ(form.Status(), StartupStatus::Ok);
-    work = state.WorkFolder;
-    EXPECT_TRUE(work.startsWith("/tmp/setup-")) << work.toStdString();
-  }
-  EXPECT_FALSE(QDir(work).exists());
+    QTemporaryDir dir;
+    const QString package = BuildPackage(dir.path(), StandardPackage());
+    ASSERT_FALSE(package.isEmpty());
+    TestEnvironment env;
+    qputenv("TMPDIR", dir.filePath("no/such/folder").toUtf8());
+    SetupState state;
+    QString work;
+    {
+        TForm1 form(state, package, DefaultWizardServices());
+        EXPECT_EQ(form.Status(), StartupStatus::Ok);
+        work = state.WorkFolder;
+        EXPECT_TRUE(work.startsWith("/tmp/setup-")) << work.toStdString();
+    }
+    EXPECT_FALSE(QDir(work).exists());
 }

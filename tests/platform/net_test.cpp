@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <zip.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <zip.h>
 
 #include "platform/net.h"
 #include "tests/support/loopback_servers.h"
@@ -14,86 +14,90 @@ using brikolo::testing::THttpServer;
 using brikolo::testing::TSmtpServer;
 
 QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 TEST(Fetch, DownloadsAFileFromALoopbackServer) {
-  THttpServer http;
-  http.Put("vovuvizev.edi", "[0]\r\nScore=1500\r\n[1]\r\nScore=900\r\n");
-  ASSERT_TRUE(http.Start());
-  QTemporaryDir dir;
-  const QString local = dir.filePath("vovuvizev.edi");
-  ASSERT_TRUE(platform::FetchRemoteFile(http.Url("vovuvizev.edi"), local, "cubes"));
-  EXPECT_EQ(ReadAll(local), QByteArray("[0]\r\nScore=1500\r\n[1]\r\nScore=900\r\n"));
-  EXPECT_FALSE(platform::FetchRemoteFile(http.Url("missing.edi"), local, "cubes"));
-  // Bounded: a reply larger than a settings file is refused.
-  http.Put("big.edi", QByteArray(200 * 1024, 'x'));
-  EXPECT_FALSE(platform::FetchRemoteFile(http.Url("big.edi"), local, "cubes"));
-  http.Stop();
-  EXPECT_FALSE(platform::FetchRemoteFile(http.Url("vovuvizev.edi"), local, "cubes", {1024, 3}));
+    THttpServer http;
+    http.Put("vovuvizev.edi", "[0]\r\nScore=1500\r\n[1]\r\nScore=900\r\n");
+    ASSERT_TRUE(http.Start());
+    QTemporaryDir dir;
+    const QString local = dir.filePath("vovuvizev.edi");
+    ASSERT_TRUE(platform::FetchRemoteFile(http.Url("vovuvizev.edi"), local, "cubes"));
+    EXPECT_EQ(ReadAll(local), QByteArray("[0]\r\nScore=1500\r\n[1]\r\nScore=900\r\n"));
+    EXPECT_FALSE(platform::FetchRemoteFile(http.Url("missing.edi"), local, "cubes"));
+    // Bounded: a reply larger than a settings file is refused.
+    http.Put("big.edi", QByteArray(200 * 1024, 'x'));
+    EXPECT_FALSE(platform::FetchRemoteFile(http.Url("big.edi"), local, "cubes"));
+    http.Stop();
+    EXPECT_FALSE(platform::FetchRemoteFile(http.Url("vovuvizev.edi"), local, "cubes", {1024, 3}));
 }
 
 TEST(Fetch, OnlyWebAddresses) {
-  QTemporaryDir dir;
-  QFile secret(dir.filePath("secret"));
-  ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
-  secret.write("do not copy");
-  secret.close();
-  EXPECT_FALSE(platform::FetchRemoteFile("file://" + secret.fileName(), dir.filePath("copy"), "cubes"));
-  EXPECT_TRUE(ReadAll(dir.filePath("copy")).isEmpty());
+    QTemporaryDir dir;
+    QFile secret(dir.filePath("secret"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("do not copy");
+    secret.close();
+    EXPECT_FALSE(
+        platform::FetchRemoteFile("file://" + secret.fileName(), dir.filePath("copy"), "cubes"));
+    EXPECT_TRUE(ReadAll(dir.filePath("copy")).isEmpty());
 }
 
 TEST(Mail, ConversationWithALoopbackServer) {
-  TSmtpServer smtp;
-  ASSERT_TRUE(smtp.Start());
-  const QString body = QString(300, 'A');
-  EXPECT_EQ(platform::SendMail(smtp.Address(), "player@example.org", "results@example.org", "Brikolo", body),
-            platform::MailResult::Sent);
-  QList<QByteArray> mails;
-  for (int i = 0; i < 50 && mails.isEmpty(); ++i) {
-    QThread::msleep(100);
-    mails = smtp.Messages();
-  }
-  ASSERT_EQ(mails.size(), 1);
-  const QByteArray& m = mails[0];
-  EXPECT_TRUE(m.contains("From: <player@example.org>"));
-  EXPECT_TRUE(m.contains("To: <results@example.org>"));
-  EXPECT_TRUE(m.contains("Subject: Brikolo"));
-  QByteArray text = m.mid(m.indexOf("\n\n") + 2);
-  text.replace("\r", "").replace("\n", "");
-  EXPECT_EQ(text, body.toUtf8());
-  // A line break in a header would let the caller add to the conversation.
-  EXPECT_EQ(platform::SendMail(smtp.Address(), "a@b\r\nRCPT TO:<x@y>", "r@e", "s", "b"),
-            platform::MailResult::OtherError);
-  smtp.Stop();
-  EXPECT_EQ(platform::SendMail(smtp.Address(), "a@b.c", "r@e.f", "s", "b", 5), platform::MailResult::SocketError);
+    TSmtpServer smtp;
+    ASSERT_TRUE(smtp.Start());
+    const QString body = QString(300, 'A');
+    EXPECT_EQ(platform::SendMail(smtp.Address(), "player@example.org", "results@example.org",
+                                 "Brikolo", body),
+              platform::MailResult::Sent);
+    QList<QByteArray> mails;
+    for (int i = 0; i < 50 && mails.isEmpty(); ++i) {
+        QThread::msleep(100);
+        mails = smtp.Messages();
+    }
+    ASSERT_EQ(mails.size(), 1);
+    const QByteArray& m = mails[0];
+    EXPECT_TRUE(m.contains("From: <player@example.org>"));
+    EXPECT_TRUE(m.contains("To: <results@example.org>"));
+    EXPECT_TRUE(m.contains("Subject: Brikolo"));
+    QByteArray text = m.mid(m.indexOf("\n\n") + 2);
+    text.replace("\r", "").replace("\n", "");
+    EXPECT_EQ(text, body.toUtf8());
+    // A line break in a header would let the caller add to the conversation.
+    EXPECT_EQ(platform::SendMail(smtp.Address(), "a@b\r\nRCPT TO:<x@y>", "r@e", "s", "b"),
+              platform::MailResult::OtherError);
+    smtp.Stop();
+    EXPECT_EQ(platform::SendMail(smtp.Address(), "a@b.c", "r@e.f", "s", "b", 5),
+              platform::MailResult::SocketError);
 }
 
 TEST(Zip, OneFileArchiveReadsBack) {
-  QTemporaryDir dir;
-  const QString data = dir.filePath("scores.dat");
-  QByteArray bytes;
-  for (int i = 0; i < 5000; ++i) bytes.append(static_cast<char>(i * 7));
-  QFile f(data);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-  f.close();
-  const QString zipPath = dir.filePath("scores.zip");
-  ASSERT_TRUE(platform::ZipSingleFile(zipPath, data, "scores.dat"));
-  int error = 0;
-  zip_t* z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-  ASSERT_NE(z, nullptr);
-  EXPECT_EQ(zip_get_num_entries(z, 0), 1);
-  EXPECT_STREQ(zip_get_name(z, 0, 0), "scores.dat");
-  zip_file_t* entry = zip_fopen_index(z, 0, 0);
-  ASSERT_NE(entry, nullptr);
-  QByteArray back(bytes.size() + 10, '\0');
-  const auto n = zip_fread(entry, back.data(), static_cast<zip_uint64_t>(back.size()));
-  zip_fclose(entry);
-  zip_close(z);
-  EXPECT_EQ(back.left(static_cast<qsizetype>(n)), bytes);
-  EXPECT_FALSE(platform::ZipSingleFile(dir.filePath("x.zip"), dir.filePath("missing.dat"), "scores.dat"));
+    QTemporaryDir dir;
+    const QString data = dir.filePath("scores.dat");
+    QByteArray bytes;
+    for (int i = 0; i < 5000; ++i) bytes.append(static_cast<char>(i * 7));
+    QFile f(data);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const QString zipPath = dir.filePath("scores.zip");
+    ASSERT_TRUE(platform::ZipSingleFile(zipPath, data, "scores.dat"));
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(zip_get_num_entries(z, 0), 1);
+    EXPECT_STREQ(zip_get_name(z, 0, 0), "scores.dat");
+    zip_file_t* entry = zip_fopen_index(z, 0, 0);
+    ASSERT_NE(entry, nullptr);
+    QByteArray back(bytes.size() + 10, '\0');
+    const auto n = zip_fread(entry, back.data(), static_cast<zip_uint64_t>(back.size()));
+    zip_fclose(entry);
+    zip_close(z);
+    EXPECT_EQ(back.left(static_cast<qsizetype>(n)), bytes);
+    EXPECT_FALSE(
+        platform::ZipSingleFile(dir.filePath("x.zip"), dir.filePath("missing.dat"), "scores.dat"));
 }
 
 }  // namespace

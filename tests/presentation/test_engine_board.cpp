@@ -1,7 +1,7 @@
 // The real engine playing on the renderer: after every command the picture
 // on screen must be the model, drawn afresh.
-#include "engine/engine.h"
 #include "boardview.h"
+#include "engine/engine.h"
 #include "render_fixture.h"
 
 namespace brikolo {

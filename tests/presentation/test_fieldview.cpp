@@ -1,9 +1,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "boardview.h"
 #include "engine/interfaces.h"
 #include "presentation/fieldview.h"
-#include "boardview.h"
 #include "render_fixture.h"
 
 namespace brikolo {

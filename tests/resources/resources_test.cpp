@@ -22,7 +22,7 @@
 namespace {
 
 class Resources : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { brikolo::InitGameResources(); }
 };
 
@@ -57,11 +57,11 @@ struct PictureCase {
 };
 
 const PictureCase kPictures[] = {
-    {"BG", 119, 119, 0},          {"DIGITAL", 180, 22, 24},      {"DYNAMITE", 16, 16, 0},
-    {"FACES", 224, 960, 8},       {"CB_ON_MON", 13, 13, 0},      {"CB_OFF_MON", 13, 13, 0},
-    {"CB_ON_MOFF", 13, 13, 0},    {"CB_OFF_MOFF", 13, 13, 0},    {"BM_MENU_RUS", 16, 16, 0},
-    {"BM_MENU_LAT", 16, 16, 0},   {"MAINICON_16", 16, 16, 0},    {"MAINICON_32", 32, 32, 0},
-    {"MAINICON_48", 48, 48, 0},   {"MAINICON_256", 256, 256, 0},
+    {"BG", 119, 119, 0},        {"DIGITAL", 180, 22, 24},      {"DYNAMITE", 16, 16, 0},
+    {"FACES", 224, 960, 8},     {"CB_ON_MON", 13, 13, 0},      {"CB_OFF_MON", 13, 13, 0},
+    {"CB_ON_MOFF", 13, 13, 0},  {"CB_OFF_MOFF", 13, 13, 0},    {"BM_MENU_RUS", 16, 16, 0},
+    {"BM_MENU_LAT", 16, 16, 0}, {"MAINICON_16", 16, 16, 0},    {"MAINICON_32", 32, 32, 0},
+    {"MAINICON_48", 48, 48, 0}, {"MAINICON_256", 256, 256, 0},
 };
 
 TEST_F(Resources, EveryPictureHasItsSizeAndFormat) {
@@ -124,7 +124,8 @@ double meanAbsDiff(const QImage& a, const QImage& b) {
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q));
         }
     return sum / (3.0 * a.width() * a.height());
 }
@@ -150,16 +151,19 @@ TEST_F(Resources, TenDigitsDifferFromEachOther) {
     ASSERT_EQ(digits.size(), QSize(180, 22));
     for (int a = 0; a < 10; ++a)
         for (int b = a + 1; b < 10; ++b)
-            EXPECT_GT(meanAbsDiff(digits.copy(a * 18, 0, 18, 22), digits.copy(b * 18, 0, 18, 22)), 8.0)
+            EXPECT_GT(meanAbsDiff(digits.copy(a * 18, 0, 18, 22), digits.copy(b * 18, 0, 18, 22)),
+                      8.0)
                 << a << " and " << b;
 }
 
 TEST_F(Resources, CheckBoxPicturesShowTheirFourStates) {
     const char* names[] = {"CB_ON_MON", "CB_OFF_MON", "CB_ON_MOFF", "CB_OFF_MOFF"};
     std::vector<QImage> imgs;
-    for (const char* n : names) imgs.push_back(QImage(QString(":/") + n).convertToFormat(QImage::Format_RGB32));
+    for (const char* n : names)
+        imgs.push_back(QImage(QString(":/") + n).convertToFormat(QImage::Format_RGB32));
     for (std::size_t i = 0; i < imgs.size(); ++i)
-        for (std::size_t j = i + 1; j < imgs.size(); ++j) EXPECT_NE(imgs[i], imgs[j]) << names[i] << " " << names[j];
+        for (std::size_t j = i + 1; j < imgs.size(); ++j)
+            EXPECT_NE(imgs[i], imgs[j]) << names[i] << " " << names[j];
 }
 
 // ---- cube sets ------------------------------------------------------------
@@ -174,15 +178,17 @@ QImage saturate(const QImage& src, int amount) {
             const QRgb p = out.pixel(x, y);
             const int m = (qRed(p) + qGreen(p) + qBlue(p)) / 3;
             const int gray = (m + 1) - alpha[m];
-            out.setPixel(x, y, qRgb(std::clamp(gray + alpha[qRed(p)], 0, 255), std::clamp(gray + alpha[qGreen(p)], 0, 255),
-                                    std::clamp(gray + alpha[qBlue(p)], 0, 255)));
+            out.setPixel(x, y,
+                         qRgb(std::clamp(gray + alpha[qRed(p)], 0, 255),
+                              std::clamp(gray + alpha[qGreen(p)], 0, 255),
+                              std::clamp(gray + alpha[qBlue(p)], 0, 255)));
         }
     return out;
 }
 
 struct CubeStats {
     std::array<double, 64> histogram{};  // share of the drawn pixels per colour cell
-    std::vector<double> pattern;  // luminance with mean 0 and deviation 1
+    std::vector<double> pattern;         // luminance with mean 0 and deviation 1
 };
 
 CubeStats stats(const QImage& cube) {
@@ -194,7 +200,8 @@ CubeStats stats(const QImage& cube) {
             const QRgb p = cube.pixel(x, y);
             lum.push_back(0.299 * qRed(p) + 0.587 * qGreen(p) + 0.114 * qBlue(p));
             if (qRed(p) + qGreen(p) + qBlue(p) < 24) continue;  // background and its edge
-            s.histogram[static_cast<std::size_t>((qRed(p) / 64) * 16 + (qGreen(p) / 64) * 4 + qBlue(p) / 64)] += 1;
+            s.histogram[static_cast<std::size_t>((qRed(p) / 64) * 16 + (qGreen(p) / 64) * 4 +
+                                                 qBlue(p) / 64)] += 1;
             ++n;
         }
     for (double& c : s.histogram) c /= std::max(n, 1);
@@ -211,7 +218,8 @@ CubeStats stats(const QImage& cube) {
 // of their pixels that cannot be matched by colour (0 same colours, 1 none alike).
 double colourDistance(const CubeStats& a, const CubeStats& b) {
     double common = 0;
-    for (std::size_t i = 0; i < a.histogram.size(); ++i) common += std::min(a.histogram[i], b.histogram[i]);
+    for (std::size_t i = 0; i < a.histogram.size(); ++i)
+        common += std::min(a.histogram[i], b.histogram[i]);
     return 1.0 - common;
 }
 
@@ -260,8 +268,10 @@ TEST_F(Resources, CubesOfEverySkinDifferInColourAndInShape) {
         const QImage strip = saturate(QImage(name), 200);
         ASSERT_EQ(strip.size(), QSize(384, 32));
         const Closest c = closestPair(strip);
-        EXPECT_GE(c.colour, kMinColourDistance) << "cubes " << c.colourPair[0] << " and " << c.colourPair[1];
-        EXPECT_GE(c.shape, kMinShapeDistance) << "cubes " << c.shapePair[0] << " and " << c.shapePair[1];
+        EXPECT_GE(c.colour, kMinColourDistance)
+            << "cubes " << c.colourPair[0] << " and " << c.colourPair[1];
+        EXPECT_GE(c.shape, kMinShapeDistance)
+            << "cubes " << c.shapePair[0] << " and " << c.shapePair[1];
     }
 }
 
@@ -316,7 +326,8 @@ bool parseWav(const QByteArray& b, Wav& w) {
         } else if (id == "data") {
             if (!haveFormat || w.bits != 16 || len % 2 != 0) return false;
             for (std::uint32_t i = 0; i < len; i += 2)
-                w.samples.push_back(static_cast<std::int16_t>(le16(b, at + 8 + static_cast<int>(i))));
+                w.samples.push_back(
+                    static_cast<std::int16_t>(le16(b, at + 8 + static_cast<int>(i))));
             return true;
         }
         at += 8 + static_cast<int>(len) + static_cast<int>(len % 2);
@@ -329,9 +340,9 @@ TEST_F(Resources, SoundsAreShortPcmWaves) {
         const char* name;
         double minSeconds, maxSeconds;
     } sounds[] = {
-        {"WAV_CLICK", 0.01, 0.2},  {"WAV_YES", 0.1, 1.0},   {"WAV_CHANGE", 0.05, 0.6},
-        {"WAV_HIDE", 0.03, 0.5},   {"WAV_MIX", 0.03, 0.5},  {"WAV_ADD_BOMB", 0.1, 1.0},
-        {"WAV_BLAST", 0.3, 2.0},   {"WAV_BONUS", 0.2, 1.5},
+        {"WAV_CLICK", 0.01, 0.2}, {"WAV_YES", 0.1, 1.0},   {"WAV_CHANGE", 0.05, 0.6},
+        {"WAV_HIDE", 0.03, 0.5},  {"WAV_MIX", 0.03, 0.5},  {"WAV_ADD_BOMB", 0.1, 1.0},
+        {"WAV_BLAST", 0.3, 2.0},  {"WAV_BONUS", 0.2, 1.5},
     };
     for (const auto& s : sounds) {
         SCOPED_TRACE(s.name);

@@ -83,12 +83,10 @@ TEST_P(ShippedLanguage, FiltersBecomeDialogFilters) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ShippedLanguage, ::testing::ValuesIn(kShipped),
-                         [](const auto& info) {
-                             return QString::fromLatin1(info.param.File)
-                                 .section(QChar('.'), 0, 0)
-                                 .toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, ShippedLanguage, ::testing::ValuesIn(kShipped), [](const auto& info) {
+        return QString::fromLatin1(info.param.File).section(QChar('.'), 0, 0).toStdString();
+    });
 
 // Letters outside ASCII, blanks inside values and the no-break spaces of the
 // French punctuation survive the reading.

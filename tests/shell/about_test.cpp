@@ -12,8 +12,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include "platform/inifile.h"
@@ -63,7 +63,8 @@ TEST(About, BresenhamLinesStepOnePixelAlongTheLongerAxis) {
     EXPECT_EQ(BresenhamLine({0, 0}, {4, 2}),
               (std::vector<QPoint>{{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}));
     EXPECT_EQ(BresenhamLine({3, 3}, {3, 3}), (std::vector<QPoint>{{3, 3}}));
-    EXPECT_EQ(BresenhamLine({5, 1}, {5, -2}), (std::vector<QPoint>{{5, 1}, {5, 0}, {5, -1}, {5, -2}}));
+    EXPECT_EQ(BresenhamLine({5, 1}, {5, -2}),
+              (std::vector<QPoint>{{5, 1}, {5, 0}, {5, -1}, {5, -2}}));
     EXPECT_EQ(BresenhamLine({2, 0}, {0, 2}), (std::vector<QPoint>{{2, 0}, {1, 1}, {0, 2}}));
     const QPoint ends[][2] = {{{0, 0}, {100, 7}}, {{90, 40}, {3, 0}},  {{10, 10}, {12, 60}},
                               {{50, 5}, {0, 30}}, {{0, 20}, {53, 20}}, {{7, 0}, {7, 9}}};
@@ -101,8 +102,9 @@ TEST(About, NewTargetsLieInTheOtherHalfOfTheBand) {
     for (const Case& c : cases) {
         for (int seed = 0; seed < 50; ++seed) {
             QRandomGenerator random(static_cast<quint32>(seed));
-            const QPoint t = OtherHalfTarget(c.from, c.item, QSize(329, 64),
-                                             [&random](int n) { return static_cast<int>(random.bounded(n)); });
+            const QPoint t = OtherHalfTarget(c.from, c.item, QSize(329, 64), [&random](int n) {
+                return static_cast<int>(random.bounded(n));
+            });
             EXPECT_GE(t.x(), c.lowX);
             EXPECT_LT(t.x(), c.highX);
             EXPECT_GE(t.y(), c.lowY);
@@ -257,7 +259,7 @@ TEST(About, TheWheelKeepsTheIntervalWithin1To5000) {
     EXPECT_EQ(b.Box.TimerInterval(), 100);
     struct Case {
         int start, wheel, expected;
-    } cases[] = {{1, 120, 1}, {1, -120, 2}, {2, 120, 1}, {5000, -120, 5000},
+    } cases[] = {{1, 120, 1},       {1, -120, 2},       {2, 120, 1},     {5000, -120, 5000},
                  {5000, 120, 4999}, {4999, -120, 5000}, {100, -120, 101}};
     for (const Case& c : cases) {
         b.Box.SetTimerInterval(c.start);
@@ -277,12 +279,10 @@ TEST(About, TheIntervalIsReadAndWrittenInItsSection) {
     struct Case {
         const char* text;
         int expected;
-    } cases[] = {{"[AboutForm]\nTimerInterval=250\n", 250},
-                 {"[AboutForm]\nTimerInterval=0\n", 1},
-                 {"[AboutForm]\nTimerInterval=-7\n", 1},
-                 {"[AboutForm]\nTimerInterval=99999\n", 5000},
-                 {"[AboutForm]\nTimerInterval=abc\n", 100},
-                 {"", 100}};
+    } cases[] = {
+        {"[AboutForm]\nTimerInterval=250\n", 250}, {"[AboutForm]\nTimerInterval=0\n", 1},
+        {"[AboutForm]\nTimerInterval=-7\n", 1},    {"[AboutForm]\nTimerInterval=99999\n", 5000},
+        {"[AboutForm]\nTimerInterval=abc\n", 100}, {"", 100}};
     for (const Case& c : cases) {
         QFile f(ini);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -397,9 +397,13 @@ TEST(About, AboutCommandShowsTheBoxWithTheWindowsAddresses) {
 
 // ---------------------------------------------------------------- help
 
-const char* const Topics[] = {"IDH_RULES_OF_THE_PLAY", "IDH_ADJUSTING_GENERAL",
-                              "IDH_ADJUSTING_STYLE_GAME", "IDH_LANGUAGE", "IDH_NO_MOVES",
-                              "IDH_ENTER_NEW_PLAYER", "IDH_GLORY"};
+const char* const Topics[] = {"IDH_RULES_OF_THE_PLAY",
+                              "IDH_ADJUSTING_GENERAL",
+                              "IDH_ADJUSTING_STYLE_GAME",
+                              "IDH_LANGUAGE",
+                              "IDH_NO_MOVES",
+                              "IDH_ENTER_NEW_PLAYER",
+                              "IDH_GLORY"};
 
 // A help page with every topic far enough apart to scroll to.
 QByteArray HelpPage(const QString& title) {
@@ -646,10 +650,10 @@ TEST(Help, ShippedPagesOpenEveryTopic) {
             const QScrollBar* bar = v.Browser->verticalScrollBar();
             if (bar->value() < bar->maximum()) {
                 const QTextBlock top = v.Browser->cursorForPosition(QPoint(4, 4)).block();
-                EXPECT_TRUE(top.charFormat().anchorNames().contains(topic) ||
-                            top.begin().fragment().charFormat().anchorNames().contains(topic) ||
-                            top.next().begin().fragment().charFormat().anchorNames().contains(
-                                topic))
+                EXPECT_TRUE(
+                    top.charFormat().anchorNames().contains(topic) ||
+                    top.begin().fragment().charFormat().anchorNames().contains(topic) ||
+                    top.next().begin().fragment().charFormat().anchorNames().contains(topic))
                     << t << ": " << top.text().toStdString();
             }
         }
@@ -666,9 +670,10 @@ TEST(Help, TheLanguageFileChoosesTheAboutTextsTheAddressesAndTheHelpPages) {
     WriteFile(w.English, HelpPage(QStringLiteral("English")));
     QTemporaryDir dir;
     const QString english = dir.filePath(QStringLiteral("english.lng"));
-    WriteFile(english, "[Main]\r\nThreeFirstLettersOfTheAlphabet=ABC\r\nCode=ENG\r\n"
-                       "[AboutForm]\r\nCaption=About the game...\r\nAuthor=Author:\r\n"
-                       "Version=Version:\r\n[Buttons]\r\nOK=OK!\r\n");
+    WriteFile(english,
+              "[Main]\r\nThreeFirstLettersOfTheAlphabet=ABC\r\nCode=ENG\r\n"
+              "[AboutForm]\r\nCaption=About the game...\r\nAuthor=Author:\r\n"
+              "Version=Version:\r\n[Buttons]\r\nOK=OK!\r\n");
     w.Form.LoadLanguage(english);
     EXPECT_EQ(w.Form.FormAbout->windowTitle(), QStringLiteral("About the game..."));
     EXPECT_EQ(w.Form.FormAbout->labAuthor->text(), QStringLiteral("Author:"));

@@ -197,8 +197,9 @@ TEST(LoadLanguage, SaveAndOpenDialogsTakeTheirOwnTexts) {
             "OpenGameFilter=Games to load|*.sav\r\nSaveGame=Save game\r\n"
             "SaveGameFilter=Games to save|*.sav\r\n");
     TFormGame form;
-    EXPECT_EQ(form.GameFileDialogTexts(false),
-              std::make_pair(QStringLiteral("Загрузка игры"), QStringLiteral("Файлы с игрой (*.sav)")));
+    EXPECT_EQ(
+        form.GameFileDialogTexts(false),
+        std::make_pair(QStringLiteral("Загрузка игры"), QStringLiteral("Файлы с игрой (*.sav)")));
     form.LoadLanguage(d.Path("dialogs.lng"));
     EXPECT_EQ(form.GameFileDialogTexts(false),
               std::make_pair(QStringLiteral("Load game"), QStringLiteral("Games to load (*.sav)")));

@@ -184,7 +184,7 @@ TEST(FullScreen, WholeScaleIsTheLargestFactorThatFits) {
     struct Case {
         QSize room;
         int expected;
-    } cases[] = {{{800, 580}, 1},   {{1024, 748}, 2}, {{971, 748}, 1}, {{972, 714}, 2},
+    } cases[] = {{{800, 580}, 1},   {{1024, 748}, 2},  {{971, 748}, 1},   {{972, 714}, 2},
                  {{1920, 1050}, 2}, {{1920, 1071}, 3}, {{2560, 1420}, 3}, {{400, 300}, 1}};
     for (const Case& c : cases)
         EXPECT_EQ(WholeScale(c.room, QSize(486, 357)), c.expected)
@@ -235,17 +235,17 @@ TEST(KeepOnScreen, PositionsArePulledInsideTheArea) {
         QRect frame;
         QPoint expected;
     } cases[] = {
-        {{100, 100, 300, 200}, {100, 100}},   // inside: unchanged
-        {{-50, 100, 300, 200}, {0, 100}},     // off the left
-        {{0, -10, 300, 200}, {0, 0}},         // touching the left, off the top
-        {{900, 100, 300, 200}, {724, 100}},   // off the right
-        {{724, 568, 300, 200}, {724, 568}},   // touching the right and bottom edges
-        {{5000, 5000, 300, 200}, {724, 568}}, // far beyond
-        {{100, 700, 300, 200}, {100, 568}},   // off the bottom
+        {{100, 100, 300, 200}, {100, 100}},    // inside: unchanged
+        {{-50, 100, 300, 200}, {0, 100}},      // off the left
+        {{0, -10, 300, 200}, {0, 0}},          // touching the left, off the top
+        {{900, 100, 300, 200}, {724, 100}},    // off the right
+        {{724, 568, 300, 200}, {724, 568}},    // touching the right and bottom edges
+        {{5000, 5000, 300, 200}, {724, 568}},  // far beyond
+        {{100, 700, 300, 200}, {100, 568}},    // off the bottom
     };
     for (const Case& c : cases)
-        EXPECT_EQ(KeepOnScreenInFullScreen(c.frame, area), c.expected) << c.frame.x() << ","
-                                                                        << c.frame.y();
+        EXPECT_EQ(KeepOnScreenInFullScreen(c.frame, area), c.expected)
+            << c.frame.x() << "," << c.frame.y();
     // A window larger than the area ends flush with the right and bottom edges.
     EXPECT_EQ(KeepOnScreenInFullScreen(QRect(50, 50, 1200, 900), area), QPoint(-176, -132));
 }
@@ -340,17 +340,18 @@ TEST_P(BossKey, HidesSilentlyAndComesBackPausedWithTheSoundItHad) {
     EXPECT_EQ(w.Form.Panel2->isVisible(), c.gameRunning);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Presses, BossKey,
-    ::testing::Values(BossCase{true, true, Qt::LeftButton}, BossCase{false, true, Qt::LeftButton},
-                      BossCase{true, true, Qt::RightButton}, BossCase{false, false, Qt::RightButton},
-                      BossCase{true, false, Qt::LeftButton}),
-    [](const ::testing::TestParamInfo<BossCase>& info) {
-        const BossCase& c = info.param;
-        return std::string(c.sound ? "SoundOn" : "SoundOff") +
-               (c.gameRunning ? "Running" : "NoGame") +
-               (c.button == Qt::LeftButton ? "LeftPress" : "RightPress");
-    });
+INSTANTIATE_TEST_SUITE_P(Presses, BossKey,
+                         ::testing::Values(BossCase{true, true, Qt::LeftButton},
+                                           BossCase{false, true, Qt::LeftButton},
+                                           BossCase{true, true, Qt::RightButton},
+                                           BossCase{false, false, Qt::RightButton},
+                                           BossCase{true, false, Qt::LeftButton}),
+                         [](const ::testing::TestParamInfo<BossCase>& info) {
+                             const BossCase& c = info.param;
+                             return std::string(c.sound ? "SoundOn" : "SoundOff") +
+                                    (c.gameRunning ? "Running" : "NoGame") +
+                                    (c.button == Qt::LeftButton ? "LeftPress" : "RightPress");
+                         });
 
 TEST(BossKeyMore, ASecondPressWhileHiddenKeepsTheSoundSetting) {
     TWindow w;
@@ -393,8 +394,8 @@ TEST(BossKeyMore, FullScreenComesBackFullScreen) {
 
 TEST(BossKeyMore, TheTipIsTheCaptionCutTo63Characters) {
     TWindow w;
-    const QString longCaption = QStringLiteral("Очень длинный заголовок окна игры, ") +
-                                QString(80, QLatin1Char('x'));
+    const QString longCaption =
+        QStringLiteral("Очень длинный заголовок окна игры, ") + QString(80, QLatin1Char('x'));
     w.Form.setWindowTitle(longCaption);
     w.Form.show();
     w.Form.HideFromBoss();
@@ -405,8 +406,8 @@ TEST(BossKeyMore, TheTipIsTheCaptionCutTo63Characters) {
     EXPECT_EQ(TTrayIcon::CutTip(QString(63, QLatin1Char('a'))), QString(63, QLatin1Char('a')));
     EXPECT_EQ(TTrayIcon::CutTip(QStringLiteral("Brikolo")), QStringLiteral("Brikolo"));
     // A character of two code units is not cut in half.
-    const QString pair = QString(62, QLatin1Char('a')) + QString::fromUcs4(U"\U0001F3B2") +
-                         QStringLiteral("b");
+    const QString pair =
+        QString(62, QLatin1Char('a')) + QString::fromUcs4(U"\U0001F3B2") + QStringLiteral("b");
     EXPECT_EQ(TTrayIcon::CutTip(pair), QString(62, QLatin1Char('a')));
 }
 

@@ -18,7 +18,7 @@ namespace brikolo::testing {
 // The system's Python, which carries the SMTP server module.
 inline QString SystemPython() {
     return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                              : QStringLiteral("python3");
+                                                             : QStringLiteral("python3");
 }
 
 inline quint16 FreePort() {
@@ -40,7 +40,7 @@ inline bool WaitForPort(quint16 port, int ms = 15000) {
 }
 
 class TLoopbackServer {
-public:
+  public:
     ~TLoopbackServer() { Stop(); }
     void Stop() {
         if (Process && Process->state() != QProcess::NotRunning) {
@@ -66,14 +66,17 @@ public:
 
 // Serves the files of Root at http://127.0.0.1:Port/.
 class THttpServer : public TLoopbackServer {
-public:
+  public:
     QTemporaryDir Root;
     bool Start() {
-        return TLoopbackServer::Start({QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("{port}"),
-                                       QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
-                                       QStringLiteral("--directory"), Root.path()});
+        return TLoopbackServer::Start({QStringLiteral("-m"), QStringLiteral("http.server"),
+                                       QStringLiteral("{port}"), QStringLiteral("--bind"),
+                                       QStringLiteral("127.0.0.1"), QStringLiteral("--directory"),
+                                       Root.path()});
     }
-    QString Url(const QString& file) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(Port).arg(file); }
+    QString Url(const QString& file) const {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(Port).arg(file);
+    }
     void Put(const QString& name, const QByteArray& bytes) const {
         QFile f(Root.filePath(name));
         f.open(QIODevice::WriteOnly);
@@ -83,13 +86,13 @@ public:
 
 // Accepts every mail on 127.0.0.1:Port and keeps it in a Maildir.
 class TSmtpServer : public TLoopbackServer {
-public:
+  public:
     QTemporaryDir Box;
     bool Start() {
-        return TLoopbackServer::Start({QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"),
-                                       QStringLiteral("-l"), QStringLiteral("127.0.0.1:{port}"),
-                                       QStringLiteral("-c"), QStringLiteral("aiosmtpd.handlers.Mailbox"),
-                                       Box.filePath(QStringLiteral("mail"))});
+        return TLoopbackServer::Start(
+            {QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"),
+             QStringLiteral("-l"), QStringLiteral("127.0.0.1:{port}"), QStringLiteral("-c"),
+             QStringLiteral("aiosmtpd.handlers.Mailbox"), Box.filePath(QStringLiteral("mail"))});
     }
     QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(Port); }
     // The raw messages received so far.

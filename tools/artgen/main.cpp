@@ -20,7 +20,8 @@ namespace {
 bool save(const QImage& image, const QString& path, const char* format) {
     QImageWriter writer(path, format);
     if (!writer.write(image)) {
-        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path),
+                     qPrintable(writer.errorString()));
         return false;
     }
     return true;
@@ -42,7 +43,8 @@ bool writeResourceList(const QString& root) {
     for (const QString sub : {"images", "sounds"}) {
         const QStringList files = QDir(root + "/" + sub).entryList(QDir::Files, QDir::Name);
         for (const QString& f : files)
-            text += QString("    <file alias=\"%1\">%2/%3</file>\n").arg(QFileInfo(f).completeBaseName(), sub, f);
+            text += QString("    <file alias=\"%1\">%2/%3</file>\n")
+                        .arg(QFileInfo(f).completeBaseName(), sub, f);
     }
     text += "</qresource>\n</RCC>\n";
     QFile out(root + "/gameresources.qrc");
@@ -61,7 +63,8 @@ int main(int argc, char** argv) {
     if (args.size() == 4 && args[1] == "--sheet")
         return art::writeContactSheets(args[2], args[3]) ? 0 : 1;
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: artgen <resources dir> | artgen --sheet <resources dir> <prefix>\n");
+        std::fprintf(stderr,
+                     "usage: artgen <resources dir> | artgen --sheet <resources dir> <prefix>\n");
         return 2;
     }
     const QString root = args[1];

@@ -36,9 +36,15 @@ QColor mix(const QColor& a, const QColor& b, double t) {
                             static_cast<float>(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
-QColor lighter(const QColor& c, double t) { return mix(c, QColor(255, 255, 255, c.alpha()), t); }
-QColor darker(const QColor& c, double t) { return mix(c, QColor(14, 12, 18, c.alpha()), t); }
-QColor ink() { return QColor(24, 20, 28); }
+QColor lighter(const QColor& c, double t) {
+    return mix(c, QColor(255, 255, 255, c.alpha()), t);
+}
+QColor darker(const QColor& c, double t) {
+    return mix(c, QColor(14, 12, 18, c.alpha()), t);
+}
+QColor ink() {
+    return QColor(24, 20, 28);
+}
 
 QPainterPath starPath(QPointF c, double outer, double inner, int points, double rotationDeg) {
     QPainterPath path;
@@ -73,9 +79,11 @@ QPainterPath heartPath(const QRectF& r) {
     const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
     QPainterPath path;
     path.moveTo(x + w * 0.5, y + h * 0.98);
-    path.cubicTo(x + w * 0.12, y + h * 0.70, x - w * 0.02, y + h * 0.45, x + w * 0.04, y + h * 0.25);
+    path.cubicTo(x + w * 0.12, y + h * 0.70, x - w * 0.02, y + h * 0.45, x + w * 0.04,
+                 y + h * 0.25);
     path.cubicTo(x + w * 0.10, y + h * 0.02, x + w * 0.42, y - h * 0.02, x + w * 0.5, y + h * 0.22);
-    path.cubicTo(x + w * 0.58, y - h * 0.02, x + w * 0.90, y + h * 0.02, x + w * 0.96, y + h * 0.25);
+    path.cubicTo(x + w * 0.58, y - h * 0.02, x + w * 0.90, y + h * 0.02, x + w * 0.96,
+                 y + h * 0.25);
     path.cubicTo(x + w * 1.02, y + h * 0.45, x + w * 0.88, y + h * 0.70, x + w * 0.5, y + h * 0.98);
     path.closeSubpath();
     return path;
@@ -112,42 +120,61 @@ QPainterPath symbolPath(int symbol, const QRectF& r) {
     const double s = std::min(r.width(), r.height()) / 2.0;
     QPainterPath path;
     switch (((symbol % 12) + 12) % 12) {
-    case 0: path.addEllipse(c, s * 0.9, s * 0.9); break;
-    case 1: path = regularPolygon(c + QPointF(0, s * 0.15), s * 1.05, 3); break;
-    case 2: path = starPath(c + QPointF(0, s * 0.06), s * 1.05, s * 0.45, 5); break;
-    case 3: path = regularPolygon(c, s * 1.0, 4); break;
-    case 4: path = roundedRect(QRectF(c.x() - s * 0.78, c.y() - s * 0.78, s * 1.56, s * 1.56), s * 0.12); break;
-    case 5: path = heartPath(QRectF(c.x() - s, c.y() - s * 0.9, 2 * s, 1.9 * s)); break;
-    case 6: path = dropPath(QRectF(c.x() - s * 0.72, c.y() - s, s * 1.44, 2 * s)); break;
-    case 7: {
-        const double t = s * 0.34;
-        QPainterPath across;
-        path.addRect(QRectF(c.x() - t, c.y() - s * 0.95, 2 * t, 1.9 * s));
-        across.addRect(QRectF(c.x() - s * 0.95, c.y() - t, 1.9 * s, 2 * t));
-        path = path.united(across);
-        break;
-    }
-    case 8: {
-        const double t = s * 0.3;
-        QPainterPath bar;
-        bar.addRect(QRectF(-t, -s * 1.1, 2 * t, 2.2 * s));
-        QTransform a, b;
-        a.translate(c.x(), c.y());
-        a.rotate(45);
-        b.translate(c.x(), c.y());
-        b.rotate(-45);
-        path = a.map(bar).united(b.map(bar));
-        break;
-    }
-    case 9: path = regularPolygon(c, s * 0.98, 6, 0); break;
-    case 10: path = crescentPath(QRectF(c.x() - s * 0.95, c.y() - s * 0.9, 1.8 * s, 1.8 * s)); break;
-    case 11: {
-        path.addEllipse(c, s * 0.92, s * 0.92);
-        QPainterPath hole;
-        hole.addEllipse(c, s * 0.45, s * 0.45);
-        path = path.subtracted(hole);
-        break;
-    }
+        case 0:
+            path.addEllipse(c, s * 0.9, s * 0.9);
+            break;
+        case 1:
+            path = regularPolygon(c + QPointF(0, s * 0.15), s * 1.05, 3);
+            break;
+        case 2:
+            path = starPath(c + QPointF(0, s * 0.06), s * 1.05, s * 0.45, 5);
+            break;
+        case 3:
+            path = regularPolygon(c, s * 1.0, 4);
+            break;
+        case 4:
+            path = roundedRect(QRectF(c.x() - s * 0.78, c.y() - s * 0.78, s * 1.56, s * 1.56),
+                               s * 0.12);
+            break;
+        case 5:
+            path = heartPath(QRectF(c.x() - s, c.y() - s * 0.9, 2 * s, 1.9 * s));
+            break;
+        case 6:
+            path = dropPath(QRectF(c.x() - s * 0.72, c.y() - s, s * 1.44, 2 * s));
+            break;
+        case 7: {
+            const double t = s * 0.34;
+            QPainterPath across;
+            path.addRect(QRectF(c.x() - t, c.y() - s * 0.95, 2 * t, 1.9 * s));
+            across.addRect(QRectF(c.x() - s * 0.95, c.y() - t, 1.9 * s, 2 * t));
+            path = path.united(across);
+            break;
+        }
+        case 8: {
+            const double t = s * 0.3;
+            QPainterPath bar;
+            bar.addRect(QRectF(-t, -s * 1.1, 2 * t, 2.2 * s));
+            QTransform a, b;
+            a.translate(c.x(), c.y());
+            a.rotate(45);
+            b.translate(c.x(), c.y());
+            b.rotate(-45);
+            path = a.map(bar).united(b.map(bar));
+            break;
+        }
+        case 9:
+            path = regularPolygon(c, s * 0.98, 6, 0);
+            break;
+        case 10:
+            path = crescentPath(QRectF(c.x() - s * 0.95, c.y() - s * 0.9, 1.8 * s, 1.8 * s));
+            break;
+        case 11: {
+            path.addEllipse(c, s * 0.92, s * 0.92);
+            QPainterPath hole;
+            hole.addEllipse(c, s * 0.45, s * 0.45);
+            path = path.subtracted(hole);
+            break;
+        }
     }
     return path;
 }
@@ -156,8 +183,7 @@ QPainterPath textPath(const QString& text, const QFont& font, const QRectF& r, d
     QPainterPath path;
     path.addText(0, 0, font, text);
     const QRectF b = path.boundingRect();
-    if (b.isEmpty())
-        return path;
+    if (b.isEmpty()) return path;
     const double kx = r.width() / b.width(), ky = r.height() / b.height();
     const double k = std::min(kx, ky);
     QTransform t;
@@ -248,8 +274,8 @@ void gloss(QPainter& p, const QPainterPath& clip, double strength) {
     p.restore();
 }
 
-QImage supersampled(int w, int h, const QColor& background, const std::function<void(QPainter&)>& paint,
-                    int factor) {
+QImage supersampled(int w, int h, const QColor& background,
+                    const std::function<void(QPainter&)>& paint, int factor) {
     QImage big(w * factor, h * factor, QImage::Format_ARGB32_Premultiplied);
     big.fill(background);
     {
@@ -267,7 +293,8 @@ QImage supersampled(int w, int h, const QColor& background, const std::function<
         for (int x = 0; x < w; ++x) {
             int r = 0, g = 0, b = 0;
             for (int dy = 0; dy < factor; ++dy) {
-                const QRgb* line = reinterpret_cast<const QRgb*>(big.constScanLine(y * factor + dy));
+                const QRgb* line =
+                    reinterpret_cast<const QRgb*>(big.constScanLine(y * factor + dy));
                 for (int dx = 0; dx < factor; ++dx) {
                     const QRgb c = line[x * factor + dx];
                     r += qRed(c);

@@ -36,7 +36,8 @@ QPainterPath symbolPath(int symbol, const QRectF& r);
 
 // Text as an outline path scaled to fit r, centred. A glyph too wide for r
 // may be drawn up to `stretch` times taller than its own proportions.
-QPainterPath textPath(const QString& text, const QFont& font, const QRectF& r, double stretch = 1.0);
+QPainterPath textPath(const QString& text, const QFont& font, const QRectF& r,
+                      double stretch = 1.0);
 
 // A bevelled, glossy square piece.
 void glossyTile(QPainter& p, const QRectF& r, double radius, const QColor& base);

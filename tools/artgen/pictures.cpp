@@ -17,7 +17,7 @@ namespace {
 
 // Value noise on a lattice that wraps, so the tile repeats seamlessly.
 class WrapNoise {
-public:
+  public:
     WrapNoise(int cells, unsigned seed) : n_(cells), v_(static_cast<std::size_t>(cells * cells)) {
         std::mt19937 rng(seed);
         std::uniform_real_distribution<double> d(-1.0, 1.0);
@@ -28,11 +28,12 @@ public:
         const double x = u * n_, y = v * n_;
         const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
         const double fx = smooth(x - x0), fy = smooth(y - y0);
-        const double a = val(x0, y0), b = val(x0 + 1, y0), c = val(x0, y0 + 1), d = val(x0 + 1, y0 + 1);
+        const double a = val(x0, y0), b = val(x0 + 1, y0), c = val(x0, y0 + 1),
+                     d = val(x0 + 1, y0 + 1);
         return (a * (1 - fx) + b * fx) * (1 - fy) + (c * (1 - fx) + d * fx) * fy;
     }
 
-private:
+  private:
     static double smooth(double t) { return t * t * (3 - 2 * t); }
     double val(int x, int y) const {
         x = ((x % n_) + n_) % n_;
@@ -46,7 +47,8 @@ private:
 bool save(const QImage& image, const QString& path, const char* format) {
     QImageWriter writer(path, format);
     if (!writer.write(image)) {
-        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path),
+                     qPrintable(writer.errorString()));
         return false;
     }
     return true;
@@ -89,7 +91,8 @@ QImage digits() {
             p.fillRect(cell, wheel);
             p.fillRect(QRectF(cell.left(), 0, 0.6, 22), QColor(0, 0, 0, 150));
             p.fillRect(QRectF(cell.right() - 0.6, 0, 0.6, 22), QColor(0, 0, 0, 150));
-            const QPainterPath glyph = textPath(QString::number(d), f, QRectF(cell.left() + 3.5, 3, 11, 16));
+            const QPainterPath glyph =
+                textPath(QString::number(d), f, QRectF(cell.left() + 3.5, 3, 11, 16));
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(255, 160, 40, 70));
             p.drawPath(QPainterPathStroker(QPen(Qt::black, 2.2)).createStroke(glyph).united(glyph));
@@ -150,8 +153,8 @@ QImage checkBox(bool ticked, bool hover) {
             tick.lineTo(5.4, 9.2);
             tick.lineTo(10.2, 3.4);
             p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(hover ? QColor(190, 20, 20) : QColor(20, 40, 130), 1.9, Qt::SolidLine, Qt::RoundCap,
-                          Qt::RoundJoin));
+            p.setPen(QPen(hover ? QColor(190, 20, 20) : QColor(20, 40, 130), 1.9, Qt::SolidLine,
+                          Qt::RoundCap, Qt::RoundJoin));
             p.drawPath(tick);
         }
     });
@@ -179,7 +182,8 @@ QImage languageMark(bool cyrillic) {
         QFont f("DejaVu Sans");
         f.setBold(true);
         f.setPixelSize(64);
-        const QPainterPath letter = textPath(cyrillic ? QString::fromUtf16(u"Я") : QString("A"), f, QRectF(4.5, 2.6, 7, 8));
+        const QPainterPath letter =
+            textPath(cyrillic ? QString::fromUtf16(u"Я") : QString("A"), f, QRectF(4.5, 2.6, 7, 8));
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         p.drawPath(letter);
@@ -200,7 +204,8 @@ QImage appIcon(int size) {
         for (int i = 0; i < 4; ++i) {
             const QRectF r(0.5 + (i % 2) * 16, 0.5 + (i / 2) * 16, 15, 15);
             glossyTile(p, r, 3, kindColour(kinds[static_cast<std::size_t>(i)]));
-            const QPainterPath sym = symbolPath(kinds[static_cast<std::size_t>(i)], r.adjusted(4, 4, -4, -4));
+            const QPainterPath sym =
+                symbolPath(kinds[static_cast<std::size_t>(i)], r.adjusted(4, 4, -4, -4));
             emboss(p, sym, lighter(kindColour(kinds[static_cast<std::size_t>(i)]), 0.75), 0.5);
         }
     }

@@ -6,13 +6,13 @@
 
 namespace art {
 
-QImage background();        // BG, 119 x 119, tiles without a seam
-QImage digits();            // DIGITAL, 180 x 22
-QImage dynamite();          // DYNAMITE, 16 x 16
+QImage background();                       // BG, 119 x 119, tiles without a seam
+QImage digits();                           // DIGITAL, 180 x 22
+QImage dynamite();                         // DYNAMITE, 16 x 16
 QImage checkBox(bool ticked, bool hover);  // CB_*, 13 x 13
 QImage languageMark(bool cyrillic);        // BM_MENU_RUS / BM_MENU_LAT, 16 x 16
-QImage appIcon(int size);   // the window icon
-QImage faces();             // FACES, 224 x 960, 7 x 30 portraits
+QImage appIcon(int size);                  // the window icon
+QImage faces();                            // FACES, 224 x 960, 7 x 30 portraits
 
 // Writes all of the above into dir (the skins are written by the caller).
 bool writePictures(const QString& dir);

@@ -24,7 +24,9 @@ struct Box {
     }
 };
 
-int channel(QRgb c, int ch) { return ch == 0 ? qRed(c) : ch == 1 ? qGreen(c) : qBlue(c); }
+int channel(QRgb c, int ch) {
+    return ch == 0 ? qRed(c) : ch == 1 ? qGreen(c) : qBlue(c);
+}
 
 long dist2(QRgb a, QRgb b) {
     // Weighted so errors in green (what the eye sees best) cost most.
@@ -61,14 +63,20 @@ QImage toIndexed8(const QImage& source, QRgb reserved) {
             for (std::size_t i = 0; i < boxes.size(); ++i) {
                 if (boxes[i].px.size() < 2) continue;
                 const int r = std::max({boxes[i].range(0), boxes[i].range(1), boxes[i].range(2)});
-                const long score = static_cast<long>(r) * static_cast<long>(std::sqrt(double(boxes[i].px.size())) + 1);
-                if (r > 0 && score > bestScore) { bestScore = score; best = i; }
+                const long score = static_cast<long>(r) *
+                                   static_cast<long>(std::sqrt(double(boxes[i].px.size())) + 1);
+                if (r > 0 && score > bestScore) {
+                    bestScore = score;
+                    best = i;
+                }
             }
             if (bestScore < 0) break;
             Box& b = boxes[best];
             int ch = 0;
-            for (int c = 1; c < 3; ++c) if (b.range(c) > b.range(ch)) ch = c;
-            std::sort(b.px.begin(), b.px.end(), [ch](QRgb a, QRgb c) { return channel(a, ch) < channel(c, ch); });
+            for (int c = 1; c < 3; ++c)
+                if (b.range(c) > b.range(ch)) ch = c;
+            std::sort(b.px.begin(), b.px.end(),
+                      [ch](QRgb a, QRgb c) { return channel(a, ch) < channel(c, ch); });
             Box other;
             const std::size_t half = b.px.size() / 2;
             other.px.assign(b.px.begin() + static_cast<long>(half), b.px.end());
@@ -78,7 +86,11 @@ QImage toIndexed8(const QImage& source, QRgb reserved) {
         for (const Box& b : boxes) {
             if (b.px.empty()) continue;
             long r = 0, g = 0, bl = 0;
-            for (QRgb c : b.px) { r += qRed(c); g += qGreen(c); bl += qBlue(c); }
+            for (QRgb c : b.px) {
+                r += qRed(c);
+                g += qGreen(c);
+                bl += qBlue(c);
+            }
             const long n = static_cast<long>(b.px.size());
             palette.push_back(qRgb(int(r / n), int(g / n), int(bl / n)));
         }
@@ -89,18 +101,26 @@ QImage toIndexed8(const QImage& source, QRgb reserved) {
                 long bd = std::numeric_limits<long>::max();
                 for (std::size_t i = 0; i < palette.size(); ++i) {
                     const long d = dist2(c, palette[i]);
-                    if (d < bd) { bd = d; bi = i; }
+                    if (d < bd) {
+                        bd = d;
+                        bi = i;
+                    }
                 }
-                sums[bi][0] += qRed(c) * n; sums[bi][1] += qGreen(c) * n; sums[bi][2] += qBlue(c) * n; sums[bi][3] += n;
+                sums[bi][0] += qRed(c) * n;
+                sums[bi][1] += qGreen(c) * n;
+                sums[bi][2] += qBlue(c) * n;
+                sums[bi][3] += n;
             }
             for (std::size_t i = 0; i < palette.size(); ++i)
                 if (sums[i][3] > 0)
-                    palette[i] = qRgb(int(sums[i][0] / sums[i][3]), int(sums[i][1] / sums[i][3]), int(sums[i][2] / sums[i][3]));
+                    palette[i] = qRgb(int(sums[i][0] / sums[i][3]), int(sums[i][1] / sums[i][3]),
+                                      int(sums[i][2] / sums[i][3]));
         }
     }
     // No entry but the reserved one may equal it.
     for (QRgb& c : palette)
-        if ((c | 0xFF000000u) == reserved) c = qRgb(std::min(255, qRed(c) + 1), qGreen(c), qBlue(c));
+        if ((c | 0xFF000000u) == reserved)
+            c = qRgb(std::min(255, qRed(c) + 1), qGreen(c), qBlue(c));
 
     QList<QRgb> table;
     table.push_back(reserved);
@@ -112,14 +132,20 @@ QImage toIndexed8(const QImage& source, QRgb reserved) {
         uchar* line = out.scanLine(y);
         for (int x = 0; x < img.width(); ++x) {
             const QRgb c = img.pixel(x, y) | 0xFF000000u;
-            if (c == reserved) { line[x] = 0; continue; }
+            if (c == reserved) {
+                line[x] = 0;
+                continue;
+            }
             auto it = cache.find(c);
             if (it == cache.end()) {
                 int bi = 1;
                 long bd = std::numeric_limits<long>::max();
                 for (int i = 1; i < table.size(); ++i) {
                     const long d = dist2(c, table[i]);
-                    if (d < bd) { bd = d; bi = i; }
+                    if (d < bd) {
+                        bd = d;
+                        bi = i;
+                    }
                 }
                 it = cache.emplace(c, bi).first;
             }

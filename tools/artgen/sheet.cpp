@@ -31,7 +31,9 @@ QImage adjustSaturation(const QImage& image, int amount) {
 }
 
 QImage simulateDeuteranopia(const QImage& image) {
-    auto toLinear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    auto toLinear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
     auto toSrgb = [](double v) {
         v = std::clamp(v, 0.0, 1.0);
         return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
@@ -47,7 +49,8 @@ QImage simulateDeuteranopia(const QImage& image) {
                                  toLinear(qBlue(line[x]) / 255.0)};
             int o[3];
             for (int i = 0; i < 3; ++i)
-                o[i] = static_cast<int>(std::lround(255 * toSrgb(m[i][0] * c[0] + m[i][1] * c[1] + m[i][2] * c[2])));
+                o[i] = static_cast<int>(
+                    std::lround(255 * toSrgb(m[i][0] * c[0] + m[i][1] * c[1] + m[i][2] * c[2])));
             line[x] = qRgb(o[0], o[1], o[2]);
         }
     }
@@ -80,7 +83,8 @@ QImage sheet(const std::vector<QImage>& strips, const QString& title) {
 bool writeContactSheets(const QString& resourceDir, const QString& prefix) {
     std::vector<QImage> plain, sat, deut;
     for (int s = 0; s < kSkinCount; ++s) {
-        const QString path = QString("%1/images/BM_%2.bmp").arg(resourceDir).arg(s, 2, 10, QChar('0'));
+        const QString path =
+            QString("%1/images/BM_%2.bmp").arg(resourceDir).arg(s, 2, 10, QChar('0'));
         QImage strip(path);
         if (strip.isNull()) {
             std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
@@ -105,7 +109,8 @@ bool writeContactSheets(const QString& resourceDir, const QString& prefix) {
         for (int x = 0; x < 10; ++x)
             for (int y = 0; y < 10; ++y) {
                 const int k = static_cast<int>(rng() % 12);
-                p.drawImage(QPoint(ox + x * 32, oy + y * 32), sat[static_cast<std::size_t>(s)], QRect(k * 32, 0, 32, 32));
+                p.drawImage(QPoint(ox + x * 32, oy + y * 32), sat[static_cast<std::size_t>(s)],
+                            QRect(k * 32, 0, 32, 32));
             }
     }
     p.end();
@@ -124,7 +129,8 @@ bool writeContactSheets(const QString& resourceDir, const QString& prefix) {
                 if ((keyed.pixel(x, y) & 0xFFFFFFu) == 0x010101u) keyed.setPixel(x, y, 0);
         const int ox = (s % 4) * 136 + 4, oy = (s / 4) * 104 + 4;
         for (int k = 0; k < 12; ++k)
-            pp.drawImage(QPoint(ox + (k % 4) * 32, oy + (k / 4) * 32), keyed, QRect(k * 32, 0, 32, 32));
+            pp.drawImage(QPoint(ox + (k % 4) * 32, oy + (k / 4) * 32), keyed,
+                         QRect(k * 32, 0, 32, 32));
     }
     pp.end();
     return panel.save(prefix + "-panel.png") && ok;

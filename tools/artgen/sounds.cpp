@@ -20,7 +20,8 @@ std::vector<double> silence(double seconds) {
 
 // Adds a tone of frequency f (Hz) with a bell's inharmonic partials, struck at t0.
 void bell(std::vector<double>& out, double t0, double f, double gain, double decay) {
-    static const double partial[][3] = {{1.0, 1.0, 1.0}, {2.76, 0.35, 2.2}, {5.40, 0.15, 3.5}, {2.0, 0.25, 1.5}};
+    static const double partial[][3] = {
+        {1.0, 1.0, 1.0}, {2.76, 0.35, 2.2}, {5.40, 0.15, 3.5}, {2.0, 0.25, 1.5}};
     const std::size_t start = static_cast<std::size_t>(t0 * kRate);
     for (std::size_t i = start; i < out.size(); ++i) {
         const double t = (i - start) / kRate;
@@ -64,16 +65,18 @@ std::vector<double> click() {
     auto s = silence(0.045);
     for (std::size_t i = 0; i < s.size(); ++i) {
         const double t = i / kRate;
-        s[i] = std::exp(-t / 0.006) * (std::sin(2 * M_PI * 1850 * t) + 0.4 * std::sin(2 * M_PI * 3700 * t));
+        s[i] = std::exp(-t / 0.006) *
+               (std::sin(2 * M_PI * 1850 * t) + 0.4 * std::sin(2 * M_PI * 3700 * t));
     }
-    noise(s, 0, 0.01, 0.35, 5000, [](double x) { return 1 - x; }, 1);
+    noise(
+        s, 0, 0.01, 0.35, 5000, [](double x) { return 1 - x; }, 1);
     normalise(s, 0.55);
     return s;
 }
 
 std::vector<double> yes() {
     auto s = silence(0.5);
-    bell(s, 0.0, 1318.5, 0.8, 0.18);  // E6
+    bell(s, 0.0, 1318.5, 0.8, 0.18);   // E6
     bell(s, 0.09, 1760.0, 0.9, 0.22);  // A6
     normalise(s, 0.6);
     return s;
@@ -110,7 +113,8 @@ std::vector<double> hide() {
         phase += 2 * M_PI * f / kRate;
         s[i] = std::exp(-t / 0.03) * std::sin(phase);
     }
-    noise(s, 0, 0.006, 0.25, 7000, [](double x) { return 1 - x; }, 4);
+    noise(
+        s, 0, 0.006, 0.25, 7000, [](double x) { return 1 - x; }, 4);
     normalise(s, 0.6);
     return s;
 }
@@ -158,8 +162,11 @@ std::vector<double> blast() {
         phase += 2 * M_PI * f / kRate;
         s[i] = 1.0 * std::exp(-t / 0.18) * std::sin(phase);
     }
-    noise(s, 0, 1.05, 1.6, 500, [](double x) { return std::min(1.0, x * 60) * std::exp(-x * 4.0); }, 6);
-    noise(s, 0, 0.08, 0.6, 3500, [](double x) { return 1 - x; }, 7);
+    noise(
+        s, 0, 1.05, 1.6, 500, [](double x) { return std::min(1.0, x * 60) * std::exp(-x * 4.0); },
+        6);
+    noise(
+        s, 0, 0.08, 0.6, 3500, [](double x) { return 1 - x; }, 7);
     normalise(s, 0.85);
     return s;
 }
@@ -186,7 +193,8 @@ void put32(QByteArray& b, std::uint32_t v) {
 }  // namespace
 
 QStringList soundNames() {
-    return {"WAV_CLICK", "WAV_YES", "WAV_CHANGE", "WAV_HIDE", "WAV_MIX", "WAV_ADD_BOMB", "WAV_BLAST", "WAV_BONUS"};
+    return {"WAV_CLICK", "WAV_YES",      "WAV_CHANGE", "WAV_HIDE",
+            "WAV_MIX",   "WAV_ADD_BOMB", "WAV_BLAST",  "WAV_BONUS"};
 }
 
 std::vector<double> synthesise(const QString& name) {
@@ -220,7 +228,8 @@ bool writeSounds(const QString& dir) {
         b.append("data");
         put32(b, dataBytes);
         for (double v : s)
-            put16(b, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767))));
+            put16(b, static_cast<std::uint16_t>(
+                         static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767))));
         QFile f(dir + "/" + name + ".wav");
         if (!f.open(QIODevice::WriteOnly) || f.write(b) != b.size()) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
