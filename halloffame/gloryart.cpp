@@ -19,16 +19,14 @@ std::uint16_t To565(QRgb c) {
 }
 
 QImage LoadPicture(const char* name) {
-    InitGameResources();
-    QImage img(QString::fromLatin1(name));
-    return img.convertToFormat(QImage::Format_RGB32);
+    return GamePicture(QString::fromLatin1(name)).convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace
 
 const QImage& FacesPicture() {
     static const QImage faces = [] {
-        QImage img = LoadPicture(":/FACES");
+        QImage img = LoadPicture("FACES");
         // A missing picture must not send the grid outside its buffer.
         if (img.width() < FaceColumns * FacePixels || img.height() < FaceRows * FacePixels) {
             QImage blank(FaceColumns * FacePixels, FaceRows * FacePixels, QImage::Format_RGB32);
@@ -61,7 +59,7 @@ QImage DoubleSizeFaces() {
 }
 
 const QImage& BackgroundPicture() {
-    static const QImage bg = LoadPicture(":/BG");
+    static const QImage bg = LoadPicture("BG");
     return bg;
 }
 

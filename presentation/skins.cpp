@@ -1,4 +1,5 @@
 #include "skins.h"
+#include "resources/gameresources.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
@@ -26,7 +27,7 @@ const std::array<TSkinInfo, SkinCount> Skins = {{
 }};
 
 QString SkinResourceName(int index) {
-    return QStringLiteral(":/BM_%1").arg(index, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("BM_%1").arg(index, 2, 10, QLatin1Char('0'));
 }
 
 void ApplyPictureOrder(QImage& strip, const TPictureOrder& order) {
@@ -73,7 +74,7 @@ void AdjustSaturation(QImage& image, int amount) {
 }
 
 void TSkins::LoadBitmap(TPixelBuffer& strip) const {
-    QImage bitmap(SkinResourceName(Index_));
+    QImage bitmap = GamePicture(SkinResourceName(Index_));
     if (bitmap.isNull()) {
         // A missing set would leave the field blank; a grey strip keeps it playable.
         bitmap = QImage(384, 32, QImage::Format_RGB32);

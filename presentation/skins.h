@@ -22,7 +22,7 @@ struct TSkinInfo {
 };
 extern const std::array<TSkinInfo, SkinCount> Skins;
 
-// Resource name of a set: "BM_" and two digits.
+// Picture name of a set: "BM_" and two digits.
 QString SkinResourceName(int index);
 
 using TPictureOrder = std::array<std::uint8_t, 12>;

@@ -4,6 +4,7 @@
 
 #include "formgame.h"
 #include "helpviewer.h"
+#include "resources/gameresources.h"
 #include "trayicon.h"
 
 namespace brikolo {
@@ -20,7 +21,7 @@ void TFormGame::HideFromBoss() {
     Settings.Sound = false;
     QIcon icon = windowIcon();
     if (icon.isNull()) icon = QApplication::windowIcon();
-    if (icon.isNull()) icon = QIcon(QStringLiteral(":/MAINICON_32"));
+    if (icon.isNull()) icon = QIcon(QPixmap::fromImage(GamePicture(QStringLiteral("MAINICON_32"))));
     TrayIcon->OnPress = [this](TTrayPress) { ShowAfterBoss(); };
     TrayIcon->AddTrayIcon(icon, windowTitle());
     // Hiding the main window also takes its task-bar button away; an open

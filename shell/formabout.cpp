@@ -14,6 +14,7 @@
 
 #include "formmsgbox.h"
 #include "platform/inifile.h"
+#include "resources/gameresources.h"
 #include "settingsfile.h"
 
 namespace brikolo {
@@ -225,7 +226,7 @@ void TFormAbout::Prepare(const TEndpoints& endpoints) {
     Random_.seed(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
     for (TMovingItem& item : Items) NewPath(item);
     QIcon icon = QApplication::windowIcon();
-    if (icon.isNull()) icon = QIcon(QStringLiteral(":/MAINICON_32"));
+    if (icon.isNull()) icon = QIcon(QPixmap::fromImage(GamePicture(QStringLiteral("MAINICON_32"))));
     Image1->setPixmap(icon.pixmap(32, 32));
     Timer1->start();
     labTheVersion->setText(VersionString());

@@ -28,6 +28,7 @@
 #include "halloffame/gloryform.h"
 #include "halloffame/sendresults.h"
 #include "platform/inifile.h"
+#include "resources/gameresources.h"
 #include "settingsfile.h"
 #include "singleinstance.h"
 
@@ -113,7 +114,7 @@ TFormGame::TFormGame(const QStringList& args, QWidget* parent)
 
     // 2..7. Sizes, background, folders and files.
     WindowedClientSize = QSize(ClientWidth, ClientHeight);
-    Background = QImage(QStringLiteral(":/BG"));
+    Background = GamePicture(QStringLiteral("BG"));
     // The game keeps its files beside itself; tests move that folder.
     const QString dirOverride = qEnvironmentVariable("BRIKOLO_GAME_DIR");
     ExeDir = (dirOverride.isEmpty() ? QCoreApplication::applicationDirPath() : dirOverride) +
@@ -289,7 +290,7 @@ void TFormGame::CreateControls() {
     labElementCount = MakeLabel(Client, "labElementCount", QString(), 436, 304);
     AlignSidePanel();
 
-    Dynamite = QImage(QStringLiteral(":/DYNAMITE"));
+    Dynamite = GamePicture(QStringLiteral("DYNAMITE"));
     timerScore = new QTimer(this);
     timerScore->setInterval(10);
     connect(timerScore, &QTimer::timeout, this, [this] { timerScoreTimer(); });
@@ -395,7 +396,7 @@ void TFormGame::CreateMenu() {
     mOptions = item(mService, "mOptions", "Настройка", QKeySequence(Qt::Key_F9),
                     [this] { mOptionsClick(); });
     mLanguage = item(mService, "mLanguage", "Язык", {}, [this] { mLanguageClick(); });
-    mLanguage->setIcon(QIcon(QPixmap(QStringLiteral(":/BM_MENU_RUS"))));
+    mLanguage->setIcon(QIcon(QPixmap::fromImage(GamePicture(QStringLiteral("BM_MENU_RUS")))));
 
     N4 = menuBar()->addMenu(QStringLiteral("?"));
     N4->setObjectName(QStringLiteral("N4"));
@@ -737,7 +738,7 @@ void TFormGame::RefreshSidePanel() {
 }
 
 void TFormGame::PrepareScoreDisplay() {
-    ScoreDisplay.Prepare(QImage(QStringLiteral(":/DIGITAL")));
+    ScoreDisplay.Prepare(GamePicture(QStringLiteral("DIGITAL")));
     DrawScore();
 }
 

@@ -1,4 +1,5 @@
 #include "formmsgbox.h"
+#include "resources/gameresources.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -116,9 +117,9 @@ void TFormMsgBox::SetChecked(bool checked) {
 
 void TFormMsgBox::ShowCheckPicture(bool mouseOver) {
     MouseOver_ = mouseOver;
-    const char* name = Checked_ ? (mouseOver ? ":/CB_ON_MON" : ":/CB_ON_MOFF")
-                                : (mouseOver ? ":/CB_OFF_MON" : ":/CB_OFF_MOFF");
-    _imageCheckBox->setPixmap(QPixmap(QString::fromLatin1(name)));
+    const char* name = Checked_ ? (mouseOver ? "CB_ON_MON" : "CB_ON_MOFF")
+                                : (mouseOver ? "CB_OFF_MON" : "CB_OFF_MOFF");
+    _imageCheckBox->setPixmap(QPixmap::fromImage(GamePicture(QString::fromLatin1(name))));
 }
 
 void TFormMsgBox::ClearButtons() {

@@ -19,7 +19,7 @@ int RunGame(int argc, char** argv, const std::function<void(TFormGame&)>& before
         form.LoadLanguage(form.LanguageDir() + form.FormLanguage->LanguageFile);
     // From the picture itself: a file name would have Qt look its type up
     // in the system's MIME database first, a cost paid at every start.
-    form.setWindowIcon(QIcon(QPixmap(QStringLiteral(":/MAINICON_32"))));
+    form.setWindowIcon(QIcon(QPixmap::fromImage(GamePicture(QStringLiteral("MAINICON_32")))));
     if (beforeShow) beforeShow(form);
     form.show();
     return app.exec();

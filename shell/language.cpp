@@ -16,6 +16,7 @@
 #include "formnewgame.h"
 #include "formoptions.h"
 #include "halloffame/gloryform.h"
+#include "resources/gameresources.h"
 
 namespace brikolo {
 
@@ -116,9 +117,9 @@ void TFormGame::LoadLanguage(const QString& path) {
     LanguageFlags = ReadLanguageFlags(ini);
     Endpoints = EndpointsFor(LanguageFlags);
     // 3.
-    mLanguage->setIcon(
-        QIcon(QPixmap(LanguageFlags.CyrillicAlphabet ? QStringLiteral(":/BM_MENU_RUS")
-                                                     : QStringLiteral(":/BM_MENU_LAT"))));
+    mLanguage->setIcon(QIcon(QPixmap::fromImage(GamePicture(LanguageFlags.CyrillicAlphabet
+                                                                ? QStringLiteral("BM_MENU_RUS")
+                                                                : QStringLiteral("BM_MENU_LAT")))));
     // 4.
     const TApplier mainForm{ini, QStringLiteral("MainForm")};
     ProductName = mainForm.Get("Caption", ProductName);

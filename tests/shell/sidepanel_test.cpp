@@ -138,7 +138,7 @@ TEST(Skins, WithoutShuffleTheOrderStaysAndSetsLoad) {
     EXPECT_EQ(skins.Index(), 15);
     skins.SetSkin(-1, strip);
     EXPECT_EQ(skins.Index(), 15);
-    EXPECT_EQ(SkinResourceName(7), QStringLiteral(":/BM_07"));
+    EXPECT_EQ(SkinResourceName(7), QStringLiteral("BM_07"));
 }
 
 TEST(Skins, ReapplyKeepsTheOrder) {
