@@ -1,6 +1,6 @@
 // The generated artwork beyond the game's own 1x pictures: every picture
-// drawn again for the scale factors 2, 3 and 4, and the icons a desktop
-// shows for the installed program.
+// drawn again for the scale factors 2, 3 and 4, the installer's pictures
+// likewise, and the icons a desktop shows for the installed program.
 #include "resources/gameresources.h"
 
 #include <QColor>
@@ -242,6 +242,39 @@ TEST(ScaledArt, EnlargedPicturesAreTold) {
         EXPECT_GT(MeanAbsDiff(BoxDown(Premultiplied(GamePicture("BM_07", k)), k),
                               Premultiplied(GamePicture("BM_06"))),
                   3.0);
+}
+
+// ---- the installer's pictures ---------------------------------------------
+
+QString InstallerArt(const QString& file) {
+    return QStringLiteral(BRIKOLO_SOURCE_DIR "/installer/art/") + file;
+}
+
+TEST(InstallerArt, SideAndIconAreDrawnAfreshForEachFactor) {
+    for (const char* name : {"side", "icon"}) {
+        const QImage one(InstallerArt(QString("%1.png").arg(name)));
+        ASSERT_FALSE(one.isNull()) << name;
+        std::vector<QImage> averaged;
+        for (int k = 2; k <= 4; ++k) {
+            SCOPED_TRACE(QString("%1@%2x").arg(name).arg(k).toStdString());
+            const QImage big(InstallerArt(QString("%1@%2x.png").arg(name).arg(k)));
+            ASSERT_FALSE(big.isNull());
+            // The side picture keeps its 256 colours at every size.
+            EXPECT_EQ(big.format() == QImage::Format_Indexed8,
+                      one.format() == QImage::Format_Indexed8);
+            // The 1x side picture was cut down to 256 colours by a coarse
+            // fixed conversion (bands across its sky); the larger ones have a
+            // palette fitted to them, so their colours stray further from it.
+            ExpectDrawnAfresh(one, big, k, QString(name) == "side" ? 7.0 : 3.0);
+            averaged.push_back(BoxDown(Premultiplied(big), k));
+#ifdef WITH_INSTALLER_RESOURCES
+            EXPECT_TRUE(QFile::exists(QString(":/installer/%1@%2x.png").arg(name).arg(k)));
+#endif
+        }
+        // Among themselves the larger pictures agree closely.
+        for (std::size_t i = 1; i < averaged.size(); ++i)
+            EXPECT_LE(MeanAbsDiff(averaged[0], averaged[i]), 3.0) << name << " at " << i + 2 << "x";
+    }
 }
 
 // ---- icons for the desktop ------------------------------------------------
