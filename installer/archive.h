@@ -10,10 +10,20 @@
 #include <stdexcept>
 
 // An I/O failure or a damaged chain; the step in progress is abandoned.
+// `message()` is for developers; users are told by the kind, the file and the
+// system's error number.
 class ArchiveError : public std::runtime_error {
   public:
+    enum class TKind { Damaged, Read, Write };
+
     explicit ArchiveError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    ArchiveError(TKind kind, const QString& file, int code, const QString& message)
+        : std::runtime_error(message.toStdString()), Kind(kind), File(file), Code(code) {}
     QString message() const { return QString::fromStdString(what()); }
+
+    TKind Kind = TKind::Damaged;
+    QString File;  // the file that could not be read or written
+    int Code = 0;  // the system's error number for Read and Write
 };
 
 inline constexpr qint64 kCopyChunk = 65000;     // archive <-> .pack copies
@@ -28,13 +38,18 @@ QString PackPath(const QString& target);
 bool CompressFile(const QString& source, const QString& target);
 
 // Writes exactly the unpacked length of decompressed bytes from the packed
-// body in `source` to `target`. On failure `target` is deleted.
+// body in `source` to `target`. On failure `target` is deleted. Work files
+// are written whole and never through a link.
 bool DecompressFile(const QString& source, const QString& target);
+// The same; `writeError` tells a target that could not be written (a full
+// disk, a link at its name) from a body that does not unpack.
+bool DecompressFile(const QString& source, const QString& target, int& writeError);
 
 // Unpacks the record whose back pointer stands at `readPosition` into
 // `target` (through `target`'s ".pack" file) and moves `readPosition` to the
 // back pointer of the record in front of it. Throws ArchiveError on an I/O
-// error or a back pointer that does not point backwards into the file.
+// error, a work file that cannot be written, or a back pointer that does not
+// point backwards into the file. A body that does not unpack leaves no target.
 void ExtractRecord(QFile& archive, qint32& readPosition, const QString& target);
 
 // Steps the read position back over a u16 count field.
@@ -53,6 +68,7 @@ void AppendRecord(QFile& archive, const QString& source);
 
 // Lists: Windows-1251 text, one entry per line, every line ended by CR LF.
 QStringList LoadLines(const QString& path);
+QStringList ListLines(const QByteArray& text);
 QByteArray ListText(const QStringList& entries);  // throws when not encodable
 
 // True when `entry` can be used as a file name inside a folder: no separators,

@@ -42,15 +42,11 @@ class Walker {
         return r;
     }
 
-    quint16 count(qint64& pos) {
-        const qint64 at = pos + 2;  // the u16 just in front of the record read last
-        if (at < imageEnd_) throw ArchiveError(QStringLiteral("no room for a count field"));
-        char b[2];
-        if (!file_.seek(at) || file_.read(b, 2) != 2)
-            throw ArchiveError(QStringLiteral("read error"));
+    // Steps back over a count field without reading it: the number of
+    // entries comes from the list record.
+    void skipCount(qint64& pos) {
+        if (pos + 2 < imageEnd_) throw ArchiveError(QStringLiteral("no room for a count field"));
         pos -= 2;
-        return static_cast<quint16>(static_cast<unsigned char>(b[0]) |
-                                    (static_cast<unsigned char>(b[1]) << 8));
     }
 
     // Inflates a record's body in memory; keeps the bytes only when asked.
@@ -99,11 +95,7 @@ class Walker {
         return kept;
     }
 
-    int lineCount(const QByteArray& text) {
-        QStringList lines = platform::DecodeCp1251(text).split(QStringLiteral("\r\n"));
-        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-        return static_cast<int>(lines.size());
-    }
+    static QStringList lines(const QByteArray& text) { return ListLines(text); }
 
   private:
     QFile& file_;
@@ -133,14 +125,22 @@ ChainCheck VerifySetupArchive(const QString& path) {
         qint64 pos = file.size() - 4;
         const Record options = w.take(pos, "options");
         const Record langList = w.take(pos, "language list");
-        const quint16 langCount = w.count(pos);
+        const QStringList languages = Walker::lines(w.inflateBody(langList, "language list", true));
+        for (const QString& entry : languages)
+            if (!IsBareFileName(entry))
+                throw ArchiveError(
+                    QStringLiteral("the language list names \"%1\", which is not a file name")
+                        .arg(entry));
+        w.skipCount(pos);
         std::vector<Record> langs;
-        for (int i = 0; i < langCount; ++i) langs.push_back(w.take(pos, "language file"));
+        for (qsizetype i = 0; i < languages.size(); ++i)
+            langs.push_back(w.take(pos, "language file"));
         const Record dirList = w.take(pos, "folder list");
         const Record fileList = w.take(pos, "file list");
-        const quint16 fileCount = w.count(pos);
-        std::vector<Record> files;
-        for (int i = 0; i < fileCount; ++i) files.push_back(w.take(pos, "package file"));
+        const QStringList files = Walker::lines(w.inflateBody(fileList, "file list", true));
+        w.skipCount(pos);
+        std::vector<Record> records;
+        for (qsizetype i = 0; i < files.size(); ++i) records.push_back(w.take(pos, "package file"));
         const Record uninstall = w.take(pos, "uninstaller");
         const Record launcher = w.take(pos, "launcher");
         if (launcher.start != imageEnd)
@@ -148,19 +148,14 @@ ChainCheck VerifySetupArchive(const QString& path) {
                 QStringLiteral("the chain does not begin where the executable ends"));
 
         w.inflateBody(options, "options", false);
-        if (w.lineCount(w.inflateBody(langList, "language list", true)) != langCount)
-            throw ArchiveError(
-                QStringLiteral("the language count does not match the language list"));
         for (const Record& r : langs) w.inflateBody(r, "language file", false);
         w.inflateBody(dirList, "folder list", false);
-        if (w.lineCount(w.inflateBody(fileList, "file list", true)) != fileCount)
-            throw ArchiveError(QStringLiteral("the file count does not match the file list"));
-        for (const Record& r : files) w.inflateBody(r, "package file", false);
+        for (const Record& r : records) w.inflateBody(r, "package file", false);
         w.inflateBody(uninstall, "uninstaller", false);
         w.inflateBody(launcher, "launcher", false);
+        check.fileCount = static_cast<int>(files.size());
+        check.languageCount = static_cast<int>(languages.size());
         check.ok = true;
-        check.fileCount = fileCount;
-        check.languageCount = langCount;
     } catch (const ArchiveError& e) {
         check.problem = e.message();
     }

@@ -3,10 +3,14 @@
 #include <QDir>
 
 #include "installer/launcher.h"
+#include "installer/widgets.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStringList arguments = app.arguments();
     arguments.removeFirst();
-    return RunLauncher(arguments, QDir::currentPath(), DefaultLauncherServices());
+    LauncherServices services;
+    services.tell = TellUser;
+    services.start = StartDetached;
+    return RunLauncher(arguments, QDir::currentPath(), services);
 }

@@ -8,6 +8,9 @@
 
 inline const QString kLauncherTitle = QStringLiteral("Uninstall");
 inline const QString kLauncherCopyName = QStringLiteral("un");
+// Tells the started copy the uninstaller's path as the user knows it, for
+// its messages.
+inline constexpr const char* kShownUninstallerVariable = "BRIKOLO_UNINSTALLER_FILE";
 
 struct LauncherServices {
     std::function<void(const QString& title, const QString& text)> tell;
@@ -15,7 +18,8 @@ struct LauncherServices {
     std::function<bool(const QString& program, const QString& folder)> start;
 };
 
-LauncherServices DefaultLauncherServices();
+// Starts `program` in `folder` detached, its output going nowhere.
+bool StartDetached(const QString& program, const QString& folder);
 
 // `arguments` without the program name. Returns the exit code.
 int RunLauncher(const QStringList& arguments, const QString& currentFolder,

@@ -130,7 +130,8 @@ void Validate(const Package& p) {
 // Appends `source` under the name `name`, staged in `stage` so that the work
 // file lands there and never beside the source.
 void AppendAs(QFile& archive, const QDir& stage, const QString& source, const QString& name) {
-    const QString staged = stage.filePath(name);
+    // A fixed name: the entry's own may be one the system refuses.
+    const QString staged = stage.filePath(QStringLiteral("record"));
     QFile::remove(staged);
     if (!source.isEmpty() && QFileInfo(source).isFile()) {
         if (!QFile::copy(source, staged)) Fail(QStringLiteral("cannot stage %1").arg(source));

@@ -3,44 +3,25 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLocale>
 #include <QPainter>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
-#include "installer/archive.h"
-#include "installer/chain.h"
 #include "installer/copypage.h"
+#include "installer/install.h"
+#include "installer/texts.h"
 #include "platform/folders.h"
-#include "platform/inifile.h"
-#include "platform/registry.h"
 
 namespace {
-
-const QString kNtVersionKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion");
-const QString kVersionKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion");
 
 QString WithSlash(QString path) {
     if (!path.endsWith(QChar('/'))) path += QChar('/');
     return path;
-}
-
-// An install folder from the options: backslashes become slashes, "~" is the
-// home folder, and a drive ("C:") stands for the home folder too, so that
-// Windows-style options land in a folder the user owns.
-QString LinuxFolder(QString path) {
-    path.replace(QChar('\\'), QChar('/'));
-    if (path.size() >= 2 && path[1] == QChar(':') && path[0].isLetter())
-        path = QChar('~') + path.mid(2);
-    if (path == QStringLiteral("~") || path.startsWith(QStringLiteral("~/")))
-        path = QDir::homePath() + path.mid(1);
-    if (!QDir::isAbsolutePath(path)) path = QDir::homePath() + QChar('/') + path;
-    return WithSlash(QDir::cleanPath(path));
 }
 
 Qt::WindowFlags DialogFlags() {
@@ -142,8 +123,10 @@ void TPage::WrapText(TLabel* label) {
     WrapLabel(label, WrapLimit(this, label));
 }
 
-QPushButton* TPage::MakeButton(int left, int top) {
+QPushButton* TPage::MakeButton(int left, int top, const char* name) {
     auto* b = new QPushButton(this);
+    // Scripts and tests find the buttons by these names.
+    b->setObjectName(QString::fromUtf8(name));
     b->setGeometry(left, top, 75, 25);
     b->setAutoDefault(false);
     return b;
@@ -161,9 +144,9 @@ TFramePage::TFramePage(SetupState& state) : TPage(state, 481, 304, 142) {
     Bevel1 = new QFrame(this);
     Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     Bevel1->setGeometry(8, 264, 467, 3);
-    butPrev = MakeButton(224, 272);
-    butNext = MakeButton(312, 272);
-    butCancel = MakeButton(400, 272);
+    butPrev = MakeButton(224, 272, "butPrev");
+    butNext = MakeButton(312, 272, "butNext");
+    butCancel = MakeButton(400, 272, "butCancel");
     butNext->setDefault(true);
     connect(butPrev, &QPushButton::clicked, this, [this] {
         ClearActivation();
@@ -258,34 +241,8 @@ int TForm3::Open() {
 }
 
 void TForm3::Prefill() {
-    const QString name =
-        ReadIniString(s_.UserDataFile, QStringLiteral("Registration"), QStringLiteral("UserName"));
-    if (edUserName->text().isEmpty()) {
-        if (!name.isEmpty()) {
-            edUserName->setText(name);
-        } else {
-            QString owner = platform::Registry::ReadString(platform::kLocalMachine, kNtVersionKey,
-                                                           QStringLiteral("RegisteredOwner"));
-            if (owner.isEmpty())
-                owner = platform::Registry::ReadString(platform::kLocalMachine, kVersionKey,
-                                                       QStringLiteral("RegisteredOwner"));
-            edUserName->setText(owner);
-        }
-    }
-    const QString company = ReadIniString(s_.UserDataFile, QStringLiteral("Registration"),
-                                          QStringLiteral("UserCompany"));
-    if (edUserCompany->text().isEmpty()) {
-        if (!company.isEmpty()) {
-            edUserCompany->setText(company);
-        } else {
-            QString org = platform::Registry::ReadString(platform::kLocalMachine, kNtVersionKey,
-                                                         QStringLiteral("RegisteredOrganization"));
-            if (org.isEmpty())
-                org = platform::Registry::ReadString(platform::kLocalMachine, kVersionKey,
-                                                     QStringLiteral("RegisteredOrganization"));
-            edUserCompany->setText(org);
-        }
-    }
+    if (edUserName->text().isEmpty()) edUserName->setText(PrefilledUserName(s_));
+    if (edUserCompany->text().isEmpty()) edUserCompany->setText(PrefilledUserCompany(s_));
 }
 
 void TForm3::FirstActivation() {
@@ -311,8 +268,8 @@ TForm4::TForm4(SetupState& state, WizardPages& pages) : TPage(state, 327, 236, 1
     labUserCompany = new TLabel(this, 104, 96);
     labUserCompany->setFont(bold);
     labCorrect = new TLabel(this, 16, 136);
-    butYes = MakeButton(80, 200);
-    butNo = MakeButton(184, 200);
+    butYes = MakeButton(80, 200, "butYes");
+    butNo = MakeButton(184, 200, "butNo");
     butYes->setDefault(true);
     connect(butYes, &QPushButton::clicked, this, [this] {
         ClearActivation();
@@ -372,6 +329,7 @@ TForm5::TForm5(SetupState& state, WizardPages& pages) : TFramePage(state), pages
     labFolder = new TLabel(GroupBox1, 8, 20);
     labFolder->SetElideWidth(248 - 8 - 8);
     butReview = new QPushButton(GroupBox1);
+    butReview->setObjectName(QStringLiteral("butReview"));
     butReview->setGeometry(248, 16, 75, 25);
     butReview->setAutoDefault(false);
     connect(butReview, &QPushButton::clicked, this, &TForm5::ReviewClick);
@@ -503,9 +461,11 @@ TForm1::TForm1(SetupState& state, const QString& archivePath, WizardServices ser
     cbLanguage->setGeometry(56, 72, 275, 24);
     cbLanguage->setFont(FormFont(13));
     butOk = new QPushButton(this);
+    butOk->setObjectName(QStringLiteral("butOk"));
     butOk->setGeometry(160, 128, 75, 25);
     butOk->setDefault(true);
     butCancel = new QPushButton(this);
+    butCancel->setObjectName(QStringLiteral("butCancel"));
     butCancel->setGeometry(256, 128, 75, 25);
     butCancel->setAutoDefault(false);
     connect(butOk, &QPushButton::clicked, this, &TForm1::OkClick);
@@ -528,103 +488,24 @@ TForm1::TForm1(SetupState& state, const QString& archivePath, WizardServices ser
 }
 
 TForm1::~TForm1() {
-    CleanUp();
+    EndSetup(s_);
 }
 
 void TForm1::FormCreate(const QString& archivePath) {
-    s_.WindowsFolder = WithSlash(platform::WindowsFolder());
-    // A private folder in the temporary folder: fixed names straight in a
-    // shared temporary folder could be planted by another user.
-    QTemporaryDir work(platform::TempFolder() + QStringLiteral("/setup-XXXXXX"));
-    work.setAutoRemove(false);
-    if (!work.isValid()) {
-        status_ = StartupStatus::IoError;
-        startupError_ =
-            QStringLiteral("Cannot create a work folder in %1").arg(platform::TempFolder());
-        return;
-    }
-    workFolderMade_ = true;
-    s_.WorkFolder = WithSlash(work.path());
-    s_.ArchivePath = archivePath;
-    s_.BackgroundColor = ColourFromOption(QString());
-
-    try {
-        QFile archive(s_.ArchivePath);
-        if (!archive.open(QIODevice::ReadOnly))
-            throw ArchiveError(QStringLiteral("Cannot open %1").arg(s_.ArchivePath));
-        if (archive.size() > 0x7FFFFFFF || archive.size() < 4)
-            throw ArchiveError(QStringLiteral("%1 holds no archive").arg(s_.ArchivePath));
-        s_.ReadPosition = static_cast<qint32>(archive.size() - 4);
-
-        ExtractRecord(archive, s_.ReadPosition, s_.WorkFolder + QStringLiteral("options.ini"));
-        ReadOptions(s_.WorkFolder + QStringLiteral("options.ini"));
-        // The name becomes a folder name and a registry key: it must be one
-        // plain name.
-        if (!IsBareFileName(s_.ProductForeignName)) {
-            status_ = StartupStatus::NoProductName;
-            return;
-        }
-        s_.LanguageList =
-            ExtractList(archive, s_.ReadPosition, QStringLiteral("listlang.dat"), s_.WorkFolder);
-        archive.close();
-    } catch (const ArchiveError& e) {
-        status_ = StartupStatus::IoError;
-        startupError_ = e.message();
-        return;
-    }
-
-    for (const QString& entry : s_.LanguageList)
-        cbLanguage->addItem(
-            ReadIniString(s_.WorkFolder + entry, QStringLiteral("Main"), QStringLiteral("Name")));
-    if (s_.LanguageList.isEmpty()) {
-        status_ = StartupStatus::NoLanguages;
-    } else {
-        connect(cbLanguage, &QComboBox::currentIndexChanged, this, &TForm1::LanguageChanged);
-        cbLanguage->setCurrentIndex(cbLanguage->count() - 1);
-        LanguageChanged(cbLanguage->currentIndex());
-    }
-    QFile::remove(s_.WorkFolder + QStringLiteral("listlang.dat"));
+    startup_ = StartSetup(s_, archivePath,
+                          s_.ShownArchivePath.isEmpty() ? archivePath : s_.ShownArchivePath);
+    s_.BackgroundColor = ColourFromOption(s_.BackgroundColorOption);
+    if (startup_.Status != StartupStatus::Ok) return;
+    for (int i = 0; i < s_.LanguageList.size(); ++i) cbLanguage->addItem(LanguageName(s_, i));
+    connect(cbLanguage, &QComboBox::currentIndexChanged, this, &TForm1::LanguageChanged);
+    cbLanguage->setCurrentIndex(cbLanguage->count() - 1);
+    LanguageChanged(cbLanguage->currentIndex());
     SetColour(this, s_.BackgroundColor);
-}
-
-void TForm1::ReadOptions(const QString& file) {
-    const QString section = QStringLiteral("Options");
-    auto read = [&](const char* key) {
-        return ReadIniString(file, section, QString::fromUtf8(key));
-    };
-    const platform::IniFile options(file);
-    s_.BackgroundColor = ColourFromOption(
-        options.contains(section, QStringLiteral("BackgroundColor")) ? read("BackgroundColor")
-                                                                     : QString());
-    s_.ProductNativeName = read("ProductNativeName");
-    s_.ProductForeignName = read("ProductForeignName");
-    s_.ProductVersion = read("ProductVersion");
-    s_.UserDataFile = read("IniFile") + QStringLiteral(".ini");
-    s_.ExeName = read("ExeName");
-    const QString earlier =
-        s_.ProductForeignName.isEmpty()
-            ? QString()
-            : platform::Registry::ReadString(platform::kLocalMachine,
-                                             kUninstallKey + s_.ProductForeignName,
-                                             QStringLiteral("Path"));
-    if (!earlier.isEmpty()) {
-        s_.InstallParent = WithSlash(earlier);
-    } else {
-        // A missing or empty InitDir: a Programs folder in the home folder.
-        QString init = read("InitDir");
-        if (init.isEmpty()) init = QStringLiteral("~/Programs");
-        s_.InstallParent = LinuxFolder(init);
-    }
 }
 
 void TForm1::LanguageChanged(int index) {
     if (index < 0 || index >= s_.LanguageList.size()) return;
-    s_.LanguageFile = s_.WorkFolder + s_.LanguageList[index];
-    bool ok = false;
-    const int native =
-        ReadIniString(s_.LanguageFile, QStringLiteral("Main"), QStringLiteral("NativeLanguage"))
-            .toInt(&ok);
-    s_.NativeLanguage = ok && native != 0;
+    ChooseLanguage(s_, index);
     setWindowTitle(ReadIniText(s_.LanguageFile, QStringLiteral("Caption"),
                                QStringLiteral("SelectLanguage"), windowTitle()));
     labMessage->SetCaption(ReadIniText(s_.LanguageFile, QStringLiteral("Message"),
@@ -659,95 +540,23 @@ void TForm1::reject() {
     close();
 }
 
-void TForm1::CleanUp() {
-    if (!workFolderMade_) return;
-    QFile::remove(s_.WorkFolder + QStringLiteral("options.ini"));
-    for (const QString& entry : s_.LanguageList)
-        if (IsBareFileName(entry)) QFile::remove(s_.WorkFolder + entry);
-    QFile::remove(s_.WorkFolder + QStringLiteral("listlang.dat"));
-    QDir().rmdir(s_.WorkFolder);  // only when nothing else was left in it
-    workFolderMade_ = false;
-}
-
 // ---------------------------------------------------------------- program
 
-namespace {
-enum class UiLanguage { English, Russian, Ukrainian };
-UiLanguage LocaleLanguage() {
-    switch (QLocale::system().language()) {
-        case QLocale::Russian:
-            return UiLanguage::Russian;
-        case QLocale::Ukrainian:
-            return UiLanguage::Ukrainian;
-        default:
-            return UiLanguage::English;
-    }
-}
-}  // namespace
-
-QString RefusalTitle() {
-    switch (LocaleLanguage()) {
-        case UiLanguage::Russian:
-            return QStringLiteral("Установка программы");
-        case UiLanguage::Ukrainian:
-            return QStringLiteral("Установка програми");
-        default:
-            return QStringLiteral("Setup");
-    }
-}
-
-QString RefusalText(Refusal reason) {
-    const UiLanguage lang = LocaleLanguage();
-    if (reason == Refusal::DamagedPackage) {
-        switch (lang) {
-            case UiLanguage::Russian:
-                return QStringLiteral(
-                    "Файл установки загружен не полностью или повреждён. Загрузите его заново.");
-            case UiLanguage::Ukrainian:
-                return QStringLiteral(
-                    "Файл установки завантажено не повністю або пошкоджено. Завантажте його "
-                    "знову.");
-            default:
-                return QStringLiteral(
-                    "The setup file is incomplete or damaged. Please download it again.");
-        }
-    }
-    switch (lang) {
-        case UiLanguage::Russian:
-            return QStringLiteral(
-                "В пакете установки не указано имя программы. Установка невозможна.");
-        case UiLanguage::Ukrainian:
-            return QStringLiteral(
-                "У пакеті установки не вказано ім'я програми. Установка неможлива.");
-        default:
-            return QStringLiteral(
-                "The setup package does not name its product and cannot be installed.");
-    }
-}
-
-int SetupMain(const QString& archivePath, const WizardServices& services,
+int SetupMain(const QString& archivePath, const QString& shownPath, const WizardServices& services,
               const std::function<void(const QString&, const QString&)>& showError) {
-    const ChainCheck check = VerifySetupArchive(archivePath);
-    if (!check.ok) {
-        std::fprintf(stderr, "setup: %s\n", qPrintable(check.problem));
-        showError(RefusalTitle(), RefusalText(Refusal::DamagedPackage));
-        return 1;
-    }
     SetupState state;
+    state.ShownArchivePath = shownPath;
     TForm1 form1(state, archivePath, services);
-    switch (form1.Status()) {
-        case StartupStatus::NoProductName:
-            showError(RefusalTitle(), RefusalText(Refusal::NoProductName));
-            return 1;
-        case StartupStatus::NoLanguages:
-            showError(RefusalTitle(), RefusalText(Refusal::DamagedPackage));
-            return 1;
-        case StartupStatus::IoError:
-            showError(RefusalTitle(), form1.StartupError());
-            break;
-        case StartupStatus::Ok:
-            break;
+    if (form1.Status() != StartupStatus::Ok) {
+        std::fprintf(stderr, "setup: %s\n", qPrintable(form1.StartupError()));
+        showError(BuiltInText(TBuiltInText::SetupTitle), form1.StartupMessage());
+        return ExitCode(TSetupOutcome::Failed);
     }
+    // The language dialog is the program's main window: its closing ends the
+    // run, whichever page it came from and whether or not it was showing.
+    QEventLoop run;
+    QObject::connect(&form1, &TForm1::closed, &run, &QEventLoop::quit);
     form1.show();
-    return QApplication::exec();
+    run.exec();
+    return ExitCode(state.Outcome);
 }

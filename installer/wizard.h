@@ -13,7 +13,8 @@
 #include <memory>
 
 #include "installer/setupstate.h"
-#include "installer/texts.h"
+#include "installer/startup.h"
+#include "installer/widgets.h"
 
 // Page results.
 inline constexpr int kResultNext = 1;
@@ -57,7 +58,7 @@ class TPage : public QDialog {
     void ClearActivation() { activated_ = false; }
     QString Text(const QString& section, const QString& key, const QString& current) const;
     void WrapText(TLabel* label);
-    QPushButton* MakeButton(int left, int top);
+    QPushButton* MakeButton(int left, int top, const char* name);
     void CentreOnDesktop();
 
     SetupState& s_;
@@ -203,9 +204,6 @@ class TForm6 : public TFramePage {
     WizardPages& pages_;
 };
 
-// How start-up ended.
-enum class StartupStatus { Ok, IoError, NoProductName, NoLanguages };
-
 // The language dialog, the program's main window. Creating it starts the run:
 // it unpacks the options and the language files from the archive.
 class TForm1 : public QDialog {
@@ -214,8 +212,10 @@ class TForm1 : public QDialog {
     TForm1(SetupState& state, const QString& archivePath, WizardServices services);
     ~TForm1() override;
 
-    StartupStatus Status() const { return status_; }
-    QString StartupError() const { return startupError_; }
+    StartupStatus Status() const { return startup_.Status; }
+    // For developers' logs; the user's text is StartupMessage().
+    QString StartupError() const { return startup_.Detail; }
+    QString StartupMessage() const { return startup_.Message; }
 
     TLabel* labMessage;
     QComboBox* cbLanguage;
@@ -234,10 +234,8 @@ class TForm1 : public QDialog {
 
   private:
     void FormCreate(const QString& archivePath);
-    void ReadOptions(const QString& file);
     void LanguageChanged(int index);
     void OkClick();
-    void CleanUp();
 
     SetupState& s_;
     std::unique_ptr<TForm2> form2_;
@@ -245,18 +243,12 @@ class TForm1 : public QDialog {
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TForm5> form5_;
     std::unique_ptr<TForm6> form6_;
-    StartupStatus status_ = StartupStatus::Ok;
-    QString startupError_;
-    bool workFolderMade_ = false;
+    TStartup startup_;
 };
 
-// The refusal texts shown before any language file is available, in the
-// language of the user's locale.
-enum class Refusal { DamagedPackage, NoProductName };
-QString RefusalText(Refusal reason);
-QString RefusalTitle();
-
 // The whole program: checks the package, creates the language dialog and runs
-// until it closes. `showError` shows a refusal or an error (title, text).
-int SetupMain(const QString& archivePath, const WizardServices& services,
+// until it closes; the process ends with the run. `shownPath` names the
+// package as the user started it. `showError` shows a refusal (title, text).
+// Returns the exit code: 0 installed, 1 cancelled, 2 failed.
+int SetupMain(const QString& archivePath, const QString& shownPath, const WizardServices& services,
               const std::function<void(const QString&, const QString&)>& showError);

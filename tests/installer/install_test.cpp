@@ -154,6 +154,9 @@ class InstallTest : public ::testing::Test {
             finishedText = page.labCopyFiles->Caption();
             caption = page.windowTitle();
             finishedButton = page.butCancel->text();
+            for (int i = 0; i < page.lbFailed->count(); ++i)
+                failedList << page.lbFailed->item(i)->text();
+            failedListShown = page.lbFailed->isVisibleTo(&page);
             gaugeMax = page.Gauge1->MaxValue();
             gaugeProgress = page.Gauge1->Progress();
             page7 = nullptr;
@@ -245,6 +248,8 @@ class InstallTest : public ::testing::Test {
     bool answerYes = true;
     QStringList opened, questions, messages, errors;
     QString finishedText, finishedButton, caption;
+    QStringList failedList;
+    bool failedListShown = false;
     int language = 2;
     QString packageOverride;
     int gaugeMax = 0, gaugeProgress = 0;
@@ -298,8 +303,10 @@ TEST_F(InstallTest, InstallsEverythingAndTheUninstallerRemovesItAgain) {
     EXPECT_EQ(game["Path"], product + "/");
     EXPECT_FALSE(game.contains("Icon"));
     EXPECT_EQ(game["Comment"], "Run");
+    EXPECT_EQ(game["Categories"], "Game;LogicGame;");
     auto remover = DesktopKeys(Group() + "/uninstall.desktop");
-    EXPECT_EQ(remover["Name"], "uninstall");
+    EXPECT_EQ(remover["Name"], "Uninstall Brikolo");
+    EXPECT_EQ(remover["Categories"], "Game;LogicGame;");
     const QStringList uninstallCommand = ExecArguments(remover["Exec"]);
     ASSERT_EQ(uninstallCommand, (QStringList{windows + "/Kelvo", product + "/uninstall"}));
     EXPECT_EQ(remover["Path"], windows);
@@ -472,12 +479,21 @@ TEST_F(InstallTest, FileThatCannotBeWrittenIsReportedAndSkipped) {
                             work = state.WorkFolder;
                             page7->butCancel->click();
                         }));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Error: %1 \\Help\\cubes.html").arg(EISDIR)});
+    const QString line = QStringLiteral("Error: %1 \\Help\\cubes.html").arg(EISDIR);
+    EXPECT_EQ(messages, QStringList{line});
     EXPECT_EQ(ReadAll(work + "cubes.html"),
               StandardPackage().files[2].second);  // the work copy stays
     EXPECT_EQ(ReadAll(Product() + "/cubes"), StandardPackage().files[3].second);
     EXPECT_EQ(ReadAll(Product() + "/Language/russian.lng"), StandardPackage().files[0].second);
-    EXPECT_EQ(Reg("DisplayName"), "Brikolo");
+    // The last page says so and lists it; no uninstall entry offers to remove
+    // an installation that is not whole.
+    EXPECT_EQ(finishedText.split('\r').join(' '),
+              "Installing the program Brikolo did not complete. Not installed:");
+    EXPECT_EQ(failedList, QStringList{line});
+    EXPECT_TRUE(failedListShown);
+    EXPECT_EQ(finishedButton, "Ok");
+    EXPECT_EQ(state.Outcome, TSetupOutcome::Incomplete);
+    EXPECT_FALSE(platform::Registry::KeyExists(platform::kLocalMachine, kKey));
 }
 
 TEST_F(InstallTest, ReinstallingKeepsAnExistingLauncherAndReplacesTheFiles) {

@@ -5,6 +5,7 @@
 
 #include "fixture.h"
 #include "installer/texts.h"
+#include "installer/widgets.h"
 #include "platform/codepage.h"
 #include "platform/inifile.h"
 
@@ -132,7 +133,9 @@ TEST(LanguageFiles, EncodingLineEndsAndKeys) {
         QStringList keys;
         for (const QString& s : ini.sections())
             for (const QString& k : ini.keys(s)) keys.append(s + "/" + k);
-        EXPECT_EQ(keys.size(), 49);
+        // The keys of the Parts, and the ends of an installation and a removal
+        // that did not complete.
+        EXPECT_EQ(keys.size(), 51);
         if (firstKeys.isEmpty()) firstKeys = keys;
         EXPECT_EQ(keys, firstKeys);
         EXPECT_EQ(ini.sections(), (QStringList{"Main", "Buttons", "Caption", "Message", "Error"}));
@@ -184,6 +187,12 @@ TEST(LanguageFiles, TextsAsShipped) {
          "<Cancel>"},
         {"russian.ini", "Error", "Error", "Ошибка:"},
         {"ukrainian.ini", "Caption", "Setup", "Установка програми XXXL"},
+        {"english.ini", "Message", "SetupIncomplete",
+         "Installing the program XXXL did not complete. Not installed:"},
+        {"russian.ini", "Message", "UninstallIncomplete",
+         "Удаление программы XXXL не завершено. Не удалено:"},
+        {"ukrainian.ini", "Message", "SetupIncomplete",
+         "Установка програми XXXL не завершена. Не встановлено:"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Lang(c.file, c.section, c.key), c.text) << c.file << " " << c.key;

@@ -442,18 +442,3 @@ TEST(InstallHelpers, GaugeShowsThePartDone) {
     EXPECT_EQ(shot.pixelColor(10, 2), QColor(0, 0, 128));
     EXPECT_EQ(shot.pixelColor(90, 2), QColor(Qt::white));
 }
-
-TEST(InstallHelpers, CopyReplacesAndReportsTheSystemsCode) {
-    QTemporaryDir dir;
-    WriteAll(dir.filePath("from"), "new");
-    WriteAll(dir.filePath("to"), "an old and longer content");
-    EXPECT_EQ(CopyFileReplacing(dir.filePath("from"), dir.filePath("to")), 0);
-    EXPECT_EQ(ReadAll(dir.filePath("to")), "new");
-    EXPECT_FALSE(QFileInfo(dir.filePath("to")).isExecutable());
-    EXPECT_EQ(CopyFileReplacing(dir.filePath("missing"), dir.filePath("to")), ENOENT);
-    EXPECT_EQ(CopyFileReplacing(dir.filePath("from"), dir.filePath("no/such/to")), ENOENT);
-    EXPECT_EQ(CopyFileReplacing(dir.filePath("from"), dir.filePath("prog"), true), 0);
-    EXPECT_TRUE(QFileInfo(dir.filePath("prog")).isExecutable());
-    // No temporary file is left behind.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
-}

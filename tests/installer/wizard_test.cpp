@@ -10,6 +10,7 @@
 
 #include "fixture.h"
 #include "installer/archive.h"
+#include "installer/texts.h"
 #include "installer/wizard.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
