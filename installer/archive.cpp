@@ -11,6 +11,8 @@
 #include "platform/codepage.h"
 #include "platform/fileops.h"
 
+namespace brikolo::installer {
+
 namespace {
 
 QString Tr(const char* text) {
@@ -45,10 +47,10 @@ ArchiveError Damaged(const QFile& file, const QString& what) {
 // Copies `count` bytes from `in`'s position into `out` in chunks; returns the
 // number copied (less when `in` runs out).
 qint64 CopyBytes(QFile& in, const std::function<bool(const char*, qint64)>& out, qint64 count) {
-    std::vector<char> buffer(static_cast<size_t>(kCopyChunk));
+    std::vector<char> buffer(static_cast<size_t>(CopyChunk));
     qint64 done = 0;
     while (done < count) {
-        const qint64 want = std::min<qint64>(kCopyChunk, count - done);
+        const qint64 want = std::min<qint64>(CopyChunk, count - done);
         const qint64 got = in.read(buffer.data(), want);
         if (got < 0) throw ReadError(in);
         if (got == 0) break;
@@ -126,8 +128,8 @@ bool CompressFile(const QString& source, const QString& target) {
             char head[4];
             PutU32(head, static_cast<quint32>(length));
             bool good = out.Write(head, 4);
-            std::vector<char> inBuf(static_cast<size_t>(kStreamChunk));
-            std::vector<unsigned char> outBuf(static_cast<size_t>(kZlibBuffer));
+            std::vector<char> inBuf(static_cast<size_t>(StreamChunk));
+            std::vector<unsigned char> outBuf(static_cast<size_t>(ZlibBuffer));
             qint64 copied = 0;
             auto pump = [&](int flush) {
                 int rc = Z_OK;
@@ -143,7 +145,7 @@ bool CompressFile(const QString& source, const QString& target) {
                 return true;
             };
             while (good && copied < length) {
-                const qint64 got = in.read(inBuf.data(), std::min(kStreamChunk, length - copied));
+                const qint64 got = in.read(inBuf.data(), std::min(StreamChunk, length - copied));
                 if (got <= 0) break;
                 z.next_in = reinterpret_cast<Bytef*>(inBuf.data());
                 z.avail_in = static_cast<uInt>(got);
@@ -180,19 +182,19 @@ bool DecompressFile(const QString& source, const QString& target, int& writeErro
         z_stream z{};
         if (writeError == 0 && inflateInit(&z) == Z_OK) {
             const qint64 expected = GetU32(head);
-            std::vector<char> inBuf(static_cast<size_t>(kZlibBuffer));
-            std::vector<unsigned char> outBuf(static_cast<size_t>(kStreamChunk));
+            std::vector<char> inBuf(static_cast<size_t>(ZlibBuffer));
+            std::vector<unsigned char> outBuf(static_cast<size_t>(StreamChunk));
             qint64 copied = 0;
             bool ended = false;
             bool good = true;
             while (good && !ended && copied < expected) {
                 if (z.avail_in == 0) {
-                    const qint64 got = in.read(inBuf.data(), kZlibBuffer);
+                    const qint64 got = in.read(inBuf.data(), ZlibBuffer);
                     if (got <= 0) break;
                     z.next_in = reinterpret_cast<Bytef*>(inBuf.data());
                     z.avail_in = static_cast<uInt>(got);
                 }
-                const qint64 room = std::min<qint64>(kStreamChunk, expected - copied);
+                const qint64 room = std::min<qint64>(StreamChunk, expected - copied);
                 z.next_out = outBuf.data();
                 z.avail_out = static_cast<uInt>(room);
                 const int rc = inflate(&z, Z_NO_FLUSH);
@@ -416,3 +418,5 @@ qint64 ExecutableImageSize(QFile& file) {
     }
     return end <= usize ? static_cast<qint64>(end) : -1;
 }
+
+}  // namespace brikolo::installer

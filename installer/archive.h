@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+namespace brikolo::installer {
+
 // An I/O failure or a damaged chain; the step in progress is abandoned.
 // `message()` is for developers; users are told by the kind, the file and the
 // system's error number.
@@ -19,16 +21,16 @@ class ArchiveError : public std::runtime_error {
     explicit ArchiveError(const QString& message) : std::runtime_error(message.toStdString()) {}
     ArchiveError(TKind kind, const QString& file, int code, const QString& message)
         : std::runtime_error(message.toStdString()), Kind(kind), File(file), Code(code) {}
-    QString message() const { return QString::fromStdString(what()); }
+    QString Message() const { return QString::fromStdString(what()); }
 
     TKind Kind = TKind::Damaged;
     QString File;  // the file that could not be read or written
     int Code = 0;  // the system's error number for Read and Write
 };
 
-inline constexpr qint64 kCopyChunk = 65000;     // archive <-> .pack copies
-inline constexpr qint64 kStreamChunk = 524288;  // feeding or draining zlib
-inline constexpr qint64 kZlibBuffer = 65536;    // zlib's own buffer
+inline constexpr qint64 CopyChunk = 65000;     // archive <-> .pack copies
+inline constexpr qint64 StreamChunk = 524288;  // feeding or draining zlib
+inline constexpr qint64 ZlibBuffer = 65536;    // zlib's own buffer
 
 // `target` with its extension replaced by ".pack" (added when it has none).
 QString PackPath(const QString& target);
@@ -84,3 +86,5 @@ qint64 ExecutableImageSize(const QString& path);
 quint32 ReadU32(QFile& file, qint64 at);
 void WriteU32(QFile& file, quint32 value);
 void WriteU16(QFile& file, quint16 value);
+
+}  // namespace brikolo::installer

@@ -2,11 +2,13 @@
 // Checks a packed installer before anything is unpacked from it.
 #include <QString>
 
+namespace brikolo::installer {
+
 struct ChainCheck {
-    bool ok = false;
-    QString problem;  // for developers and logs; users get a plain message
-    int fileCount = 0;
-    int languageCount = 0;
+    bool Ok = false;
+    QString Problem;  // for developers and logs; users get a plain message
+    int FileCount = 0;
+    int LanguageCount = 0;
 };
 
 // Walks the installer's chain from the end: every back pointer and packed
@@ -17,3 +19,5 @@ struct ChainCheck {
 // records behind each list comes from the list itself, as the installer reads
 // them.
 ChainCheck VerifySetupArchive(const QString& path);
+
+}  // namespace brikolo::installer

@@ -7,12 +7,14 @@
 #include "installer/install.h"
 #include "installer/texts.h"
 
+namespace brikolo::setup {
+
 CopyPageServices DefaultCopyPageServices() {
     CopyPageServices s;
-    s.openFolder = ShowFolder;
-    s.askBreak = AskUser;
-    s.showMessage = [](const QString& text) { TellUser(QString(), Shortened(text)); };
-    s.showError = [](const QString& text) { TellUser(QApplication::applicationName(), text); };
+    s.OpenFolder = ShowFolder;
+    s.AskBreak = AskUser;
+    s.ShowMessage = [](const QString& text) { TellUser(QString(), Shortened(text)); };
+    s.ShowError = [](const QString& text) { TellUser(QApplication::applicationName(), text); };
     return s;
 }
 
@@ -48,7 +50,7 @@ TForm7::TForm7(SetupState& state, CopyPageServices services)
 TForm7::~TForm7() = default;
 
 QString TForm7::LangText(const QString& section, const QString& key) const {
-    return ReadIniString(s_.LanguageFile, section, key);
+    return ReadIniString(State.LanguageFile, section, key);
 }
 
 QString TForm7::ProductFolder() const {
@@ -57,10 +59,10 @@ QString TForm7::ProductFolder() const {
 
 int TForm7::Open() {
     Colour();
-    StyleGroupBox(GroupBox1, s_.BackgroundColor);
+    StyleGroupBox(GroupBox1, State.BackgroundColor);
     setWindowTitle(
         ReplaceMarker(Text(QStringLiteral("Caption"), QStringLiteral("Setup"), windowTitle()),
-                      kProductMarker, ShownProductName(s_)));
+                      ProductMarker, ShownProductName(State)));
     GroupBox1->setTitle(
         Text(QStringLiteral("Message"), QStringLiteral("Progress"), GroupBox1->title()));
     SetAction(
@@ -68,7 +70,7 @@ int TForm7::Open() {
     butCancel->setText(
         Text(QStringLiteral("Buttons"), QStringLiteral("Cancel"), butCancel->text()));
     ShowModal();
-    return kResultCancel;
+    return ResultCancel;
 }
 
 void TForm7::SetAction(const QString& text, bool wrap) {
@@ -92,11 +94,11 @@ void TForm7::ShowProgress(int done, int total) {
 }
 
 void TForm7::ReportFailure(const QString& line) {
-    if (Services.showMessage) Services.showMessage(line);
+    if (Services.ShowMessage) Services.ShowMessage(line);
 }
 
 void TForm7::OpenGroupFolder(const QString& folder) {
-    if (Services.openFolder) Services.openFolder(folder);
+    if (Services.OpenFolder) Services.OpenFolder(folder);
 }
 
 void TForm7::FirstActivation() {
@@ -104,7 +106,7 @@ void TForm7::FirstActivation() {
     // Runs inside the page's own modal loop, so that the loop sees the page
     // close when the installation is cancelled.
     QTimer::singleShot(0, this, [this] {
-        if (!Running && !s_.DoneFlag && !Abandoned) Install();
+        if (!Running && !State.DoneFlag && !Abandoned) Install();
     });
 }
 
@@ -115,7 +117,7 @@ void TForm7::closeEvent(QCloseEvent* e) {
 }
 
 void TForm7::LetEventsThrough() {
-    if (Services.pumping) Services.pumping();
+    if (Services.Pumping) Services.Pumping();
     QCoreApplication::processEvents();
 }
 
@@ -131,8 +133,8 @@ void TForm7::Install() {
             return;  // the page has closed already
         case TInstallResult::Abandoned:
             Abandoned = true;
-            s_.Outcome = TSetupOutcome::Failed;
-            if (Services.showError) Services.showError(Installation->AbandonMessage());
+            State.Outcome = TSetupOutcome::Failed;
+            if (Services.ShowError) Services.ShowError(Installation->AbandonMessage());
             return;
         case TInstallResult::Installed:
         case TInstallResult::Incomplete:
@@ -142,13 +144,13 @@ void TForm7::Install() {
 }
 
 void TForm7::Finish(TInstallResult result) {
-    s_.Outcome =
+    State.Outcome =
         result == TInstallResult::Installed ? TSetupOutcome::Installed : TSetupOutcome::Incomplete;
     SetAction(Installation->FinishText(result), true);
     if (result == TInstallResult::Incomplete) ShowFailures();
     butCancel->setText(Text(QStringLiteral("Buttons"), QStringLiteral("Ok"), butCancel->text()));
-    s_.StopFlag = true;
-    s_.DoneFlag = true;
+    State.StopFlag = true;
+    State.DoneFlag = true;
     hide();
     show();
 }
@@ -169,21 +171,23 @@ void TForm7::ShowFailures() {
 }
 
 void TForm7::CancelClick() {
-    if (!s_.StopFlag) {
+    if (!State.StopFlag) {
         const bool yes =
-            Services.askBreak &&
-            Services.askBreak(LangText(QStringLiteral("Caption"), QStringLiteral("SetupBreak")),
+            Services.AskBreak &&
+            Services.AskBreak(LangText(QStringLiteral("Caption"), QStringLiteral("SetupBreak")),
                               LangText(QStringLiteral("Message"), QStringLiteral("SetupBreak")));
         if (!yes) {
             if (!Abandoned) return;  // the installation goes on
             ClearActivation();
-            s_.StopFlag = true;
-            CloseWith(kResultCancel);
+            State.StopFlag = true;
+            CloseWith(ResultCancel);
             return;
         }
     }
-    if (!s_.DoneFlag) Installation->RemoveInstalled();
+    if (!State.DoneFlag) Installation->RemoveInstalled();
     ClearActivation();
-    s_.StopFlag = true;
-    CloseWith(kResultCancel);
+    State.StopFlag = true;
+    CloseWith(ResultCancel);
 }
+
+}  // namespace brikolo::setup

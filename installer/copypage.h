@@ -11,18 +11,20 @@
 #include "installer/widgets.h"
 #include "installer/wizard.h"
 
+namespace brikolo::setup {
+
 // What the copy page calls outside itself; tests put their own in.
 struct CopyPageServices {
     // Shows the group folder in the desktop's file manager.
-    std::function<void(const QString& folder)> openFolder;
+    std::function<void(const QString& folder)> OpenFolder;
     // The cancel question (title, text); true for Yes.
-    std::function<bool(const QString& title, const QString& text)> askBreak;
+    std::function<bool(const QString& title, const QString& text)> AskBreak;
     // A plain message box (the per-file error).
-    std::function<void(const QString& text)> showMessage;
+    std::function<void(const QString& text)> ShowMessage;
     // The default error display for I/O and registry failures.
-    std::function<void(const QString& text)> showError;
+    std::function<void(const QString& text)> ShowError;
     // Called each time the page lets pending events through.
-    std::function<void()> pumping;
+    std::function<void()> Pumping;
 };
 
 CopyPageServices DefaultCopyPageServices();
@@ -32,7 +34,7 @@ class TForm7 : public TPage, private IInstallView {
   public:
     TForm7(SetupState& state, CopyPageServices services = DefaultCopyPageServices());
     ~TForm7() override;
-    // Opener: texts, then shown modally; always ends with kResultCancel.
+    // Opener: texts, then shown modally; always ends with ResultCancel.
     int Open();
 
     QGroupBox* GroupBox1;
@@ -78,3 +80,5 @@ class TForm7 : public TPage, private IInstallView {
 
 // The wizard's copy-page opener with the default services.
 int OpenCopyPage(SetupState& state);
+
+}  // namespace brikolo::setup

@@ -9,6 +9,8 @@
 #include "platform/folders.h"
 #include "platform/registry.h"
 
+namespace brikolo::installer {
+
 namespace {
 QStringList Fields(const QString& text) {
     QString t = text;
@@ -129,3 +131,5 @@ QString ProgramAsStarted(const char* argv0) {
     const QString running = QCoreApplication::applicationFilePath();
     return running.isEmpty() ? started : running;
 }
+
+}  // namespace brikolo::installer

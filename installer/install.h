@@ -5,12 +5,14 @@
 #include <QString>
 #include <QStringList>
 
-inline const QString kUninstallKey =
+namespace brikolo::installer {
+
+inline const QString UninstallKey =
     QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\");
-inline const QString kUninstallerName = QStringLiteral("uninstall");
-inline const QString kLauncherName = QStringLiteral("Kelvo");
+inline const QString UninstallerName = QStringLiteral("uninstall");
+inline const QString LauncherName = QStringLiteral("Kelvo");
 // The uninstall shortcut's icon, saved beside the installed uninstaller.
-inline const QString kUninstallerIconName = QStringLiteral("uninstall.png");
+inline const QString UninstallerIconName = QStringLiteral("uninstall.png");
 
 // A product-relative list entry ("\Language\russian.lng") as a relative path
 // ("Language/russian.lng"), or empty when the entry could leave the folder:
@@ -58,3 +60,5 @@ QString Shortened(const QString& text, int limit = 120);
 // The program's path as the user started it: argv[0] made absolute when it
 // names a path, else the program file the system ran.
 QString ProgramAsStarted(const char* argv0);
+
+}  // namespace brikolo::installer

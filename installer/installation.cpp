@@ -13,6 +13,8 @@
 #include "platform/registry.h"
 #include "platform/shortcut.h"
 
+namespace brikolo::installer {
+
 namespace {
 
 const QString OptionsSection = QStringLiteral("Options");
@@ -263,24 +265,24 @@ void TInstallation::CreateGroup() {
 
 void TInstallation::InstallUninstaller(QFile& archive) {
     const QString work = State.WorkFolder;
-    ExtractRecord(archive, State.ReadPosition, work + kUninstallerName);
-    ExtractRecord(archive, State.ReadPosition, work + kLauncherName);
+    ExtractRecord(archive, State.ReadPosition, work + UninstallerName);
+    ExtractRecord(archive, State.ReadPosition, work + LauncherName);
     PlaceLauncher();
     AppendInstallationData();
 
-    const QString installed = ProductFolder() + QChar('/') + kUninstallerName;
+    const QString installed = ProductFolder() + QChar('/') + UninstallerName;
     platform::FileError error = ProductError;
     if (error == 0)
-        error = Product.CopyFile(work + kUninstallerName, kUninstallerName,
-                                 platform::TFileKind::Program);
+        error =
+            Product.CopyFile(work + UninstallerName, UninstallerName, platform::TFileKind::Program);
     if (error == 0)
-        Work.RemoveFile(kUninstallerName);
+        Work.RemoveFile(UninstallerName);
     else
         Fail(error, installed, true);
 
-    const QString icon = ProductFolder() + QChar('/') + kUninstallerIconName;
+    const QString icon = ProductFolder() + QChar('/') + UninstallerIconName;
     error = ProductError;
-    if (error == 0) error = Product.WriteFile(kUninstallerIconName, IconBytes());
+    if (error == 0) error = Product.WriteFile(UninstallerIconName, IconBytes());
     if (error != 0) Fail(error, icon, false);
 
     WriteUninstallShortcutAndMenu(installed);
@@ -294,11 +296,11 @@ void TInstallation::PlaceLauncher() {
     platform::TFolder folder;
     platform::FileError error = platform::TFolder::Open(windows, folder);
     if (error == 0) {
-        switch (folder.Entry(kLauncherName)) {
+        switch (folder.Entry(LauncherName)) {
             case platform::TFolder::TEntry::File:
                 return;
             case platform::TFolder::TEntry::Missing:
-                error = folder.CopyFile(State.WorkFolder + kLauncherName, kLauncherName,
+                error = folder.CopyFile(State.WorkFolder + LauncherName, LauncherName,
                                         platform::TFileKind::Program, false);
                 break;
             case platform::TFolder::TEntry::Link:
@@ -311,14 +313,14 @@ void TInstallation::PlaceLauncher() {
         }
     }
     if (error == 0)
-        Work.RemoveFile(kLauncherName);
+        Work.RemoveFile(LauncherName);
     else
-        Fail(error, windows + QChar('/') + kLauncherName, false);
+        Fail(error, windows + QChar('/') + LauncherName, false);
 }
 
 void TInstallation::AppendInstallationData() {
     const QString work = State.WorkFolder;
-    QFile uninstaller(work + kUninstallerName);
+    QFile uninstaller(work + UninstallerName);
     if (!uninstaller.open(QIODevice::ReadWrite))
         throw ArchiveError(ArchiveError::TKind::Write, uninstaller.fileName(), EIO,
                            QStringLiteral("Cannot open %1").arg(uninstaller.fileName()));
@@ -349,14 +351,14 @@ void TInstallation::WriteUninstallShortcutAndMenu(const QString& installed) {
     QString title =
         ReadIniString(State.LanguageFile, QStringLiteral("Caption"), QStringLiteral("Uninstall"));
     if (title.isEmpty()) title = QStringLiteral("Uninstall XXXL");
-    link.name = ReplaceMarker(title, kProductMarker, State.ProductForeignName);
-    link.target = windows + QChar('/') + kLauncherName;
+    link.name = ReplaceMarker(title, ProductMarker, State.ProductForeignName);
+    link.target = windows + QChar('/') + LauncherName;
     link.arguments = {installed};
     link.workingFolder = windows;
-    link.iconPath = ProductFolder() + QChar('/') + kUninstallerIconName;
+    link.iconPath = ProductFolder() + QChar('/') + UninstallerIconName;
     link.description = QStringLiteral("Uninstall");
     link.categories = {Categories[0], Categories[1]};
-    const QString name = kUninstallerName + platform::kLinkExtension;
+    const QString name = UninstallerName + platform::kLinkExtension;
     platform::FileError error = platform::SaveShellLink(link, Group, name);
     if (error != 0) Fail(error, group + QChar('/') + name, false);
 
@@ -387,7 +389,7 @@ void TInstallation::WriteRegistry() {
     // An entry would offer to remove an installation whose files are missing.
     if (FilesMissing) return;
     using platform::Registry;
-    const QString key = kUninstallKey + State.ProductForeignName;
+    const QString key = UninstallKey + State.ProductForeignName;
     auto require = [](bool ok, const QString& what) {
         if (!ok)
             throw RegistryError(QStringLiteral("Cannot write the registry value %1 in %2")
@@ -398,8 +400,8 @@ void TInstallation::WriteRegistry() {
                                   State.ProductForeignName),
             QStringLiteral("DisplayName"));
     const QString command =
-        CommandLineArgument(NoSlash(State.WindowsFolder) + QChar('/') + kLauncherName) +
-        QChar(' ') + CommandLineArgument(ProductFolder() + QChar('/') + kUninstallerName);
+        CommandLineArgument(NoSlash(State.WindowsFolder) + QChar('/') + LauncherName) + QChar(' ') +
+        CommandLineArgument(ProductFolder() + QChar('/') + UninstallerName);
     require(Registry::WriteString(platform::kLocalMachine, key, QStringLiteral("UninstallString"),
                                   command),
             QStringLiteral("UninstallString"));
@@ -450,5 +452,7 @@ QString TInstallation::FinishText(TInstallResult result) const {
             ? Text("Message", "Setup")
             : LanguageText(State.LanguageFile, QStringLiteral("Message"),
                            QStringLiteral("SetupIncomplete"), TBuiltInText::SetupIncomplete);
-    return ReplaceMarker(text, kProductMarker, State.ProductForeignName);
+    return ReplaceMarker(text, ProductMarker, State.ProductForeignName);
 }
+
+}  // namespace brikolo::installer

@@ -11,6 +11,8 @@
 #include "installer/setupstate.h"
 #include "platform/fileops.h"
 
+namespace brikolo::installer {
+
 // What the installation shows while it runs and what it asks of its
 // surroundings.
 class IInstallView {
@@ -86,3 +88,5 @@ class TInstallation {
     bool FilesMissing = false;
     int Done = 0;
 };
+
+}  // namespace brikolo::installer

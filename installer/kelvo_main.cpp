@@ -5,12 +5,14 @@
 #include "installer/launcher.h"
 #include "installer/widgets.h"
 
+using namespace brikolo::installer;
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStringList arguments = app.arguments();
     arguments.removeFirst();
     LauncherServices services;
-    services.tell = TellUser;
-    services.start = StartDetached;
+    services.Tell = TellUser;
+    services.Start = StartDetached;
     return RunLauncher(arguments, QDir::currentPath(), services);
 }

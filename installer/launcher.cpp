@@ -7,6 +7,8 @@
 #include "platform/fileops.h"
 #include "platform/savefile.h"
 
+namespace brikolo::installer {
+
 bool StartDetached(const QString& program, const QString& folder) {
     // An argument list, never a shell: the path is taken as it stands.
     // The uninstaller outlives the launcher: it must not write into channels
@@ -25,29 +27,31 @@ int RunLauncher(const QStringList& arguments, const QString& currentFolder,
     QString folder = currentFolder;
     while (folder.size() > 1 && folder.endsWith(QChar('/'))) folder.chop(1);
     const QString copy =
-        (folder == QStringLiteral("/") ? QString() : folder) + QChar('/') + kLauncherCopyName;
+        (folder == QStringLiteral("/") ? QString() : folder) + QChar('/') + LauncherCopyName;
     const QString argument = arguments.isEmpty() ? QString() : arguments.first();
     if (argument.trimmed().isEmpty()) {
-        services.tell(kLauncherTitle, QStringLiteral("no parameter"));
+        services.Tell(LauncherTitle, QStringLiteral("no parameter"));
         return 1;
     }
     if (!QFileInfo(argument).isFile()) {
-        services.tell(kLauncherTitle,
+        services.Tell(LauncherTitle,
                       QStringLiteral("File ") + argument + QStringLiteral(" is not found"));
         return 1;
     }
     // Never through a link standing at the copy's name.
     if (platform::CopyWholeFile(argument, copy, platform::TFileKind::Program) != 0) {
-        services.tell(kLauncherTitle, QStringLiteral("Error of copying file ") + argument);
+        services.Tell(LauncherTitle, QStringLiteral("Error of copying file ") + argument);
         return 1;
     }
-    qputenv(kShownUninstallerVariable, QFile::encodeName(argument));
-    if (!services.start(copy, folder)) {
-        services.tell(kLauncherTitle, QStringLiteral("Error of launch the file ") + copy);
+    qputenv(ShownUninstallerVariable, QFile::encodeName(argument));
+    if (!services.Start(copy, folder)) {
+        services.Tell(LauncherTitle, QStringLiteral("Error of launch the file ") + copy);
         return 1;
     }
     // The copy runs from its open file; its name can go at once.
     platform::TFolder here;
-    if (platform::TFolder::Open(folder, here) == 0) here.RemoveFile(kLauncherCopyName);
+    if (platform::TFolder::Open(folder, here) == 0) here.RemoveFile(LauncherCopyName);
     return 0;
 }
+
+}  // namespace brikolo::installer

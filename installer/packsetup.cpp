@@ -22,6 +22,8 @@
 #include "installer/chain.h"
 #include "platform/inifile.h"
 
+using namespace brikolo::installer;
+
 namespace {
 
 struct Package {
@@ -174,7 +176,7 @@ void Pack(const QString& setup, const QString& description, const QString& outpu
     if (!in.seek(0)) Fail(QStringLiteral("seek error"));
     qint64 left = image;
     while (left > 0) {
-        const QByteArray chunk = in.read(std::min<qint64>(left, kCopyChunk));
+        const QByteArray chunk = in.read(std::min<qint64>(left, CopyChunk));
         if (chunk.isEmpty() || out.write(chunk) != chunk.size()) Fail(QStringLiteral("copy error"));
         left -= chunk.size();
     }
@@ -206,9 +208,9 @@ void Pack(const QString& setup, const QString& description, const QString& outpu
                                     QFileDevice::WriteOwner);
 
     const ChainCheck check = VerifySetupArchive(part);
-    if (!check.ok) {
+    if (!check.Ok) {
         QFile::remove(part);
-        Fail(QStringLiteral("the written package does not check out: %1").arg(check.problem));
+        Fail(QStringLiteral("the written package does not check out: %1").arg(check.Problem));
     }
     QFile::remove(output);
     if (!QFile::rename(part, output))

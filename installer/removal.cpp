@@ -13,6 +13,8 @@
 #include "platform/registry.h"
 #include "platform/shortcut.h"
 
+namespace brikolo::installer {
+
 namespace {
 
 const QString OptionsSection = QStringLiteral("Options");
@@ -83,7 +85,7 @@ TRemovalStart TRemoval::Start(const QString& programFile, const QString& shownNa
         Folders = LoadLines(WorkFolder + QStringLiteral("listdirs.dat"));
         work.RemoveFile(QStringLiteral("listdirs.dat"));
     } catch (const ArchiveError& e) {
-        Detail = e.message();
+        Detail = e.Message();
         DeleteWorkFiles();
         if (e.Kind == ArchiveError::TKind::Write) {
             Message = FailureLine(builtInPrefix, e.Code, e.File) + QChar('\n') +
@@ -133,7 +135,7 @@ bool TRemoval::Remove(IRemovalView& view) {
     RemoveFiles(view, done, total);
     RemoveFolders(view, done, total);
     RemoveGroup();
-    if (!platform::Registry::DeleteKeyTree(platform::kLocalMachine, kUninstallKey + ProductName))
+    if (!platform::Registry::DeleteKeyTree(platform::kLocalMachine, UninstallKey + ProductName))
         Fail(EIO, platform::Registry::StoreFile());
     view.ShowAction(Text("Message", "DeleteRest"));
     view.ShowItem(QString());
@@ -195,8 +197,8 @@ void TRemoval::RemoveGroup() {
     platform::FileError error = programs.OpenBeneath(levels.join(QChar('/')), false, group);
     bool groupGone = error == ENOENT;
     if (error == 0) {
-        for (const QString& name : {ProductName + platform::kLinkExtension,
-                                    kUninstallerName + platform::kLinkExtension}) {
+        for (const QString& name :
+             {ProductName + platform::kLinkExtension, UninstallerName + platform::kLinkExtension}) {
             const platform::FileError removed = group.RemoveFile(name);
             if (!Gone(removed)) Fail(removed, GroupFolderPath + QChar('/') + name);
         }
@@ -244,7 +246,7 @@ QString TRemoval::FinishText(bool complete) const {
                                   : LanguageText(LanguagePath(), QStringLiteral("Message"),
                                                  QStringLiteral("UninstallIncomplete"),
                                                  TBuiltInText::UninstallIncomplete);
-    return ReplaceMarker(text, kProductMarker, ProductName);
+    return ReplaceMarker(text, ProductMarker, ProductName);
 }
 
 void TRemoval::DeleteWorkFiles() {
@@ -254,3 +256,5 @@ void TRemoval::DeleteWorkFiles() {
     if (OptionsMade) work.RemoveFile(QStringLiteral("options.ini"));
     LanguageMade = OptionsMade = false;
 }
+
+}  // namespace brikolo::installer

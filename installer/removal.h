@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace brikolo::installer {
+
 // What the removal shows while it runs.
 class IRemovalView {
   public:
@@ -79,3 +81,5 @@ class TRemoval {
 // The folder of the running program: /proc/self/exe's target, also when that
 // file has been deleted meanwhile.
 QString OwnFolder();
+
+}  // namespace brikolo::installer

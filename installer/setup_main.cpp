@@ -7,6 +7,9 @@
 #include "installer/widgets.h"
 #include "installer/wizard.h"
 
+using namespace brikolo::installer;
+using namespace brikolo::setup;
+
 int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace brikolo::installer {
+
 // How a run ended; it gives the program's exit code.
 enum class TSetupOutcome {
     Cancelled,   // 1: the user left before the installation finished
@@ -39,3 +41,5 @@ struct SetupState {
     bool DoneFlag = false;
     TSetupOutcome Outcome = TSetupOutcome::Cancelled;
 };
+
+}  // namespace brikolo::installer

@@ -14,6 +14,8 @@
 #include "platform/inifile.h"
 #include "platform/registry.h"
 
+namespace brikolo::installer {
+
 namespace {
 
 const QString NtVersionKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion");
@@ -38,7 +40,7 @@ void ReadOptions(SetupState& state, const QString& file) {
         state.ProductForeignName.isEmpty()
             ? QString()
             : platform::Registry::ReadString(platform::kLocalMachine,
-                                             kUninstallKey + state.ProductForeignName,
+                                             UninstallKey + state.ProductForeignName,
                                              QStringLiteral("Path"));
     if (!earlier.isEmpty()) {
         state.InstallParent = WithSlash(earlier);
@@ -79,9 +81,9 @@ TStartup StartSetup(SetupState& state, const QString& archivePath, const QString
     // Every record is checked before anything is unpacked, so that a damaged
     // package is refused before any page.
     const ChainCheck check = VerifySetupArchive(archivePath);
-    if (!check.ok)
+    if (!check.Ok)
         return Refused(StartupStatus::Damaged, BuiltInText(TBuiltInText::DamagedPackage, shownPath),
-                       check.problem);
+                       check.Problem);
 
     // A private folder in the temporary folder: fixed names straight in a
     // shared temporary folder could be planted by another user.
@@ -119,12 +121,12 @@ TStartup StartSetup(SetupState& state, const QString& archivePath, const QString
     } catch (const ArchiveError& e) {
         if (e.Kind == ArchiveError::TKind::Damaged)
             return Refused(StartupStatus::Damaged,
-                           BuiltInText(TBuiltInText::DamagedPackage, shownPath), e.message());
+                           BuiltInText(TBuiltInText::DamagedPackage, shownPath), e.Message());
         const QString file = e.Kind == ArchiveError::TKind::Read ? shownPath : e.File;
         return Refused(StartupStatus::IoError,
                        FailureLine(BuiltInText(TBuiltInText::ErrorPrefix), e.Code, file) +
                            QChar('\n') + platform::ErrorReason(e.Code),
-                       e.message());
+                       e.Message());
     }
     platform::TFolder folder;
     if (platform::TFolder::Open(state.WorkFolder, folder) == 0)
@@ -180,3 +182,5 @@ QString PrefilledUserCompany(const SetupState& state) {
                                                  QStringLiteral("RegisteredOrganization"));
     return company;
 }
+
+}  // namespace brikolo::installer

@@ -7,6 +7,8 @@
 
 #include "installer/setupstate.h"
 
+namespace brikolo::installer {
+
 enum class StartupStatus { Ok, IoError, NoProductName, Damaged };
 
 struct TStartup {
@@ -37,3 +39,5 @@ QString PrefilledUserCompany(const SetupState& state);
 // folder too, so that Windows-style options land in a folder the user owns.
 // A relative folder is taken from `base`. Ends with '/'.
 QString InstallFolder(const QString& path, const QString& base);
+
+}  // namespace brikolo::installer

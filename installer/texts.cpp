@@ -7,6 +7,8 @@
 #include "platform/folders.h"
 #include "platform/inifile.h"
 
+namespace brikolo::installer {
+
 int ExitCode(TSetupOutcome outcome) {
     switch (outcome) {
         case TSetupOutcome::Installed:
@@ -158,3 +160,5 @@ QString LanguageText(const QString& languageFile, const QString& section, const 
     const QString text = ReadIniString(languageFile, section, key);
     return text.isEmpty() ? BuiltInText(fallback) : text;
 }
+
+}  // namespace brikolo::installer

@@ -3,6 +3,8 @@
 // the profile functions and the product-name marker.
 #include <QString>
 
+namespace brikolo::installer {
+
 struct SetupState;
 
 // The value, or empty when missing. A bare file name is looked up in the
@@ -19,7 +21,7 @@ bool WriteIniString(const QString& file, const QString& section, const QString& 
 // The path the profile functions use for `file`.
 QString ProfilePath(const QString& file);
 
-inline const QString kProductMarker = QStringLiteral("XXXL");
+inline const QString ProductMarker = QStringLiteral("XXXL");
 
 // Every occurrence of `marker` replaced by `value`, scanning on behind each
 // inserted value.
@@ -46,3 +48,5 @@ QString BuiltInText(TBuiltInText which, const QString& file = QString());
 // A language file's text, or the built-in one when the file lacks it.
 QString LanguageText(const QString& languageFile, const QString& section, const QString& key,
                      TBuiltInText fallback);
+
+}  // namespace brikolo::installer

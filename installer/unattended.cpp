@@ -14,6 +14,8 @@
 #include "platform/fileops.h"
 #include "platform/folders.h"
 
+namespace brikolo::installer {
+
 namespace {
 
 void Say(const char* program, const QString& text) {
@@ -185,7 +187,7 @@ int RunUnattendedSetup(const TSetupCommand& command, const QString& archivePath,
 int RunUnattendedUninstall(const TUninstallCommand& command) {
     const QString product =
         QDir::cleanPath(QDir::current().absoluteFilePath(command.ProductFolder));
-    const QString program = product + QChar('/') + kUninstallerName;
+    const QString program = product + QChar('/') + UninstallerName;
     // No launcher copies this uninstaller away: its work files go to a
     // private folder rather than beside it.
     QTemporaryDir work(platform::TempFolder() + QStringLiteral("/uninstall-XXXXXX"));
@@ -211,3 +213,5 @@ int RunUnattendedUninstall(const TUninstallCommand& command) {
     platform::RemoveFolderTree(work.path());
     return code;
 }
+
+}  // namespace brikolo::installer

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace brikolo::installer {
+
 struct TSetupCommand {
     bool Help = false;
     bool Unattended = false;
@@ -37,3 +39,5 @@ int RunUnattendedSetup(const TSetupCommand& command, const QString& archivePath,
 // Removes the installation whose uninstaller lies in the command's product
 // folder.
 int RunUnattendedUninstall(const TUninstallCommand& command);
+
+}  // namespace brikolo::installer

@@ -9,6 +9,9 @@
 #include "installer/unattended.h"
 #include "installer/uninstaller.h"
 
+using namespace brikolo::installer;
+using namespace brikolo::uninstall;
+
 int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
@@ -29,16 +32,16 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     // Started by the launcher, this is a copy; messages name the original.
-    QString shown = qEnvironmentVariable(kShownUninstallerVariable);
+    QString shown = qEnvironmentVariable(ShownUninstallerVariable);
     if (shown.isEmpty()) shown = ProgramAsStarted(argv[0]);
-    UUninstall::TForm1 form(QStringLiteral("/proc/self/exe"), OwnFolder(), shown);
-    if (form.Status() != UUninstall::StartupStatus::Ok) {
+    TFormUninstall form(QStringLiteral("/proc/self/exe"), OwnFolder(), shown);
+    if (form.Status() != TUninstallStart::Ok) {
         std::fprintf(stderr, "uninstall: %s\n", qPrintable(form.StartupError()));
         ShowErrorBox(BuiltInText(TBuiltInText::UninstallTitle), form.StartupMessage());
         return form.ExitCode();
     }
     QEventLoop run;
-    QObject::connect(&form, &UUninstall::TForm1::closed, &run, &QEventLoop::quit);
+    QObject::connect(&form, &TFormUninstall::closed, &run, &QEventLoop::quit);
     // "Uninstall,Ok": unattended removal through the window.
     StartAutoPress({{QStringLiteral("Uninstall"), QStringLiteral("butOk")},
                     {QStringLiteral("Ok"), QStringLiteral("butCancel")},

@@ -8,9 +8,10 @@
 #include "installer/install.h"
 #include "installer/texts.h"
 
-namespace UUninstall {
+namespace brikolo::uninstall {
 
-TForm1::TForm1(const QString& programFile, const QString& ownFolder, const QString& shownName)
+TFormUninstall::TFormUninstall(const QString& programFile, const QString& ownFolder,
+                               const QString& shownName)
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setFont(FormFont());
@@ -36,103 +37,103 @@ TForm1::TForm1(const QString& programFile, const QString& ownFolder, const QStri
     lbFailed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lbFailed->setUniformItemSizes(true);
     lbFailed->hide();
-    connect(butOk, &QPushButton::clicked, this, &TForm1::butOkClick);
-    connect(butCancel, &QPushButton::clicked, this, &TForm1::butCancelClick);
+    connect(butOk, &QPushButton::clicked, this, &TFormUninstall::butOkClick);
+    connect(butCancel, &QPushButton::clicked, this, &TFormUninstall::butCancelClick);
     FormCreate(programFile, ownFolder, shownName.isEmpty() ? programFile : shownName);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
-void TForm1::FormCreate(const QString& programFile, const QString& ownFolder,
-                        const QString& shown) {
-    switch (removal_.Start(programFile, shown, ownFolder)) {
+void TFormUninstall::FormCreate(const QString& programFile, const QString& ownFolder,
+                                const QString& shown) {
+    switch (Removal.Start(programFile, shown, ownFolder)) {
         case TRemovalStart::Ok:
             break;
         case TRemovalStart::BadData:
-            status_ = StartupStatus::BadData;
+            Started = TUninstallStart::BadData;
             return;
         case TRemovalStart::Damaged:
         case TRemovalStart::WorkFileError:
-            status_ = StartupStatus::IoError;
+            Started = TUninstallStart::IoError;
             return;
     }
-    const QString product = removal_.ProductName;
-    setWindowTitle(ReplaceMarker(removal_.Text("Caption", "Uninstall", windowTitle()),
-                                 kProductMarker, product));
+    const QString product = Removal.ProductName;
+    setWindowTitle(
+        ReplaceMarker(Removal.Text("Caption", "Uninstall", windowTitle()), ProductMarker, product));
     labCopyFiles->SetCaption(
-        ReplaceMarker(removal_.Text("Message", "ForUninstall"), kProductMarker, product));
+        ReplaceMarker(Removal.Text("Message", "ForUninstall"), ProductMarker, product));
     // Kept clear of the buttons below and beside the text.
     WrapLabel(labCopyFiles, butOk->x() - labCopyFiles->x() - 8);
     labFile->move(labCopyFiles->x() + labCopyFiles->width() + 2, labFile->y());
-    GroupBox1->setTitle(removal_.Text("Message", "Progress", GroupBox1->title()));
-    butOk->setText(removal_.Text("Buttons", "Uninstall", butOk->text()));
-    butCancel->setText(removal_.Text("Buttons", "Cancel", butCancel->text()));
+    GroupBox1->setTitle(Removal.Text("Message", "Progress", GroupBox1->title()));
+    butOk->setText(Removal.Text("Buttons", "Uninstall", butOk->text()));
+    butCancel->setText(Removal.Text("Buttons", "Cancel", butCancel->text()));
 
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, ColourFromOption(removal_.BackgroundColorOption));
+    pal.setColor(QPalette::Window, ColourFromOption(Removal.BackgroundColorOption));
     setPalette(pal);
     setAutoFillBackground(true);
     StyleGroupBox(GroupBox1, pal.color(QPalette::Window));
 }
 
-void TForm1::SetAction(const QString& text) {
+void TFormUninstall::SetAction(const QString& text) {
     labCopyFiles->SetCaption(text);
     labFile->move(labCopyFiles->x() + labCopyFiles->width() + 2, labFile->y());
     SetFile(labFile->Caption());
 }
 
-void TForm1::SetFile(const QString& text) {
+void TFormUninstall::SetFile(const QString& text) {
     labFile->SetElideWidth(std::max(1, width() - labFile->x() - 8));
     labFile->SetCaption(text);
 }
 
-void TForm1::ShowProgress(int done, int total) {
+void TFormUninstall::ShowProgress(int done, int total) {
     Gauge1->SetMaxValue(total);
     if (done > 0) Gauge1->SetProgress(done);
 }
 
-void TForm1::LetEventsThrough() {
-    if (pumping) pumping();
+void TFormUninstall::LetEventsThrough() {
+    if (Pumping) Pumping();
     QCoreApplication::processEvents();
 }
 
-int TForm1::ExitCode() const {
-    if (status_ != StartupStatus::Ok) return 2;
-    if (!finished_) return 1;
-    return complete_ ? 0 : 2;
+int TFormUninstall::ExitCode() const {
+    if (Started != TUninstallStart::Ok) return 2;
+    if (!Finished) return 1;
+    return Complete ? 0 : 2;
 }
 
-void TForm1::butOkClick() {
-    if (removing_ || finished_ || status_ != StartupStatus::Ok) return;
-    removing_ = true;
+void TFormUninstall::butOkClick() {
+    if (Removing || Finished || Started != TUninstallStart::Ok) return;
+    Removing = true;
     // Scripts that press buttons wait while the window works.
     setProperty("busy", true);
     butOk->setEnabled(false);
     butCancel->setEnabled(false);
-    complete_ = removal_.Remove(*this);
+    Complete = Removal.Remove(*this);
 
-    butCancel->setText(removal_.Text("Buttons", "Ok"));
+    butCancel->setText(Removal.Text("Buttons", "Ok"));
     butCancel->setEnabled(true);
     butCancel->setDefault(true);
-    labCopyFiles->SetCaption(removal_.FinishText(complete_));
-    if (complete_) {
+    labCopyFiles->SetCaption(Removal.FinishText(Complete));
+    if (Complete) {
         WrapLabel(labCopyFiles, butCancel->x() - labCopyFiles->x() - 8);
         labFile->move(labCopyFiles->x() + labCopyFiles->width() + 2, labFile->y());
         SetFile(QString());
     } else {
         ShowFailures();
     }
-    removing_ = false;
-    finished_ = true;
+    Removing = false;
+    Finished = true;
     setProperty("busy", false);
 }
 
-void TForm1::ShowFailures() {
+void TFormUninstall::ShowFailures() {
     // The window grows by a list of what stayed; the buttons stay below it.
     WrapLabel(labCopyFiles, width() - labCopyFiles->x() - 8);
     labFile->SetCaption(QString());
     lbFailed->clear();
-    for (const QString& line : removal_.Failures()) lbFailed->addItem(Shortened(line));
+    for (const QString& line : Removal.Failures()) lbFailed->addItem(Shortened(line));
     const int rows = std::clamp(static_cast<int>(lbFailed->count()), 2, 8);
     lbFailed->setGeometry(8, labCopyFiles->Bottom() + 6, 417,
                           rows * lbFailed->fontMetrics().height() + 6);
@@ -143,20 +144,20 @@ void TForm1::ShowFailures() {
     setFixedSize(width(), buttonTop + butCancel->height() + 5);
 }
 
-void TForm1::butCancelClick() {
-    if (removing_) return;
-    removal_.DeleteWorkFiles();
+void TFormUninstall::butCancelClick() {
+    if (Removing) return;
+    Removal.DeleteWorkFiles();
     hide();
     emit closed();
 }
 
-void TForm1::closeEvent(QCloseEvent* e) {
+void TFormUninstall::closeEvent(QCloseEvent* e) {
     e->ignore();
-    if (!removing_) butCancelClick();
+    if (!Removing) butCancelClick();
 }
 
-void TForm1::reject() {
-    if (!removing_) butCancelClick();
+void TFormUninstall::reject() {
+    if (!Removing) butCancelClick();
 }
 
-}  // namespace UUninstall
+}  // namespace brikolo::uninstall

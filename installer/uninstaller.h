@@ -10,23 +10,25 @@
 #include "installer/removal.h"
 #include "installer/widgets.h"
 
-namespace UUninstall {
+namespace brikolo::uninstall {
 
-enum class StartupStatus { Ok, IoError, BadData };
+using namespace brikolo::installer;
 
-class TForm1 : public QDialog, private IRemovalView {
+enum class TUninstallStart { Ok, IoError, BadData };
+
+class TFormUninstall : public QDialog, private IRemovalView {
     Q_OBJECT
   public:
     // `programFile` holds the appended records; the work files go to
     // `ownFolder`. `shownName` names the uninstaller in messages (empty: the
     // program file).
-    TForm1(const QString& programFile, const QString& ownFolder,
-           const QString& shownName = QString());
+    TFormUninstall(const QString& programFile, const QString& ownFolder,
+                   const QString& shownName = QString());
 
-    StartupStatus Status() const { return status_; }
+    TUninstallStart Status() const { return Started; }
     // For developers' logs; the user's text is StartupMessage().
-    QString StartupError() const { return removal_.StartDetail(); }
-    QString StartupMessage() const { return removal_.StartMessage(); }
+    QString StartupError() const { return Removal.StartDetail(); }
+    QString StartupMessage() const { return Removal.StartMessage(); }
 
     QGroupBox* GroupBox1;
     TGauge* Gauge1;
@@ -36,21 +38,21 @@ class TForm1 : public QDialog, private IRemovalView {
     QPushButton* butCancel;
     // What could not be removed, shown when the removal did not complete.
     QListWidget* lbFailed;
-    const QStringList& ListBox1 = removal_.Folders;  // the folder list
-    const QStringList& ListBox2 = removal_.Files;    // the file list
+    const QStringList& ListBox1 = Removal.Folders;  // the folder list
+    const QStringList& ListBox2 = Removal.Files;    // the file list
 
-    QString ProductName() const { return removal_.ProductName; }
-    QString ProductFolder() const { return removal_.ProductFolder; }
-    QString GroupFolder() const { return removal_.GroupFolderPath; }
-    QString ProgGroup() const { return removal_.ProgGroup; }
-    QString LanguagePath() const { return removal_.LanguagePath(); }
-    QString OptionsPath() const { return removal_.OptionsPath(); }
-    const QStringList& Failures() const { return removal_.Failures(); }
+    QString ProductName() const { return Removal.ProductName; }
+    QString ProductFolder() const { return Removal.ProductFolder; }
+    QString GroupFolder() const { return Removal.GroupFolderPath; }
+    QString ProgGroup() const { return Removal.ProgGroup; }
+    QString LanguagePath() const { return Removal.LanguagePath(); }
+    QString OptionsPath() const { return Removal.OptionsPath(); }
+    const QStringList& Failures() const { return Removal.Failures(); }
     // 0 removed, 1 closed before the removal, 2 something could not go.
     int ExitCode() const;
 
     // Called each time the removal lets pending events through.
-    std::function<void()> pumping;
+    std::function<void()> Pumping;
 
     void butOkClick();
     void butCancelClick();
@@ -74,11 +76,11 @@ class TForm1 : public QDialog, private IRemovalView {
     void ShowProgress(int done, int total) override;
     void LetEventsThrough() override;
 
-    TRemoval removal_;
-    StartupStatus status_ = StartupStatus::Ok;
-    bool removing_ = false;
-    bool finished_ = false;
-    bool complete_ = false;
+    TRemoval Removal;
+    TUninstallStart Started = TUninstallStart::Ok;
+    bool Removing = false;
+    bool Finished = false;
+    bool Complete = false;
 };
 
-}  // namespace UUninstall
+}  // namespace brikolo::uninstall

@@ -15,6 +15,8 @@
 
 #include "platform/inifile.h"
 
+namespace brikolo::installer {
+
 TLabel::TLabel(QWidget* parent, int left, int top) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
@@ -27,12 +29,12 @@ TLabel::TLabel(QWidget* parent, int left, int top) : QLabel(parent) {
 }
 
 void TLabel::SetCaption(const QString& text) {
-    caption_ = text;
+    CaptionText = text;
     Refresh();
 }
 
 void TLabel::SetElideWidth(int width) {
-    elideWidth_ = width;
+    ElideWidth = width;
     Refresh();
 }
 
@@ -41,11 +43,11 @@ int TLabel::TextWidth(const QString& text) const {
 }
 
 void TLabel::Refresh() {
-    QString shown = caption_;
+    QString shown = CaptionText;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QChar('\r'), QChar('\n'));
-    if (elideWidth_ > 0 && !shown.contains(QChar('\n')))
-        shown = QFontMetrics(font()).elidedText(shown, Qt::ElideMiddle, elideWidth_);
+    if (ElideWidth > 0 && !shown.contains(QChar('\n')))
+        shown = QFontMetrics(font()).elidedText(shown, Qt::ElideMiddle, ElideWidth);
     setText(shown);
     const QFontMetrics fm(font());
     const QStringList lines = shown.split(QChar('\n'));
@@ -72,8 +74,8 @@ void WrapLabel(TLabel* label, int limit) {
 }
 
 int WrapLimit(const QWidget* window, const TLabel* label) {
-    constexpr int kDialogBorders = 6;  // 3 pixels each side
-    return window->width() + kDialogBorders - label->x() - 20;
+    constexpr int DialogBorders = 6;  // 3 pixels each side
+    return window->width() + DialogBorders - label->x() - 20;
 }
 
 QPixmap MainIcon() {
@@ -130,7 +132,7 @@ namespace {
 
 // Scripts and tests read the boxes from a file instead of answering them.
 bool LogDialog(const QString& line) {
-    const QString log = qEnvironmentVariable(kDialogLogVariable);
+    const QString log = qEnvironmentVariable(DialogLogVariable);
     if (log.isEmpty()) return false;
     QFile f(log);
     if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write((line + QChar('\n')).toUtf8());
@@ -175,23 +177,23 @@ void StyleGroupBox(QGroupBox* box, const QColor& background) {
 TGauge::TGauge(QWidget* parent) : QWidget(parent) {}
 
 void TGauge::SetMinValue(int v) {
-    min_ = v;
+    Min = v;
     update();
 }
 void TGauge::SetMaxValue(int v) {
-    max_ = v;
+    Max = v;
     update();
 }
 void TGauge::SetProgress(int v) {
-    progress_ = v;
+    Position = v;
     update();
 }
 
 int TGauge::PercentDone() const {
-    if (max_ <= min_) return progress_ >= max_ ? 100 : 0;
-    const int p = std::clamp(progress_, min_, max_);
-    return static_cast<int>((static_cast<qint64>(p) - min_) * 100 /
-                            (static_cast<qint64>(max_) - min_));
+    if (Max <= Min) return Position >= Max ? 100 : 0;
+    const int p = std::clamp(Position, Min, Max);
+    return static_cast<int>((static_cast<qint64>(p) - Min) * 100 /
+                            (static_cast<qint64>(Max) - Min));
 }
 
 void TGauge::paintEvent(QPaintEvent*) {
@@ -287,7 +289,9 @@ class TAutoPresser : public QObject {
 }  // namespace
 
 void StartAutoPress(const QList<QPair<QString, QString>>& aliases) {
-    const QString presses = qEnvironmentVariable(kAutoPressVariable);
+    const QString presses = qEnvironmentVariable(AutoPressVariable);
     if (presses.isEmpty()) return;
     new TAutoPresser(presses.split(QChar(','), Qt::SkipEmptyParts), aliases);
 }
+
+}  // namespace brikolo::installer

@@ -13,12 +13,14 @@
 class QGroupBox;
 class QPainter;
 
+namespace brikolo::installer {
+
 // A label that sizes itself to its text. Its caption keeps the line breaks as
 // CR characters; they are shown as line breaks.
 class TLabel : public QLabel {
   public:
     explicit TLabel(QWidget* parent, int left = 0, int top = 0);
-    QString Caption() const { return caption_; }
+    QString Caption() const { return CaptionText; }
     void SetCaption(const QString& text);
     // Width of a one-line text in this label's font.
     int TextWidth(const QString& text) const;
@@ -28,8 +30,8 @@ class TLabel : public QLabel {
 
   private:
     void Refresh();
-    QString caption_;
-    int elideWidth_ = 0;
+    QString CaptionText;
+    int ElideWidth = 0;
 };
 
 // Breaks the label's caption into lines no wider than `limit` pixels, at
@@ -59,9 +61,9 @@ void StyleGroupBox(QGroupBox* box, const QColor& background);
 class TGauge : public QWidget {
   public:
     explicit TGauge(QWidget* parent);
-    int MinValue() const { return min_; }
-    int MaxValue() const { return max_; }
-    int Progress() const { return progress_; }
+    int MinValue() const { return Min; }
+    int MaxValue() const { return Max; }
+    int Progress() const { return Position; }
     void SetMinValue(int v);
     void SetMaxValue(int v);
     void SetProgress(int v);
@@ -72,14 +74,14 @@ class TGauge : public QWidget {
     void paintEvent(QPaintEvent* e) override;
 
   private:
-    int min_ = 1;
-    int max_ = 100;
-    int progress_ = 1;
+    int Min = 1;
+    int Max = 100;
+    int Position = 1;
 };
 
 // Plain message box without owner. When BRIKOLO_DIALOG_LOG names a file the
 // box is not shown; "title | text" is appended to that file instead.
-inline constexpr const char* kDialogLogVariable = "BRIKOLO_DIALOG_LOG";
+inline constexpr const char* DialogLogVariable = "BRIKOLO_DIALOG_LOG";
 void TellUser(const QString& title, const QString& text);
 // An error box, logged the same way.
 void ShowErrorBox(const QString& title, const QString& text);
@@ -92,5 +94,7 @@ void ShowFolder(const QString& folder);
 // each on the next window showing it enabled ("close" closes the window
 // showing). Windows with the property "busy" set are left alone until it
 // clears. `aliases` maps other names to button names. For scripts and tests.
-inline constexpr const char* kAutoPressVariable = "BRIKOLO_AUTOPRESS";
+inline constexpr const char* AutoPressVariable = "BRIKOLO_AUTOPRESS";
 void StartAutoPress(const QList<QPair<QString, QString>>& aliases = {});
+
+}  // namespace brikolo::installer

@@ -17,6 +17,8 @@
 #include "installer/texts.h"
 #include "platform/folders.h"
 
+namespace brikolo::setup {
+
 namespace {
 
 QString WithSlash(QString path) {
@@ -47,8 +49,8 @@ void SetColour(QWidget* w, const QColor& colour) {
 
 WizardServices DefaultWizardServices() {
     WizardServices s;
-    s.openCopyPage = OpenCopyPage;
-    s.browseForFolder = [](QWidget* owner, const QString& title, const QString& start) {
+    s.OpenCopyPage = OpenCopyPage;
+    s.BrowseForFolder = [](QWidget* owner, const QString& title, const QString& start) {
         return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
     };
     return s;
@@ -57,7 +59,7 @@ WizardServices DefaultWizardServices() {
 // ---------------------------------------------------------------- TPage
 
 TPage::TPage(SetupState& state, int clientWidth, int clientHeight, int iconX)
-    : QDialog(nullptr, DialogFlags()), s_(state), iconX_(iconX) {
+    : QDialog(nullptr, DialogFlags()), State(state), IconX(iconX) {
     setFont(FormFont());
     setFixedSize(clientWidth, clientHeight);
     setModal(true);
@@ -68,55 +70,55 @@ void TPage::CentreOnDesktop() {
 }
 
 int TPage::ShowModal() {
-    result_ = 0;
+    Result = 0;
     setWindowModality(Qt::ApplicationModal);
     CentreOnDesktop();
     show();
     QEventLoop loop;
-    loop_ = &loop;
+    Loop = &loop;
     loop.exec(QEventLoop::DialogExec);
-    loop_ = nullptr;
-    return result_;
+    Loop = nullptr;
+    return Result;
 }
 
 void TPage::CloseWith(int result) {
-    result_ = result;
+    Result = result;
     hide();
-    if (loop_) loop_->exit();
+    if (Loop) Loop->exit();
 }
 
 void TPage::paintEvent(QPaintEvent* e) {
     QDialog::paintEvent(e);
-    if (iconX_ < 0) return;  // the copy page shows no icon
+    if (IconX < 0) return;  // the copy page shows no icon
     QPainter p(this);
-    PaintIcon(this, p, iconX_);
+    PaintIcon(this, p, IconX);
 }
 
 void TPage::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (!activated_) {
-        activated_ = true;
+    if (!Activated) {
+        Activated = true;
         FirstActivation();
     }
 }
 
 void TPage::closeEvent(QCloseEvent* e) {
     e->accept();
-    activated_ = false;
-    CloseWith(kResultCancel);
+    Activated = false;
+    CloseWith(ResultCancel);
 }
 
 void TPage::reject() {
-    activated_ = false;
+    Activated = false;
     CloseWith(EscapeResult());
 }
 
 void TPage::Colour() {
-    SetColour(this, s_.BackgroundColor);
+    SetColour(this, State.BackgroundColor);
 }
 
 QString TPage::Text(const QString& section, const QString& key, const QString& current) const {
-    return ReadIniText(s_.LanguageFile, section, key, current);
+    return ReadIniText(State.LanguageFile, section, key, current);
 }
 
 void TPage::WrapText(TLabel* label) {
@@ -150,7 +152,7 @@ TFramePage::TFramePage(SetupState& state) : TPage(state, 481, 304, 142) {
     butNext->setDefault(true);
     connect(butPrev, &QPushButton::clicked, this, [this] {
         ClearActivation();
-        CloseWith(kResultBack);
+        CloseWith(ResultBack);
     });
     connect(butNext, &QPushButton::clicked, this, [this] {
         ClearActivation();
@@ -158,7 +160,7 @@ TFramePage::TFramePage(SetupState& state) : TPage(state, 481, 304, 142) {
     });
     connect(butCancel, &QPushButton::clicked, this, [this] {
         ClearActivation();
-        CloseWith(kResultCancel);
+        CloseWith(ResultCancel);
     });
 }
 
@@ -171,15 +173,15 @@ void TFramePage::LoadButtonTexts() {
 
 void TFramePage::HideAndOpen(const std::function<int()>& open) {
     hide();
-    if (open() == kResultCancel)
-        CloseWith(kResultCancel);
+    if (open() == ResultCancel)
+        CloseWith(ResultCancel);
     else
         show();
 }
 
 // ---------------------------------------------------------------- TForm2
 
-TForm2::TForm2(SetupState& state, WizardPages& pages) : TFramePage(state), pages_(pages) {
+TForm2::TForm2(SetupState& state, WizardPages& pages) : TFramePage(state), Wizard(pages) {
     labMessage = new TLabel(this, 192, 16);
     labBeforeStart = new TLabel(this, 144, 56);
     labTermination = new TLabel(this, 144, 96);
@@ -190,7 +192,7 @@ int TForm2::Open() {
     setWindowTitle(Text(QStringLiteral("Caption"), QStringLiteral("Welcome"), windowTitle()));
     labMessage->SetCaption(ReplaceMarker(
         Text(QStringLiteral("Message"), QStringLiteral("Welcome"), labMessage->Caption()),
-        kProductMarker, ShownProductName(s_)));
+        ProductMarker, ShownProductName(State)));
     WrapText(labMessage);
     labBeforeStart->SetCaption(
         Text(QStringLiteral("Message"), QStringLiteral("BeforeStart"), labBeforeStart->Caption()));
@@ -205,17 +207,17 @@ int TForm2::Open() {
 }
 
 void TForm2::FirstActivation() {
-    Image1->setPixmap(pages_.form6->Image1->pixmap());
+    Image1->setPixmap(Wizard.Form6->Image1->pixmap());
     butNext->setFocus();
 }
 
 void TForm2::NextClick() {
-    HideAndOpen([this] { return pages_.form3->Open(); });
+    HideAndOpen([this] { return Wizard.Form3->Open(); });
 }
 
 // ---------------------------------------------------------------- TForm3
 
-TForm3::TForm3(SetupState& state, WizardPages& pages) : TFramePage(state), pages_(pages) {
+TForm3::TForm3(SetupState& state, WizardPages& pages) : TFramePage(state), Wizard(pages) {
     labMessage = new TLabel(this, 192, 16);
     labUserName = new TLabel(this, 144, 56);
     edUserName = new QLineEdit(this);
@@ -241,23 +243,23 @@ int TForm3::Open() {
 }
 
 void TForm3::Prefill() {
-    if (edUserName->text().isEmpty()) edUserName->setText(PrefilledUserName(s_));
-    if (edUserCompany->text().isEmpty()) edUserCompany->setText(PrefilledUserCompany(s_));
+    if (edUserName->text().isEmpty()) edUserName->setText(PrefilledUserName(State));
+    if (edUserCompany->text().isEmpty()) edUserCompany->setText(PrefilledUserCompany(State));
 }
 
 void TForm3::FirstActivation() {
-    Image1->setPixmap(pages_.form6->Image1->pixmap());
+    Image1->setPixmap(Wizard.Form6->Image1->pixmap());
     edUserName->setFocus();
     edUserName->selectAll();
 }
 
 void TForm3::NextClick() {
-    HideAndOpen([this] { return pages_.form4->Open(); });
+    HideAndOpen([this] { return Wizard.Form4->Open(); });
 }
 
 // ---------------------------------------------------------------- TForm4
 
-TForm4::TForm4(SetupState& state, WizardPages& pages) : TPage(state, 327, 236, 10), pages_(pages) {
+TForm4::TForm4(SetupState& state, WizardPages& pages) : TPage(state, 327, 236, 10), Wizard(pages) {
     labMessage = new TLabel(this, 56, 16);
     labName = new TLabel(this, 16, 56);
     labUserName = new TLabel(this, 104, 56);
@@ -277,7 +279,7 @@ TForm4::TForm4(SetupState& state, WizardPages& pages) : TPage(state, 327, 236, 1
     });
     connect(butNo, &QPushButton::clicked, this, [this] {
         ClearActivation();
-        CloseWith(kResultBack);
+        CloseWith(ResultBack);
     });
 }
 
@@ -289,13 +291,13 @@ int TForm4::Open() {
     WrapText(labMessage);
     labName->SetCaption(
         Text(QStringLiteral("Message"), QStringLiteral("UserName"), labName->Caption()));
-    labUserName->SetCaption(pages_.form3->edUserName->text());
+    labUserName->SetCaption(Wizard.Form3->edUserName->text());
     WrapText(labUserName);
     labCompany->SetCaption(
         Text(QStringLiteral("Message"), QStringLiteral("UserCompany"), labCompany->Caption()));
     // A name wrapped onto more lines pushes the rows below it down.
     labCompany->move(labCompany->x(), std::max(labName->Bottom(), labUserName->Bottom()) + 24);
-    labUserCompany->SetCaption(pages_.form3->edUserCompany->text());
+    labUserCompany->SetCaption(Wizard.Form3->edUserCompany->text());
     WrapText(labUserCompany);
     labUserCompany->move(labUserCompany->x(), labCompany->y());
     labCorrect->SetCaption(
@@ -314,12 +316,12 @@ void TForm4::FirstActivation() {
 
 void TForm4::YesClick() {
     hide();
-    CloseWith(pages_.form5->Open() == kResultCancel ? kResultCancel : kResultNext);
+    CloseWith(Wizard.Form5->Open() == ResultCancel ? ResultCancel : ResultNext);
 }
 
 // ---------------------------------------------------------------- TForm5
 
-TForm5::TForm5(SetupState& state, WizardPages& pages) : TFramePage(state), pages_(pages) {
+TForm5::TForm5(SetupState& state, WizardPages& pages) : TFramePage(state), Wizard(pages) {
     labMessage = new TLabel(this, 192, 16);
     labThisFolder = new TLabel(this, 144, 56);
     labDifferentFolder = new TLabel(this, 144, 96);
@@ -340,7 +342,7 @@ int TForm5::Open() {
     setWindowTitle(Text(QStringLiteral("Caption"), QStringLiteral("SelectFolder"), windowTitle()));
     labMessage->SetCaption(ReplaceMarker(
         Text(QStringLiteral("Message"), QStringLiteral("SetupWillPlace"), labMessage->Caption()),
-        kProductMarker, ShownProductName(s_)));
+        ProductMarker, ShownProductName(State)));
     WrapText(labMessage);
     labThisFolder->SetCaption(Text(QStringLiteral("Message"), QStringLiteral("ForContinuation"),
                                    labThisFolder->Caption()));
@@ -352,42 +354,42 @@ int TForm5::Open() {
     labDifferentFolder->move(labDifferentFolder->x(), labThisFolder->Bottom() + 16);
     labChoose->SetCaption(ReplaceMarker(
         Text(QStringLiteral("Message"), QStringLiteral("ForBreakSetup"), labChoose->Caption()),
-        kProductMarker, ShownProductName(s_)));
+        ProductMarker, ShownProductName(State)));
     WrapText(labChoose);
     labChoose->move(labChoose->x(), labDifferentFolder->Bottom() + 16);
     GroupBox1->setTitle(
         Text(QStringLiteral("Message"), QStringLiteral("FolderSetup"), GroupBox1->title()));
-    s_.BrowseTitle =
-        Text(QStringLiteral("Message"), QStringLiteral("SelectFolder"), s_.BrowseTitle);
+    State.BrowseTitle =
+        Text(QStringLiteral("Message"), QStringLiteral("SelectFolder"), State.BrowseTitle);
     butReview->setText(
         Text(QStringLiteral("Buttons"), QStringLiteral("Review"), butReview->text()));
     LoadButtonTexts();
-    labFolder->SetCaption(WithSlash(s_.InstallParent) + s_.ProductForeignName);
+    labFolder->SetCaption(WithSlash(State.InstallParent) + State.ProductForeignName);
     return ShowModal();
 }
 
 void TForm5::ReviewClick() {
     const QString current = labFolder->Caption();
     const QString start = QFileInfo(current).isDir() ? current : QString();
-    const QString picked = pages_.services.browseForFolder
-                               ? pages_.services.browseForFolder(this, s_.BrowseTitle, start)
+    const QString picked = Wizard.Services.BrowseForFolder
+                               ? Wizard.Services.BrowseForFolder(this, State.BrowseTitle, start)
                                : QString();
-    if (!picked.isEmpty()) s_.InstallParent = WithSlash(QDir::cleanPath(picked));
-    labFolder->SetCaption(s_.InstallParent + s_.ProductForeignName);
+    if (!picked.isEmpty()) State.InstallParent = WithSlash(QDir::cleanPath(picked));
+    labFolder->SetCaption(State.InstallParent + State.ProductForeignName);
 }
 
 void TForm5::FirstActivation() {
-    Image1->setPixmap(pages_.form6->Image1->pixmap());
+    Image1->setPixmap(Wizard.Form6->Image1->pixmap());
     butNext->setFocus();
 }
 
 void TForm5::NextClick() {
-    HideAndOpen([this] { return pages_.form6->Open(); });
+    HideAndOpen([this] { return Wizard.Form6->Open(); });
 }
 
 // ---------------------------------------------------------------- TForm6
 
-TForm6::TForm6(SetupState& state, WizardPages& pages) : TFramePage(state), pages_(pages) {
+TForm6::TForm6(SetupState& state, WizardPages& pages) : TFramePage(state), Wizard(pages) {
     Image1->setPixmap(QPixmap(QStringLiteral(":/installer/side.png")));
     labMessage = new TLabel(this, 192, 16);
     labFolders = new TLabel(this, 144, 80);
@@ -397,9 +399,9 @@ TForm6::TForm6(SetupState& state, WizardPages& pages) : TFramePage(state), pages
     lbFolders = new QListWidget(this);
     lbFolders->setGeometry(144, 144, 329, 113);
     connect(edFolders, &QLineEdit::textChanged, this,
-            [this](const QString& text) { s_.ProgramGroup = text; });
+            [this](const QString& text) { State.ProgramGroup = text; });
     connect(lbFolders, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        edFolders->setText(item->text() + QChar('/') + s_.ProductForeignName);
+        edFolders->setText(item->text() + QChar('/') + State.ProductForeignName);
     });
 }
 
@@ -408,21 +410,21 @@ int TForm6::Open() {
     setWindowTitle(Text(QStringLiteral("Caption"), QStringLiteral("SelectGroup"), windowTitle()));
     labMessage->SetCaption(ReplaceMarker(
         Text(QStringLiteral("Message"), QStringLiteral("SelectGroup"), labMessage->Caption()),
-        kProductMarker, ShownProductName(s_)));
+        ProductMarker, ShownProductName(State)));
     WrapText(labMessage);
     labFolders->SetCaption(
         Text(QStringLiteral("Message"), QStringLiteral("Folders"), labFolders->Caption()));
     labAllFolders->SetCaption(Text(QStringLiteral("Message"), QStringLiteral("ExistingFolders"),
                                    labAllFolders->Caption()));
     LoadButtonTexts();
-    if (edFolders->text().isEmpty()) edFolders->setText(s_.ProductForeignName);
+    if (edFolders->text().isEmpty()) edFolders->setText(State.ProductForeignName);
     ListGroups();
     return ShowModal();
 }
 
 void TForm6::ListGroups() {
     const QString programs = LookUpProgramsFolder();
-    s_.ProgramsFolder = programs;
+    State.ProgramsFolder = programs;
     lbFolders->clear();
     if (programs.isEmpty()) return;
     // Plain folders only: no hidden ones, no links.
@@ -439,21 +441,21 @@ void TForm6::ListGroups() {
 void TForm6::FirstActivation() {
     edFolders->setFocus();
     edFolders->selectAll();
-    s_.ProgramGroup = edFolders->text();
+    State.ProgramGroup = edFolders->text();
 }
 
 void TForm6::NextClick() {
-    s_.UserName = pages_.form3->edUserName->text();
-    s_.UserCompany = pages_.form3->edUserCompany->text();
+    State.UserName = Wizard.Form3->edUserName->text();
+    State.UserCompany = Wizard.Form3->edUserCompany->text();
     HideAndOpen([this] {
-        return pages_.services.openCopyPage ? pages_.services.openCopyPage(s_) : kResultCancel;
+        return Wizard.Services.OpenCopyPage ? Wizard.Services.OpenCopyPage(State) : ResultCancel;
     });
 }
 
 // ---------------------------------------------------------------- TForm1
 
 TForm1::TForm1(SetupState& state, const QString& archivePath, WizardServices services)
-    : QDialog(nullptr, DialogFlags()), s_(state) {
+    : QDialog(nullptr, DialogFlags()), State(state) {
     setFont(FormFont());
     setFixedSize(341, 170);
     labMessage = new TLabel(this, 56, 16);
@@ -471,55 +473,55 @@ TForm1::TForm1(SetupState& state, const QString& archivePath, WizardServices ser
     connect(butOk, &QPushButton::clicked, this, &TForm1::OkClick);
     connect(butCancel, &QPushButton::clicked, this, &QWidget::close);
 
-    Pages.services = std::move(services);
-    form6_ = std::make_unique<TForm6>(s_, Pages);
-    form2_ = std::make_unique<TForm2>(s_, Pages);
-    form3_ = std::make_unique<TForm3>(s_, Pages);
-    form4_ = std::make_unique<TForm4>(s_, Pages);
-    form5_ = std::make_unique<TForm5>(s_, Pages);
-    Pages.form2 = form2_.get();
-    Pages.form3 = form3_.get();
-    Pages.form4 = form4_.get();
-    Pages.form5 = form5_.get();
-    Pages.form6 = form6_.get();
+    Pages.Services = std::move(services);
+    OwnForm6 = std::make_unique<TForm6>(State, Pages);
+    OwnForm2 = std::make_unique<TForm2>(State, Pages);
+    OwnForm3 = std::make_unique<TForm3>(State, Pages);
+    OwnForm4 = std::make_unique<TForm4>(State, Pages);
+    OwnForm5 = std::make_unique<TForm5>(State, Pages);
+    Pages.Form2 = OwnForm2.get();
+    Pages.Form3 = OwnForm3.get();
+    Pages.Form4 = OwnForm4.get();
+    Pages.Form5 = OwnForm5.get();
+    Pages.Form6 = OwnForm6.get();
 
     FormCreate(archivePath);
     CentreOn(this);
 }
 
 TForm1::~TForm1() {
-    EndSetup(s_);
+    EndSetup(State);
 }
 
 void TForm1::FormCreate(const QString& archivePath) {
-    startup_ = StartSetup(s_, archivePath,
-                          s_.ShownArchivePath.isEmpty() ? archivePath : s_.ShownArchivePath);
-    s_.BackgroundColor = ColourFromOption(s_.BackgroundColorOption);
-    if (startup_.Status != StartupStatus::Ok) return;
-    for (int i = 0; i < s_.LanguageList.size(); ++i) cbLanguage->addItem(LanguageName(s_, i));
+    Startup = StartSetup(State, archivePath,
+                         State.ShownArchivePath.isEmpty() ? archivePath : State.ShownArchivePath);
+    State.BackgroundColor = ColourFromOption(State.BackgroundColorOption);
+    if (Startup.Status != StartupStatus::Ok) return;
+    for (int i = 0; i < State.LanguageList.size(); ++i) cbLanguage->addItem(LanguageName(State, i));
     connect(cbLanguage, &QComboBox::currentIndexChanged, this, &TForm1::LanguageChanged);
     cbLanguage->setCurrentIndex(cbLanguage->count() - 1);
     LanguageChanged(cbLanguage->currentIndex());
-    SetColour(this, s_.BackgroundColor);
+    SetColour(this, State.BackgroundColor);
 }
 
 void TForm1::LanguageChanged(int index) {
-    if (index < 0 || index >= s_.LanguageList.size()) return;
-    ChooseLanguage(s_, index);
-    setWindowTitle(ReadIniText(s_.LanguageFile, QStringLiteral("Caption"),
+    if (index < 0 || index >= State.LanguageList.size()) return;
+    ChooseLanguage(State, index);
+    setWindowTitle(ReadIniText(State.LanguageFile, QStringLiteral("Caption"),
                                QStringLiteral("SelectLanguage"), windowTitle()));
-    labMessage->SetCaption(ReadIniText(s_.LanguageFile, QStringLiteral("Message"),
+    labMessage->SetCaption(ReadIniText(State.LanguageFile, QStringLiteral("Message"),
                                        QStringLiteral("SelectLanguage"), labMessage->Caption()));
     WrapLabel(labMessage, WrapLimit(this, labMessage));
-    butOk->setText(ReadIniText(s_.LanguageFile, QStringLiteral("Buttons"), QStringLiteral("Ok"),
+    butOk->setText(ReadIniText(State.LanguageFile, QStringLiteral("Buttons"), QStringLiteral("Ok"),
                                butOk->text()));
-    butCancel->setText(ReadIniText(s_.LanguageFile, QStringLiteral("Buttons"),
+    butCancel->setText(ReadIniText(State.LanguageFile, QStringLiteral("Buttons"),
                                    QStringLiteral("Cancel"), butCancel->text()));
 }
 
 void TForm1::OkClick() {
     hide();
-    if (form2_->Open() == kResultCancel)
+    if (OwnForm2->Open() == ResultCancel)
         close();
     else
         show();
@@ -543,13 +545,13 @@ void TForm1::reject() {
 // ---------------------------------------------------------------- program
 
 int SetupMain(const QString& archivePath, const QString& shownPath, const WizardServices& services,
-              const std::function<void(const QString&, const QString&)>& showError) {
+              const std::function<void(const QString&, const QString&)>& ShowError) {
     SetupState state;
     state.ShownArchivePath = shownPath;
     TForm1 form1(state, archivePath, services);
     if (form1.Status() != StartupStatus::Ok) {
         std::fprintf(stderr, "setup: %s\n", qPrintable(form1.StartupError()));
-        showError(BuiltInText(TBuiltInText::SetupTitle), form1.StartupMessage());
+        ShowError(BuiltInText(TBuiltInText::SetupTitle), form1.StartupMessage());
         return ExitCode(TSetupOutcome::Failed);
     }
     // The language dialog is the program's main window: its closing ends the
@@ -560,3 +562,5 @@ int SetupMain(const QString& archivePath, const QString& shownPath, const Wizard
     run.exec();
     return ExitCode(state.Outcome);
 }
+
+}  // namespace brikolo::setup

@@ -11,6 +11,7 @@
 #include "platform/folders.h"
 #include "platform/registry.h"
 
+
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};

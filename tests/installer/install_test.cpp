@@ -27,6 +27,9 @@
 #include "platform/registry.h"
 #include "platform/shortcut.h"
 
+using namespace brikolo::installer;
+using namespace brikolo::setup;
+
 namespace {
 
 const QString kKey =
@@ -136,18 +139,18 @@ class InstallTest : public ::testing::Test {
 
     void SetUp() override {
         env = std::make_unique<TestEnvironment>();
-        copyServices.openFolder = [this](const QString& f) { opened << f; };
-        copyServices.askBreak = [this](const QString& title, const QString& text) {
+        copyServices.OpenFolder = [this](const QString& f) { opened << f; };
+        copyServices.AskBreak = [this](const QString& title, const QString& text) {
             questions << title + " | " + text;
             return answerYes;
         };
-        copyServices.showMessage = [this](const QString& text) { messages << text; };
-        copyServices.showError = [this](const QString& text) { errors << text; };
-        copyServices.pumping = [this] {
+        copyServices.ShowMessage = [this](const QString& text) { messages << text; };
+        copyServices.ShowError = [this](const QString& text) { errors << text; };
+        copyServices.Pumping = [this] {
             if (onPump && page7) onPump(*page7);
         };
         services = DefaultWizardServices();
-        services.openCopyPage = [this](SetupState& s) {
+        services.OpenCopyPage = [this](SetupState& s) {
             TForm7 page(s, copyServices);
             page7 = &page;
             const int result = page.Open();
@@ -185,16 +188,16 @@ class InstallTest : public ::testing::Test {
                  form->cbLanguage->setCurrentIndex(language);
                  form->butOk->click();
              }},
-            {p.form2, nullptr, [&] { p.form2->butNext->click(); }},
-            {p.form3, nullptr,
+            {p.Form2, nullptr, [&] { p.Form2->butNext->click(); }},
+            {p.Form3, nullptr,
              [&] {
-                 p.form3->edUserName->setText("Ада Лавлейс");
-                 p.form3->edUserCompany->setText("Analytical Engines");
-                 p.form3->butNext->click();
+                 p.Form3->edUserName->setText("Ада Лавлейс");
+                 p.Form3->edUserCompany->setText("Analytical Engines");
+                 p.Form3->butNext->click();
              }},
-            {p.form4, nullptr, [&] { p.form4->butYes->click(); }},
-            {p.form5, nullptr, [&] { p.form5->butNext->click(); }},
-            {p.form6, nullptr, [&] { p.form6->butNext->click(); }},
+            {p.Form4, nullptr, [&] { p.Form4->butYes->click(); }},
+            {p.Form5, nullptr, [&] { p.Form5->butNext->click(); }},
+            {p.Form6, nullptr, [&] { p.Form6->butNext->click(); }},
         };
         if (atCopyPage) steps.push_back({nullptr, ready, atCopyPage});
         bool closed = false;
@@ -212,7 +215,7 @@ class InstallTest : public ::testing::Test {
             if (clock.elapsed() > 60000) {
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (auto* page = dynamic_cast<TPage*>(w); page && page->isVisible())
-                        page->CloseWith(kResultCancel);
+                        page->CloseWith(ResultCancel);
                 form->close();
                 return;
             }
@@ -515,7 +518,7 @@ TEST_F(InstallTest, ReinstallingKeepsAnExistingLauncherAndReplacesTheFiles) {
 }
 
 TEST_F(InstallTest, GroupIsCreatedLevelByLevel) {
-    services.openCopyPage = [this, inner = services.openCopyPage](SetupState& s) {
+    services.OpenCopyPage = [this, inner = services.OpenCopyPage](SetupState& s) {
         s.ProgramGroup = "Games\\Puzzles/Brikolo";
         return inner(s);
     };

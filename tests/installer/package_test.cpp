@@ -14,6 +14,9 @@
 #include "installer/texts.h"
 #include "installer/wizard.h"
 
+using namespace brikolo::installer;
+using namespace brikolo::setup;
+
 namespace {
 
 // A reader written from the layout alone, walking forwards from the end of
@@ -112,9 +115,9 @@ TEST_F(PackageTest, PackedBytesFollowTheLayout) {
     EXPECT_EQ(r.at, all.size());
 
     const ChainCheck check = VerifySetupArchive(*package);
-    EXPECT_TRUE(check.ok) << check.problem.toStdString();
-    EXPECT_EQ(check.fileCount, 4);
-    EXPECT_EQ(check.languageCount, 3);
+    EXPECT_TRUE(check.Ok) << check.Problem.toStdString();
+    EXPECT_EQ(check.FileCount, 4);
+    EXPECT_EQ(check.LanguageCount, 3);
 }
 
 TEST_F(PackageTest, PackingAgainReplacesAnEarlierPackage) {
@@ -195,13 +198,13 @@ TEST_F(PackageTest, DamagedPackagesAreRefusedBeforeAnyPage) {
         TestEnvironment env;
         const QString bad = env.Path("bad");
         WriteAll(bad, c.bytes);
-        EXPECT_FALSE(VerifySetupArchive(bad).ok);
+        EXPECT_FALSE(VerifySetupArchive(bad).Ok);
         QString shown;
         WizardServices services = DefaultWizardServices();
         bool copyPageOpened = false;
-        services.openCopyPage = [&](SetupState&) {
+        services.OpenCopyPage = [&](SetupState&) {
             copyPageOpened = true;
-            return kResultCancel;
+            return ResultCancel;
         };
         const QString startedAs = QStringLiteral("/home/user/Downloads/brikolo-setup");
         const int rc =
@@ -264,7 +267,7 @@ TEST_F(PackageTest, AnyChangedByteInTheArchiveIsFound) {
                  (at >= languageCount && at < languageCount + 2));
         b[at] = static_cast<char>(b[at] ^ static_cast<char>(1 + rng() % 255));
         WriteAll(path, b);
-        EXPECT_FALSE(VerifySetupArchive(path).ok) << "byte " << at - image << " of the archive";
+        EXPECT_FALSE(VerifySetupArchive(path).Ok) << "byte " << at - image << " of the archive";
     }
 }
 

@@ -22,6 +22,8 @@
 #include "platform/registry.h"
 #include "platform/savefile.h"
 
+using namespace brikolo::installer;
+
 namespace {
 
 namespace faults = brikolo::faults;

@@ -9,6 +9,8 @@
 #include "platform/codepage.h"
 #include "platform/inifile.h"
 
+using namespace brikolo::installer;
+
 TEST(ReplaceMarker, ReplacesEveryOccurrence) {
     struct Case {
         QString text, value, expected;
@@ -22,7 +24,7 @@ TEST(ReplaceMarker, ReplacesEveryOccurrence) {
         {"XXXL", "", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ReplaceMarker(c.text, kProductMarker, c.value), c.expected);
+        EXPECT_EQ(ReplaceMarker(c.text, ProductMarker, c.value), c.expected);
 }
 
 TEST(WrapLabel, BreaksAtSpacesWithinTheLimit) {
