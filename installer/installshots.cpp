@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         cs.OpenFolder = [](const QString&) {};
         cs.Pumping = [&] {
             const int progress = page->Gauge1->Progress();
-            if (!midway && progress > page->ListBox1.size() &&
+            if (!midway && progress > page->ListBox1().size() &&
                 progress * 2 >= page->Gauge1->MaxValue()) {
                 midway = true;
                 page->grab().save(out.filePath("7-copy-midway.png"));
