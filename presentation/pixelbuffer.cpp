@@ -104,12 +104,44 @@ void FillSolid(QImage& image, QRect rect, QRgb colour) {
         one.setPixel(0, 0, colour);
         std::memcpy(pixel, one.constScanLine(0), static_cast<std::size_t>(bpp));
     }
-    std::uint8_t* first = image.scanLine(rect.top()) + rect.left() * bpp;
-    for (int c = 0; c < rect.width(); ++c)
-        std::memcpy(first + c * bpp, pixel, static_cast<std::size_t>(bpp));
-    const std::size_t bytes = static_cast<std::size_t>(rect.width()) * bpp;
+    // Rows by address: scanLine() would check for sharing on every row.
+    std::uint8_t* const base = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    std::uint8_t* first = base + rect.top() * stride + rect.left() * bpp;
+    const auto count = static_cast<std::size_t>(rect.width());
+    if (bpp == 4) {
+        std::uint32_t value;
+        std::memcpy(&value, pixel, sizeof value);
+        std::fill_n(reinterpret_cast<std::uint32_t*>(first), count, value);
+    } else if (bpp == 2) {
+        std::uint16_t value;
+        std::memcpy(&value, pixel, sizeof value);
+        std::fill_n(reinterpret_cast<std::uint16_t*>(first), count, value);
+    } else {
+        for (std::size_t c = 0; c < count; ++c)
+            for (int b = 0; b < bpp; ++b) first[c * static_cast<std::size_t>(bpp) + b] = pixel[b];
+    }
+    const std::size_t bytes = count * static_cast<std::size_t>(bpp);
     for (int r = rect.top() + 1; r <= rect.bottom(); ++r)
-        std::memcpy(image.scanLine(r) + rect.left() * bpp, first, bytes);
+        std::memcpy(base + r * stride + rect.left() * bpp, first, bytes);
+}
+
+void DrawImageAt(QPainter& painter, QPoint at, const QImage& image) {
+    const int k = ImageScale(image);
+    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatio() : 1.0;
+    if (k == 1 || std::abs(ratio - k) > 1e-6 || image.colorCount() > 0 ||
+        painter.worldTransform().type() != QTransform::TxNone) {
+        painter.drawImage(at, image);
+        return;
+    }
+    // The same pixels without a factor, drawn where the painter's own
+    // scaling is undone.
+    const QImage pixels(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                        image.format());
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(1.0 / k, 1.0 / k));
+    painter.drawImage(QPoint(at.x() * k, at.y() * k), pixels);
+    painter.restore();
 }
 
 int TPixelBuffer::ScreenBpp() {
@@ -226,16 +258,18 @@ void BlitImage(const QImage& src, int sx, int sy, int w, int h, QImage& dst, int
     }
     const int bpp = BytesPerPixel(dst);
     const std::size_t bytes = static_cast<std::size_t>(w) * bpp;
+    // The target first: making it its own may copy it, and a source that is
+    // the same image then reads the copy.
+    std::uint8_t* const to = dst.bits() + y * dst.bytesPerLine() + x * bpp;
+    const std::uint8_t* const from = src.constBits() + sy * src.bytesPerLine() + sx * bpp;
+    const qsizetype toStride = dst.bytesPerLine(), fromStride = src.bytesPerLine();
     // The same image may be both source and target; memmove and the row order
     // keep overlapping copies correct.
     if (&src == &dst && sy < y) {
         for (int r = h - 1; r >= 0; --r)
-            std::memmove(dst.scanLine(y + r) + x * bpp, src.constScanLine(sy + r) + sx * bpp,
-                         bytes);
+            std::memmove(to + r * toStride, from + r * fromStride, bytes);
     } else {
-        for (int r = 0; r < h; ++r)
-            std::memmove(dst.scanLine(y + r) + x * bpp, src.constScanLine(sy + r) + sx * bpp,
-                         bytes);
+        for (int r = 0; r < h; ++r) std::memmove(to + r * toStride, from + r * fromStride, bytes);
     }
 }
 
@@ -290,11 +324,14 @@ void StretchImage(const QImage& src, int sx, int sy, int sw, int sh, QImage& dst
         copyOfSelf = src.copy();
         from = &copyOfSelf;
     }
+    std::uint8_t* const outBase = dst.bits();
+    const std::uint8_t* const inBase = from->constBits();
+    const qsizetype outStride = dst.bytesPerLine(), inStride = from->bytesPerLine();
     for (int ty = y0; ty < y1; ++ty) {
         const int s = sy + MapCoordinate(ty - y, h, sh) - oy;
         if (s < 0 || s >= from->height()) continue;
-        const std::uint8_t* in = from->constScanLine(s);
-        std::uint8_t* out = dst.scanLine(ty) + firstCol * bpp;
+        const std::uint8_t* in = inBase + s * inStride;
+        std::uint8_t* out = outBase + ty * outStride + firstCol * bpp;
         switch (bpp) {
             case 4: {
                 auto* o = reinterpret_cast<std::uint32_t*>(out);
@@ -309,8 +346,11 @@ void StretchImage(const QImage& src, int sx, int sy, int sw, int sh, QImage& dst
                 break;
             }
             default:
-                for (std::size_t k = 0; k < cols.size(); ++k)
-                    std::memcpy(out + k * bpp, in + cols[k] * bpp, static_cast<std::size_t>(bpp));
+                for (std::size_t k = 0; k < cols.size(); ++k) {
+                    const std::uint8_t* p = in + cols[k] * bpp;
+                    std::uint8_t* q = out + k * static_cast<std::size_t>(bpp);
+                    for (int b = 0; b < bpp; ++b) q[b] = p[b];
+                }
         }
     }
 }

@@ -14,6 +14,8 @@
 #include <QRgb>
 #include <cstdint>
 
+class QPainter;
+
 namespace brikolo {
 
 enum class TBrushStyle : std::uint8_t { Solid, Clear, Hatched };
@@ -39,6 +41,10 @@ constexpr int MaxScale = 4;
 int ImageScale(const QImage& image);
 // An image of the logical size at the factor (k times as many device pixels).
 QImage ScaledImage(int width, int height, QImage::Format format, int scale);
+// Draws the image at a logical point. When the painter's device has the
+// image's factor, its device pixels are copied as they are: Qt would scale
+// them through a slow general path at factors that are not powers of two.
+void DrawImageAt(QPainter& painter, QPoint at, const QImage& image);
 
 class TPixelBuffer {
   public:

@@ -65,7 +65,7 @@ void DrawBombs(QImage& image, const QImage& dynamite, int bombs, int capacity) {
     image.fill(Qt::white);
     QPainter p(&image);
     if (bombs > capacity) {
-        p.drawImage(0, 0, dynamite);
+        DrawImageAt(p, QPoint(0, 0), dynamite);
         QFont f = p.font();
         f.setBold(true);
         f.setPixelSize(12);
@@ -77,7 +77,7 @@ void DrawBombs(QImage& image, const QImage& dynamite, int bombs, int capacity) {
         p.drawText(18, 1 + QFontMetrics(f).ascent(), text);
         return;
     }
-    for (int i = 0; i < bombs; ++i) p.drawImage(16 * i, 0, dynamite);
+    for (int i = 0; i < bombs; ++i) DrawImageAt(p, QPoint(16 * i, 0), dynamite);
 }
 
 void DrawBonusImage(QImage& image, const TPixelBuffer& strip, int kind) {
@@ -212,7 +212,7 @@ void DrawPausePanel(QImage& image, const QImage& background, const TPausePanelTe
             p.fillRect(QRect(0, 0, w, h), Qt::lightGray);
         } else {
             for (int y = 0; y < h; y += bh)
-                for (int x = 0; x < w; x += bw) p.drawImage(x, y, background);
+                for (int x = 0; x < w; x += bw) DrawImageAt(p, QPoint(x, y), background);
         }
     }
     const QRgb red = FromBgr(0x0000FF), blue = FromBgr(0xFF0000), green = FromBgr(0x008000);
