@@ -18,6 +18,7 @@
 
 #include "presentation/boardrenderer.h"
 #include "presentation/fieldview.h"
+#include "presentation/picturelabel.h"
 #include "presentation/sidepanel.h"
 
 namespace {
@@ -216,17 +217,17 @@ BENCHMARK(BM_ShuffleTurnFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 struct Panel {
     QWidget Window;
-    QLabel* Picture;
+    TPictureLabel* Picture;
     const int Factor = ScreenFactor();
-    Panel() : Picture(new QLabel(&Window)) {
+    Panel() : Picture(new TPictureLabel(&Window)) {
         Window.resize(486, 357);
         Picture->setGeometry(352, 30, 126, 22);
         Window.show();
         QCoreApplication::processEvents();
     }
-    // As the main window shows a side-panel picture, repainted at once.
+    // A side-panel picture shown on its label, repainted at once.
     void Show(const QImage& image) {
-        Picture->setPixmap(QPixmap::fromImage(image));
+        Picture->SetPicture(image);
         Picture->repaint();
     }
 };

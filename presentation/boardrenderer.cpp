@@ -266,10 +266,17 @@ void TBoardRenderer::ZoomCell(int z, int x, int y, TZoomClear clear) {
     z = std::clamp(z, 16, 32);
     LoadCellImage(CellBuffer_, x, y);
     const int left = (x - 1) * Cell, top = (y - 1) * Cell;
-    if (clear == TZoomClear::Fill)
-        FieldImage_.FillRect(left, top, left + Cell, top + Cell);
-    else
-        FieldImage_.Rectangle(left, top, left + Cell, top + Cell);
+    // The cube covers the square it is stretched into; only the border
+    // around it needs clearing first.
+    const int border = Cell - z, right = left + Cell, bottom = top + Cell;
+    if (clear == TZoomClear::Fill) {
+        FieldImage_.FillRect(left, top, right, top + border);
+        FieldImage_.FillRect(left, bottom - border, right, bottom);
+        FieldImage_.FillRect(left, top + border, left + border, bottom - border);
+        FieldImage_.FillRect(right - border, top + border, right, bottom - border);
+    } else if (border > 0) {
+        FieldImage_.Rectangle(left, top, right, bottom);
+    }
     const int side = 2 * z - 32;
     CellBuffer_.Stretch(FieldImage_, x * Cell - z, y * Cell - z, side, side);
 }

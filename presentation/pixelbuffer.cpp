@@ -345,6 +345,15 @@ void StretchImage(const QImage& src, int sx, int sy, int sw, int sh, QImage& dst
                 for (std::size_t k = 0; k < cols.size(); ++k) o[k] = i[cols[k]];
                 break;
             }
+            case 3:
+                for (std::size_t k = 0; k < cols.size(); ++k) {
+                    const std::uint8_t* p = in + cols[k] * 3;
+                    std::uint8_t* q = out + k * 3;
+                    q[0] = p[0];
+                    q[1] = p[1];
+                    q[2] = p[2];
+                }
+                break;
             default:
                 for (std::size_t k = 0; k < cols.size(); ++k) {
                     const std::uint8_t* p = in + cols[k] * bpp;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QStyle>
 #include <QWidget>
 
+#include "presentation/picturelabel.h"
 #include "presentation/sidepanel.h"
 #include "presentation/skins.h"
 #include "standin_art.h"
@@ -239,6 +241,49 @@ TEST_P(ScaledPanel, MessagesKeepPlaceSizeAndLifeAndDrawAtTheFactor) {
     }
     // 25 ticks each; the tick that removes the first leaves the second for the next.
     EXPECT_EQ(ticks, 26);
+}
+
+TEST_P(ScaledPanel, PictureLabelShowsThePictureWholeWhereItsAlignmentPutsIt) {
+    const int k = GetParam();
+    const QImage picture = StandIn(QStringLiteral("DIGITAL"), k);
+    QImage bare = ScaledImage(200, 40, QImage::Format_RGB32, k);
+    {
+        TPictureLabel nothing;
+        nothing.resize(200, 40);
+        nothing.render(&bare);
+    }
+    for (Qt::Alignment align :
+         {Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter), Qt::Alignment(Qt::AlignCenter),
+          Qt::Alignment(Qt::AlignRight | Qt::AlignBottom)}) {
+        TPictureLabel label;
+        label.resize(200, 40);
+        label.setAlignment(align);
+        label.SetPicture(picture);
+        EXPECT_EQ(label.sizeHint(), QSize(180, 22));
+        QImage shown = ScaledImage(200, 40, QImage::Format_RGB32, k);
+        label.render(&shown);
+        // The picture device pixel for device pixel, the label's ground around it.
+        const QRect place(
+            QStyle::alignedRect(Qt::LeftToRight, align, QSize(180, 22), QRect(0, 0, 200, 40))
+                .topLeft(),
+            QSize(180, 22));
+        QImage expected = bare.copy();
+        BlitImage(picture, 0, 0, picture.width(), picture.height(), expected, place.x() * k,
+                  place.y() * k);
+        EXPECT_EQ(PixelDifference(shown, expected), std::string()) << int(align);
+        if (k == 1) {  // at 1x just what a QLabel shows
+            QLabel plain;
+            plain.resize(200, 40);
+            plain.setAlignment(align);
+            plain.setPixmap(QPixmap::fromImage(picture));
+            QImage byLabel(200, 40, QImage::Format_RGB32);
+            plain.render(&byLabel);
+            EXPECT_EQ(PixelDifference(shown, byLabel), std::string()) << int(align);
+        }
+    }
+    TPictureLabel empty;
+    empty.setText(QStringLiteral("x3"));
+    EXPECT_EQ(empty.sizeHint(), QLabel(QStringLiteral("x3")).sizeHint()) << "no picture: a label";
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, ScaledPanel, ::testing::Values(1, 2, 3));
