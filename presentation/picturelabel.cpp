@@ -18,8 +18,20 @@ QSize LogicalSize(const QImage& image) {
 
 void TPictureLabel::SetPicture(const QImage& picture) {
     Picture_ = picture;
+    UpdateOpaque();
     updateGeometry();
     update();
+}
+
+void TPictureLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    UpdateOpaque();
+}
+
+void TPictureLabel::UpdateOpaque() {
+    setAttribute(Qt::WA_OpaquePaintEvent, !Picture_.isNull() && !Picture_.hasAlphaChannel() &&
+                                              frameWidth() == 0 &&
+                                              LogicalSize(Picture_) == contentsRect().size());
 }
 
 QSize TPictureLabel::sizeHint() const {

@@ -22,8 +22,13 @@ class TPictureLabel : public QLabel {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // A picture without transparency that fills the label hides what lies
+    // beneath it, which then need not be painted first.
+    void UpdateOpaque();
+
     QImage Picture_;
 };
 
