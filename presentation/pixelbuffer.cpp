@@ -119,7 +119,8 @@ void FillSolid(QImage& image, QRect rect, QRgb colour) {
         std::fill_n(reinterpret_cast<std::uint16_t*>(first), count, value);
     } else {
         for (std::size_t c = 0; c < count; ++c)
-            for (int b = 0; b < bpp; ++b) first[c * static_cast<std::size_t>(bpp) + b] = pixel[b];
+            for (int b = 0; b < bpp; ++b)
+                first[c * static_cast<std::size_t>(bpp) + static_cast<std::size_t>(b)] = pixel[b];
     }
     const std::size_t bytes = count * static_cast<std::size_t>(bpp);
     for (int r = rect.top() + 1; r <= rect.bottom(); ++r)
@@ -257,7 +258,7 @@ void BlitImage(const QImage& src, int sx, int sy, int w, int h, QImage& dst, int
         return;
     }
     const int bpp = BytesPerPixel(dst);
-    const std::size_t bytes = static_cast<std::size_t>(w) * bpp;
+    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(bpp);
     // The target first: making it its own may copy it, and a source that is
     // the same image then reads the copy.
     std::uint8_t* const to = dst.bits() + y * dst.bytesPerLine() + x * bpp;

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SourceCase{"StandIn3", 3, false}, SourceCase{"StandIn4", 4, false},
                       SourceCase{"GameArt2", 2, true}, SourceCase{"GameArt3", 3, true},
                       SourceCase{"GameArt4", 4, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ---- Animations: the same frames, finer pixels ---------------------------------------
 
@@ -247,9 +247,9 @@ TEST_P(ScaledAnimation, SameFramesPausesAndLogicalPicturesAsAtFactorOne) {
 INSTANTIATE_TEST_SUITE_P(Cases, ScaledAnimation,
                          ::testing::Combine(::testing::ValuesIn(AnimationCases),
                                             ::testing::Values(2, 3)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "At" +
-                                    std::to_string(std::get<1>(info.param));
+                         [](const auto& test) {
+                             return std::string(std::get<0>(test.param).name) + "At" +
+                                    std::to_string(std::get<1>(test.param));
                          });
 
 class ScaledSwap : public ::testing::TestWithParam<int> {};
