@@ -4,7 +4,8 @@
 usage: report.py BIN_DIR [--runs N] [--moves N]
 
 1. Frames: bench_render, CPU time of one frame of each animation against
-   the 16.7 ms of a 60 Hz frame.
+   the 16.7 ms of a 60 Hz frame; the heaviest again at scale factors 2 and 3
+   (QT_SCALE_FACTOR), where every picture has 4 and 9 times the pixels.
 2. Start-up: game_window (the game's own start, ended after its first paint)
    against bare_window (QApplication + one QLabel, ended the same way), whole
    processes, N runs of each taken in turns; medians of wall and CPU time.
@@ -30,8 +31,8 @@ import time
 FRAME_MS = 1000.0 / 60.0
 
 
-def bench_json(program, *args):
-    out = subprocess.run([program, "--benchmark_format=json", *args], check=True,
+def bench_json(program, *args, env=None):
+    out = subprocess.run([program, "--benchmark_format=json", *args], check=True, env=env,
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
     return {b["name"]: b for b in json.loads(out)["benchmarks"]}
 
@@ -85,12 +86,34 @@ def main():
             ("shuffle, one column turning", "BM_ShuffleTurnFrame/0"),
             ("score rolling, 7 digits, shown", "BM_ScoreRollTick"),
             ("5 floating messages, field repainted", "BM_GameMessagesTick"),
-            ("level-up pause panel, drawn and shown", "BM_LevelUpPanel"),
+            ("level-up pause panel, drawn and shown", "BM_LevelUpPanel/1"),
         ]
         for label, name in frames:
             us = r[name]["cpu_time"]  # the benchmarks report microseconds
             rows.append((f"frame: {label}", f"`bench_render` {name}, CPU per frame "
                          f"({us:.0f} µs)", pct(us / 1000.0 / FRAME_MS), "< 100 % of 16.7 ms"))
+        heaviest = [
+            ("vanish, 100 cells", "BM_VanishFrameAllCells/32"),
+            ("vanish, 100 cells, 24-bit screen", "BM_VanishFrameAllCells/24"),
+            ("new field growing in, 100 cells, shown", "BM_AppearFrameAllCells/1"),
+            ("swap warp, column pair, shown", "BM_SwapFrameColumnPair/1"),
+            ("falling + entering cubes, 10 columns, shown", "BM_ShiftFrameAllLines/1"),
+            ("5 floating messages, field repainted", "BM_GameMessagesTick"),
+            ("level-up pause panel, drawn", "BM_LevelUpPanel/0"),
+            ("level-up pause panel, drawn and shown", "BM_LevelUpPanel/1"),
+        ]
+        pattern = "^(" + "|".join(name for _, name in heaviest) + ")$"
+        for factor in (2, 3):
+            scaled = bench_json(os.path.join(b, "bench_render"), "--benchmark_min_time=0.3",
+                                f"--benchmark_filter={pattern}",
+                                env=dict(env, QT_SCALE_FACTOR=str(factor)))
+            for label, name in heaviest:
+                if scaled[name].get("factor") != factor:
+                    sys.exit(f"bench_render did not draw at factor {factor}")
+                us = scaled[name]["cpu_time"]
+                rows.append((f"frame at {factor}×: {label}", f"`bench_render` {name}, "
+                             f"QT_SCALE_FACTOR={factor} ({us:.0f} µs)",
+                             pct(us / 1000.0 / FRAME_MS), "≤ 5 % of 16.7 ms"))
 
         # 2 and 3. Start-up and memory.
         game_dir = os.path.join(work, "game")
