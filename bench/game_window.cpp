@@ -4,7 +4,6 @@
 // before it ends, so the memory of a game in play can be read.
 // Run it with BRIKOLO_GAME_DIR set to a throw-away folder.
 #include <QApplication>
-#include <QLocalServer>
 #include <QMouseEvent>
 #include <QStringList>
 #include <cstdio>
@@ -75,9 +74,6 @@ int main(int argc, char** argv) {
     return RunGame(argc, argv, [moves](TFormGame& form) {
         new bench::TAfterFirstPaint(form, [&form, moves] {
             if (moves >= 0) Play(form, moves);
-            // The instance's socket goes, as at a normal end, so the next
-            // run starts as a first one.
-            for (QLocalServer* server : form.findChildren<QLocalServer*>()) server->close();
             bench::EndNow();
         });
     });
