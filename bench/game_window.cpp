@@ -1,7 +1,7 @@
-// The game's own start (the same RunGame as `cubes`), ended right after the
-// main window is painted for the first time. With "--moves N" it then starts
-// a classical game and plays up to N moves by mouse presses on the field
-// before it ends, so the memory of a game in play can be read.
+// The game's own start (the same RunGame as `cubes`), ended once the main
+// window is painted and settled (firstpaint.h). With "--moves N" it then
+// starts a classical game and plays up to N moves by mouse presses on the
+// field before it ends, so the memory of a game in play can be read.
 // Run it with BRIKOLO_GAME_DIR set to a throw-away folder.
 #include <QApplication>
 #include <QMouseEvent>
