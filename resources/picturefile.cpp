@@ -294,113 +294,136 @@ class TInflater {
     bool Ended_ = false;
 };
 
+std::vector<TPass> PassesOf(bool interlaced) {
+    if (interlaced) return {Adam7.begin(), Adam7.end()};
+    return {WholePicture};
+}
+
+// What the chunks of one PNG file have told so far.
+struct TPngRead {
+    TPngHeader H;
+    bool HaveHeader = false, HaveData = false, Ended = false;
+    std::vector<QRgb> Palette;
+    std::array<unsigned, 3> Key{};
+    bool HasKey = false;
+    std::vector<uchar> Raw;         // the inflated data of all passes
+    std::vector<qsizetype> PassAt;  // where each pass starts in it
+    std::optional<TInflater> Inflater;
+};
+
+bool ReadHeader(const uchar* data, std::uint32_t length, TPngRead& r) {
+    if (length != 13) return false;
+    const TBytes d(QByteArrayView(reinterpret_cast<const char*>(data), 13));
+    const std::uint32_t width = d.Be32(0), height = d.Be32(4);
+    if (!SizeAllowed(width, height)) return false;
+    TPngHeader& h = r.H;
+    h.Width = static_cast<int>(width);
+    h.Height = static_cast<int>(height);
+    h.Depth = data[8];
+    h.Colour = data[9];
+    if (!DepthAllowed(h.Colour, h.Depth) || data[10] != 0 || data[11] != 0 || data[12] > 1)
+        return false;
+    h.Interlaced = data[12] == 1;
+    // The inflated size of every pass: a filter byte and the samples per row.
+    const int channels = ChannelsOf(h.Colour);
+    qsizetype total = 0;
+    for (const TPass& p : PassesOf(h.Interlaced)) {
+        const int w = PassExtent(h.Width, p.X0, p.Dx), rows = PassExtent(h.Height, p.Y0, p.Dy);
+        r.PassAt.push_back(total);
+        if (w > 0) total += (RowBytes(w, channels, h.Depth) + 1) * rows;
+    }
+    r.Raw.resize(static_cast<std::size_t>(total));
+    r.Inflater.emplace(r.Raw);
+    r.HaveHeader = true;
+    return true;
+}
+
+void ReadTransparency(const uchar* data, std::uint32_t length, TPngRead& r) {
+    if (r.H.Colour == 3) {
+        for (std::uint32_t i = 0; i < length && i < r.Palette.size(); ++i) {
+            const QRgb c = r.Palette[i];
+            r.Palette[i] = qRgba(qRed(c), qGreen(c), qBlue(c), data[i]);
+        }
+        return;
+    }
+    const std::uint32_t needed = r.H.Colour == 0 ? 2 : r.H.Colour == 2 ? 6 : 0;
+    if (needed == 0 || length < needed) return;
+    for (std::uint32_t c = 0; c < needed / 2; ++c)
+        r.Key[c] = static_cast<unsigned>(data[2 * c] << 8 | data[2 * c + 1]);
+    r.HasKey = true;
+}
+
+// Takes in one chunk whose checksum is right; false when the file is refused.
+bool ReadChunk(const uchar* type, const uchar* data, std::uint32_t length, TPngRead& r) {
+    const auto is = [type](const char* name) { return std::memcmp(type, name, 4) == 0; };
+    if (!r.HaveHeader) return is("IHDR") && ReadHeader(data, length, r);
+    if (is("PLTE")) {
+        if (r.HaveData || length % 3 != 0 || length / 3 > 256 || length == 0) return false;
+        r.Palette.clear();
+        for (std::uint32_t i = 0; i < length; i += 3)
+            r.Palette.push_back(qRgb(data[i], data[i + 1], data[i + 2]));
+        return true;
+    }
+    if (is("tRNS")) {
+        ReadTransparency(data, length, r);
+        return true;
+    }
+    if (is("IDAT")) {
+        if (r.H.Colour == 3 && r.Palette.empty()) return false;
+        r.HaveData = true;
+        return r.Inflater->Feed(data, length);
+    }
+    if (is("IEND")) {
+        r.Ended = true;
+        return true;
+    }
+    return (type[0] & 0x20) != 0;  // a critical chunk this reader does not know
+}
+
+// The picture from the inflated passes; null on an unknown row filter.
+QImage Assemble(TPngRead& r) {
+    const TPngHeader& h = r.H;
+    const TPngTarget target(h, r.Palette, r.HasKey, r.Key);
+    QImage image(h.Width, h.Height, target.Format());
+    if (image.isNull()) return {};
+    if (target.Format() == QImage::Format_Indexed8)
+        image.setColorTable(QList<QRgb>(target.Colours().begin(), target.Colours().end()));
+    const int channels = ChannelsOf(h.Colour);
+    const int pixelBytes = std::max(1, channels * h.Depth / 8);
+    const std::vector<TPass> passes = PassesOf(h.Interlaced);
+    for (std::size_t n = 0; n < passes.size(); ++n) {
+        const TPass& p = passes[n];
+        const int w = PassExtent(h.Width, p.X0, p.Dx), rows = PassExtent(h.Height, p.Y0, p.Dy);
+        if (w == 0 || rows == 0) continue;
+        const qsizetype rowBytes = RowBytes(w, channels, h.Depth);
+        uchar* data = r.Raw.data() + r.PassAt[n];
+        if (!Unfilter(data, rows, rowBytes, pixelBytes)) return {};
+        for (int j = 0; j < rows; ++j)
+            target.PutRow(image, data + j * (rowBytes + 1) + 1, p.Y0 + j * p.Dy, p.X0, p.Dx, w);
+    }
+    return image;
+}
+
 QImage DecodePng(const TBytes& in) {
     static constexpr uchar Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (!in.Has(0, 8) || std::memcmp(in.At(0), Signature, 8) != 0) return {};
-    TPngHeader h;
-    bool haveHeader = false, haveData = false, ended = false;
-    std::vector<QRgb> palette;
-    std::array<unsigned, 3> key{};
-    bool hasKey = false;
-    std::vector<uchar> raw;
-    std::optional<TInflater> inflater;
-    std::vector<std::pair<qsizetype, qsizetype>> passes;  // offset and bytes of each pass
-
+    TPngRead r;
     qsizetype at = 8;
-    while (!ended) {
-        if (!in.Has(at, 12)) break;
+    while (!r.Ended && in.Has(at, 12)) {
         const std::uint32_t length = in.Be32(at);
         if (length > 0x7FFFFFFFu || !in.Has(at + 8, qsizetype{length} + 4)) return {};
         const uchar* type = in.At(at + 4);
         const uchar* data = in.At(at + 8);
         const bool critical = (type[0] & 0x20) == 0;
-        const uLong crc = crc32(crc32(0, nullptr, 0), type, length + 4);
-        const bool crcOk = crc == in.Be32(at + 8 + length);
+        const bool checked =
+            crc32(crc32(0, nullptr, 0), type, length + 4) == in.Be32(at + 8 + qsizetype{length});
         at += 12 + qsizetype{length};
-        if (!crcOk) {
-            if (critical) return {};
-            continue;
-        }
-        const auto is = [type](const char* name) { return std::memcmp(type, name, 4) == 0; };
-        if (!haveHeader) {
-            if (!is("IHDR") || length != 13) return {};
-            const TBytes d(QByteArrayView(reinterpret_cast<const char*>(data), 13));
-            const std::uint32_t w = d.Be32(0), hh = d.Be32(4);
-            if (!SizeAllowed(w, hh)) return {};
-            h.Width = static_cast<int>(w);
-            h.Height = static_cast<int>(hh);
-            h.Depth = data[8];
-            h.Colour = data[9];
-            if (!DepthAllowed(h.Colour, h.Depth) || data[10] != 0 || data[11] != 0 || data[12] > 1)
-                return {};
-            h.Interlaced = data[12] == 1;
-            haveHeader = true;
-            // The inflated size of every pass: a filter byte and the samples per row.
-            const int channels = ChannelsOf(h.Colour);
-            qsizetype total = 0;
-            for (const TPass& p : h.Interlaced ? std::vector<TPass>(Adam7.begin(), Adam7.end())
-                                               : std::vector<TPass>{WholePicture}) {
-                const int w2 = PassExtent(h.Width, p.X0, p.Dx),
-                          h2 = PassExtent(h.Height, p.Y0, p.Dy);
-                const qsizetype bytes = w2 == 0 ? 0 : (RowBytes(w2, channels, h.Depth) + 1) * h2;
-                passes.emplace_back(total, bytes);
-                total += bytes;
-            }
-            raw.resize(static_cast<std::size_t>(total));
-            inflater.emplace(raw);
-        } else if (is("PLTE")) {
-            if (haveData || length % 3 != 0 || length / 3 > 256 || length == 0) return {};
-            palette.clear();
-            for (std::uint32_t i = 0; i < length; i += 3)
-                palette.push_back(qRgb(data[i], data[i + 1], data[i + 2]));
-        } else if (is("tRNS")) {
-            if (h.Colour == 3) {
-                for (std::uint32_t i = 0; i < length && i < palette.size(); ++i)
-                    palette[i] =
-                        qRgba(qRed(palette[i]), qGreen(palette[i]), qBlue(palette[i]), data[i]);
-            } else if (h.Colour == 0 && length >= 2) {
-                key[0] = static_cast<unsigned>(data[0] << 8 | data[1]);
-                hasKey = true;
-            } else if (h.Colour == 2 && length >= 6) {
-                for (int c = 0; c < 3; ++c)
-                    key[static_cast<std::size_t>(c)] =
-                        static_cast<unsigned>(data[2 * c] << 8 | data[2 * c + 1]);
-                hasKey = true;
-            }
-        } else if (is("IDAT")) {
-            if (h.Colour == 3 && palette.empty()) return {};
-            haveData = true;
-            if (!inflater->Feed(data, length)) return {};
-        } else if (is("IEND")) {
-            ended = true;
-        } else if (critical) {
-            return {};  // a critical chunk this reader does not know
-        }
+        // A damaged ancillary chunk is only skipped.
+        if (!checked && critical) return {};
+        if (checked && !ReadChunk(type, data, length, r)) return {};
     }
-    if (!haveData || !inflater->Complete()) return {};
-
-    const TPngTarget target(h, palette, hasKey, key);
-    QImage image(h.Width, h.Height, target.Format());
-    if (image.isNull()) return {};
-    if (target.Format() == QImage::Format_Indexed8) {
-        QList<QRgb> table(target.Colours().begin(), target.Colours().end());
-        image.setColorTable(table);
-    }
-    const int channels = ChannelsOf(h.Colour);
-    const int pixelBytes = std::max(1, channels * h.Depth / 8);
-    const std::vector<TPass> layout = h.Interlaced ? std::vector<TPass>(Adam7.begin(), Adam7.end())
-                                                   : std::vector<TPass>{WholePicture};
-    for (std::size_t n = 0; n < layout.size(); ++n) {
-        const TPass& p = layout[n];
-        const int w2 = PassExtent(h.Width, p.X0, p.Dx), h2 = PassExtent(h.Height, p.Y0, p.Dy);
-        if (w2 == 0 || h2 == 0) continue;
-        const qsizetype rowBytes = RowBytes(w2, channels, h.Depth);
-        uchar* data = raw.data() + passes[n].first;
-        if (!Unfilter(data, h2, rowBytes, pixelBytes)) return {};
-        for (int j = 0; j < h2; ++j)
-            target.PutRow(image, data + j * (rowBytes + 1) + 1, p.Y0 + j * p.Dy, p.X0, p.Dx, w2);
-    }
-    return image;
+    if (!r.HaveData || !r.Inflater->Complete()) return {};
+    return Assemble(r);
 }
 
 // ---------------------------------------------------------------- BMP
@@ -411,106 +434,120 @@ int LowestBit(std::uint32_t mask) {
     return shift;
 }
 
-QImage DecodeBmp(const TBytes& in) {
-    if (!in.Has(0, 18) || in.At(0)[0] != 'B' || in.At(0)[1] != 'M') return {};
-    const std::uint32_t dataAt = in.Le32(10);
-    const std::uint32_t headerSize = in.Le32(14);
-    qint64 width = 0, height = 0;
-    int bits = 0;
-    std::uint32_t compression = 0, coloursUsed = 0;
-    int entryBytes = 4;
-    if (headerSize == 12) {  // the old core header
-        if (!in.Has(14, 12)) return {};
-        width = in.Le16(18);
-        height = in.Le16(20);
-        bits = in.Le16(24);
-        entryBytes = 3;
-    } else if (headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 108 ||
-               headerSize == 124) {
-        if (!in.Has(14, headerSize)) return {};
-        width = static_cast<std::int32_t>(in.Le32(18));
-        height = static_cast<std::int32_t>(in.Le32(22));
-        bits = in.Le16(28);
-        compression = in.Le32(30);
-        coloursUsed = in.Le32(46);
+struct TBmpHeader {
+    qint64 Width = 0, Height = 0;
+    int Bits = 0;
+    bool TopDown = false;
+    std::uint32_t Compression = 0, ColoursUsed = 0, DataAt = 0, Size = 0;
+    int EntryBytes = 4;
+    qsizetype TableAt = 0;
+    // Channel masks (red, green, blue, alpha): given by the header, after
+    // it, or the plain layout.
+    std::uint32_t Masks[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0};
+    int Shifts[4] = {};
+};
+
+bool ReadBmpHeader(const TBytes& in, TBmpHeader& h) {
+    if (!in.Has(0, 18) || in.At(0)[0] != 'B' || in.At(0)[1] != 'M') return false;
+    h.DataAt = in.Le32(10);
+    h.Size = in.Le32(14);
+    if (h.Size == 12) {  // the old core header
+        if (!in.Has(14, 12)) return false;
+        h.Width = in.Le16(18);
+        h.Height = in.Le16(20);
+        h.Bits = in.Le16(24);
+        h.EntryBytes = 3;
+    } else if (h.Size == 40 || h.Size == 52 || h.Size == 56 || h.Size == 108 || h.Size == 124) {
+        if (!in.Has(14, h.Size)) return false;
+        h.Width = static_cast<std::int32_t>(in.Le32(18));
+        h.Height = static_cast<std::int32_t>(in.Le32(22));
+        h.Bits = in.Le16(28);
+        h.Compression = in.Le32(30);
+        h.ColoursUsed = in.Le32(46);
     } else {
-        return {};
+        return false;
     }
-    const bool topDown = height < 0;
-    if (topDown) height = -height;
-    if (!SizeAllowed(width, height)) return {};
+    h.TopDown = h.Height < 0;
+    if (h.TopDown) h.Height = -h.Height;
+    h.TableAt = 14 + qsizetype{h.Size};
+    return SizeAllowed(h.Width, h.Height) &&
+           (h.Bits == 1 || h.Bits == 4 || h.Bits == 8 || h.Bits == 24 || h.Bits == 32);
+}
 
-    // Channel masks: given by the header, after it, or the plain layout.
-    std::uint32_t masks[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0};
-    qsizetype tableAt = 14 + qsizetype{headerSize};
-    if (compression == 3) {  // bit fields
-        if (bits != 32) return {};
-        if (headerSize == 40) {
-            if (!in.Has(tableAt, 12)) return {};
-            for (int i = 0; i < 3; ++i) masks[i] = in.Le32(tableAt + 4 * i);
-            tableAt += 12;
-        } else if (headerSize >= 52) {
-            for (int i = 0; i < 3; ++i) masks[i] = in.Le32(54 + 4 * i);
-            if (headerSize >= 56) masks[3] = in.Le32(66);
-        }
-        for (std::uint32_t m : masks) {
-            // Only whole bytes; other layouts are left to other readers.
-            if (m != 0 && (m >> LowestBit(m)) != 0xFFu) return {};
-        }
-    } else if (compression != 0) {
-        return {};
+// Plain pixels (whatever masks a larger header holds), or 32-bit ones in
+// byte-wide fields; false for anything else.
+bool ReadBmpMasks(const TBytes& in, TBmpHeader& h) {
+    const bool fields = h.Compression == 3;
+    if (h.Compression != 0 && !(fields && h.Bits == 32)) return false;
+    if (fields && h.Size == 40) {
+        if (!in.Has(h.TableAt, 12)) return false;
+        for (int i = 0; i < 3; ++i) h.Masks[i] = in.Le32(h.TableAt + 4 * i);
+        h.TableAt += 12;
+    } else if (fields) {
+        for (int i = 0; i < 3; ++i) h.Masks[i] = in.Le32(54 + 4 * i);
+        if (h.Size >= 56) h.Masks[3] = in.Le32(66);
     }
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return {};
-
-    QImage::Format format = QImage::Format_RGB32;
-    QList<QRgb> colours;
-    if (bits <= 8) {
-        format = QImage::Format_Indexed8;
-        const std::uint32_t count = coloursUsed == 0 ? 1u << bits : coloursUsed;
-        if (count > 256 || !in.Has(tableAt, qsizetype{count} * entryBytes)) return {};
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const uchar* e = in.At(tableAt + qsizetype{i} * entryBytes);
-            colours.push_back(qRgb(e[2], e[1], e[0]));
-        }
-    } else if (masks[3] != 0) {
-        format = QImage::Format_ARGB32;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint32_t m = h.Masks[i];
+        h.Shifts[i] = LowestBit(m) % 32;
+        if (m != 0 && (m >> h.Shifts[i]) != 0xFFu) return false;
     }
+    return true;
+}
 
-    const qsizetype stride = (width * bits + 31) / 32 * 4;
-    if (!in.Has(dataAt, stride * height)) return {};
-    QImage image(static_cast<int>(width), static_cast<int>(height), format);
-    if (image.isNull()) return {};
-    if (format == QImage::Format_Indexed8) image.setColorTable(colours);
-    int shifts[4];
-    for (int i = 0; i < 4; ++i) shifts[i] = LowestBit(masks[i]) % 32;
-    for (qint64 row = 0; row < height; ++row) {
-        const uchar* src = in.At(dataAt + row * stride);
-        const int y = static_cast<int>(topDown ? row : height - 1 - row);
-        uchar* line = image.scanLine(y);
-        auto* rgb = reinterpret_cast<QRgb*>(line);
-        for (qint64 x = 0; x < width; ++x) {
-            switch (bits) {
-                case 1:
-                    line[x] = static_cast<uchar>(src[x / 8] >> (7 - x % 8) & 1);
-                    break;
-                case 4:
-                    line[x] = static_cast<uchar>(src[x / 2] >> (x % 2 ? 0 : 4) & 0xF);
-                    break;
-                case 8:
-                    line[x] = src[x];
-                    break;
-                case 24:
-                    rgb[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
-                    break;
-                default: {
-                    const std::uint32_t p = TBytes(QByteArrayView(src + 4 * x, 4)).Le32(0);
-                    const auto part = [&](int i) {
-                        return static_cast<int>((p & masks[i]) >> shifts[i]);
-                    };
-                    rgb[x] = qRgba(part(0), part(1), part(2), masks[3] ? part(3) : 255);
-                }
+bool ReadBmpColours(const TBytes& in, const TBmpHeader& h, QList<QRgb>& colours) {
+    const std::uint32_t count = h.ColoursUsed == 0 ? 1u << h.Bits : h.ColoursUsed;
+    if (count > 256 || !in.Has(h.TableAt, qsizetype{count} * h.EntryBytes)) return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const uchar* e = in.At(h.TableAt + qsizetype{i} * h.EntryBytes);
+        colours.push_back(qRgb(e[2], e[1], e[0]));
+    }
+    return true;
+}
+
+void PutBmpRow(const uchar* src, uchar* line, const TBmpHeader& h) {
+    auto* rgb = reinterpret_cast<QRgb*>(line);
+    for (qint64 x = 0; x < h.Width; ++x) {
+        switch (h.Bits) {
+            case 1:
+                line[x] = static_cast<uchar>(src[x / 8] >> (7 - x % 8) & 1);
+                break;
+            case 4:
+                line[x] = static_cast<uchar>(src[x / 2] >> (x % 2 ? 0 : 4) & 0xF);
+                break;
+            case 8:
+                line[x] = src[x];
+                break;
+            case 24:
+                rgb[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+                break;
+            default: {
+                const std::uint32_t p = TBytes(QByteArrayView(src + 4 * x, 4)).Le32(0);
+                const auto part = [&](int i) {
+                    return static_cast<int>((p & h.Masks[i]) >> h.Shifts[i]);
+                };
+                rgb[x] = qRgba(part(0), part(1), part(2), h.Masks[3] ? part(3) : 255);
             }
         }
+    }
+}
+
+QImage DecodeBmp(const TBytes& in) {
+    TBmpHeader h;
+    if (!ReadBmpHeader(in, h) || !ReadBmpMasks(in, h)) return {};
+    QList<QRgb> colours;
+    if (h.Bits <= 8 && !ReadBmpColours(in, h, colours)) return {};
+    const QImage::Format format = h.Bits <= 8  ? QImage::Format_Indexed8
+                                  : h.Masks[3] ? QImage::Format_ARGB32
+                                               : QImage::Format_RGB32;
+    const qsizetype stride = (h.Width * h.Bits + 31) / 32 * 4;
+    if (!in.Has(h.DataAt, stride * h.Height)) return {};
+    QImage image(static_cast<int>(h.Width), static_cast<int>(h.Height), format);
+    if (image.isNull()) return {};
+    if (format == QImage::Format_Indexed8) image.setColorTable(colours);
+    for (qint64 row = 0; row < h.Height; ++row) {
+        const int y = static_cast<int>(h.TopDown ? row : h.Height - 1 - row);
+        PutBmpRow(in.At(h.DataAt + row * stride), image.scanLine(y), h);
     }
     return image;
 }
