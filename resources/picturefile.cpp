@@ -53,6 +53,20 @@ class TBytes {
     qsizetype Size_;
 };
 
+// A damaged file may use colour indexes past its table; the table is
+// lengthened with black so that every pixel names a colour.
+void CoverIndexes(QImage& image) {
+    int highest = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x) highest = std::max<int>(highest, line[x]);
+    }
+    QList<QRgb> colours = image.colorTable();
+    if (highest < colours.size()) return;
+    colours.resize(highest + 1, qRgb(0, 0, 0));
+    image.setColorTable(colours);
+}
+
 // ---------------------------------------------------------------- PNG
 
 struct TPngHeader {
@@ -256,13 +270,15 @@ class TPngTarget {
     std::vector<QRgb> Colours_;
 };
 
-// Inflates the concatenated image data into exactly `out.size()` bytes.
+// Inflates the concatenated image data into exactly `expected` bytes. The
+// buffer grows with the data that actually comes, so a small damaged file
+// cannot make the reader take the memory its header claims.
 class TInflater {
   public:
-    explicit TInflater(std::vector<uchar>& out) : Out_(out) {
+    TInflater(std::vector<uchar>& out, qsizetype expected)
+        : Out_(out), Expected_(static_cast<std::size_t>(expected)) {
+        Out_.clear();
         Ok_ = Initialised_ = inflateInit(&Z_) == Z_OK;
-        Z_.next_out = Out_.data();
-        Z_.avail_out = static_cast<uInt>(Out_.size());
     }
     ~TInflater() {
         if (Initialised_) inflateEnd(&Z_);
@@ -271,11 +287,17 @@ class TInflater {
     TInflater& operator=(const TInflater&) = delete;
 
     bool Feed(const uchar* data, std::uint32_t size) {
-        if (!Ok_ || Ended_ || Z_.avail_out == 0) return Ok_;  // data past the picture is ignored
+        if (!Ok_ || Ended_ || Written_ == Expected_) return Ok_;  // data past the picture
         Z_.next_in = const_cast<uchar*>(data);
         Z_.avail_in = size;
-        while (Z_.avail_in > 0 && Z_.avail_out > 0) {
+        while (Z_.avail_in > 0 && Written_ < Expected_) {
+            const std::size_t room =
+                std::min(Expected_, std::max<std::size_t>(Out_.size() * 2, 65536));
+            Out_.resize(room);
+            Z_.next_out = Out_.data() + Written_;
+            Z_.avail_out = static_cast<uInt>(room - Written_);
             const int r = inflate(&Z_, Z_NO_FLUSH);
+            Written_ = room - Z_.avail_out;
             if (r == Z_STREAM_END) {
                 Ended_ = true;
                 break;
@@ -284,10 +306,12 @@ class TInflater {
         }
         return true;
     }
-    bool Complete() const { return Ok_ && Z_.avail_out == 0; }
+    bool Complete() const { return Ok_ && Written_ == Expected_; }
 
   private:
     std::vector<uchar>& Out_;
+    std::size_t Expected_;
+    std::size_t Written_ = 0;
     z_stream Z_{};
     bool Initialised_ = false;
     bool Ok_ = false;
@@ -332,8 +356,7 @@ bool ReadHeader(const uchar* data, std::uint32_t length, TPngRead& r) {
         r.PassAt.push_back(total);
         if (w > 0) total += (RowBytes(w, channels, h.Depth) + 1) * rows;
     }
-    r.Raw.resize(static_cast<std::size_t>(total));
-    r.Inflater.emplace(r.Raw);
+    r.Inflater.emplace(r.Raw, total);
     r.HaveHeader = true;
     return true;
 }
@@ -401,6 +424,7 @@ QImage Assemble(TPngRead& r) {
         for (int j = 0; j < rows; ++j)
             target.PutRow(image, data + j * (rowBytes + 1) + 1, p.Y0 + j * p.Dy, p.X0, p.Dx, w);
     }
+    if (image.format() == QImage::Format_Indexed8) CoverIndexes(image);
     return image;
 }
 
@@ -549,6 +573,7 @@ QImage DecodeBmp(const TBytes& in) {
         const int y = static_cast<int>(h.TopDown ? row : h.Height - 1 - row);
         PutBmpRow(in.At(h.DataAt + row * stride), image.scanLine(y), h);
     }
+    if (format == QImage::Format_Indexed8) CoverIndexes(image);
     return image;
 }
 

@@ -5,6 +5,7 @@
 // past their end.
 #include "resources/picturefile.h"
 
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <QBuffer>
@@ -397,6 +398,21 @@ TEST(PngReader, HugeOrMalformedHeadersAreRefused) {
         png += Chunk("IEND", {});
         EXPECT_TRUE(ReadPng(png).isNull());
     }
+    // A small file claiming the largest picture allowed is refused without
+    // taking the memory its header claims.
+    {
+        QByteArray png("\x89PNG\r\n\x1a\n", 8), header;
+        PutBe32(header, 8192);
+        PutBe32(header, 8192);
+        header.append(QByteArray("\x10\x06\0\0\0", 5));  // RGBA of 16 bits: 512 MiB
+        png += Chunk("IHDR", header) + Chunk("IDAT", Deflate(QByteArray(100000, '\0'))) +
+               Chunk("IEND", {});
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        EXPECT_TRUE(ReadPng(png).isNull());
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "KiB taken";
+    }
     // An unknown filter type in a row.
     QByteArray raw("\0\1\2\5\3\4", 6);
     QByteArray png("\x89PNG\r\n\x1a\n", 8), header;
@@ -409,6 +425,19 @@ TEST(PngReader, HugeOrMalformedHeadersAreRefused) {
     png = QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + Chunk("IDAT", Deflate(raw)) +
           Chunk("IEND", {});
     EXPECT_TRUE(SamePixels(ReadPng(png), QtRead(png, "png")));
+}
+
+// A damaged file may name colours its palette does not have: those pixels
+// show black, and every pixel of the picture names a colour.
+TEST(PngReader, IndexesPastThePaletteShowBlack) {
+    const PngCase c = {"", 3, 4, false, 16, 1, 3, 0, false};
+    RawPicture p;
+    for (unsigned i = 0; i < 16; ++i) p.samples.push_back(i);
+    const QImage image = ReadPng(MakePng(c, p));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GE(image.colorCount(), 16);
+    for (int x = 3; x < 16; ++x) EXPECT_EQ(image.pixel(x, 0), qRgb(0, 0, 0)) << x;
+    EXPECT_EQ(image.pixel(1, 0), qRgb(37, 255 - 11, 5));
 }
 
 // ---- BMP written byte by byte ------------------------------------------------
@@ -556,6 +585,14 @@ TEST(BmpReader, DamagedOrUnknownFilesAreRefused) {
     }
     for (qsizetype n = 0; n < good.size(); ++n)
         EXPECT_TRUE(ReadBmp(good.left(n)).isNull()) << "cut at " << n;
+    // Indexes past a table of 40 colours show black.
+    const BmpCase few = {"", 8, 40, false, {}, 40, false, 1, 1};
+    QByteArray past = MakeBmp(few);
+    past[past.size() - 4] = static_cast<char>(200);
+    const QImage image = ReadBmp(past);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GE(image.colorCount(), 201);
+    EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));
     EXPECT_TRUE(ReadPicture("GIF89a").isNull());
 }
 
