@@ -25,6 +25,8 @@
 
 #include "installer/archive.h"
 
+using namespace brikolo::installer;
+
 namespace {
 
 std::string GPayloadPath;

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps x11-utils imagemagick openbox xdotool
   pulseaudio pulseaudio-utils
-  python3 python3-aiosmtpd desktop-file-utils
+  python3 python3-aiosmtpd desktop-file-utils libxml2-utils
   fonts-dejavu-core
 )
 
