@@ -1,10 +1,9 @@
-// The game's own start (the same RunGame as `cubes`), ended right after the
-// main window is painted for the first time. With "--moves N" it then starts
-// a classical game and plays up to N moves by mouse presses on the field
-// before it ends, so the memory of a game in play can be read.
+// The game's own start (the same RunGame as `cubes`), ended once the main
+// window is painted and settled (firstpaint.h). With "--moves N" it then
+// starts a classical game and plays up to N moves by mouse presses on the
+// field before it ends, so the memory of a game in play can be read.
 // Run it with BRIKOLO_GAME_DIR set to a throw-away folder.
 #include <QApplication>
-#include <QLocalServer>
 #include <QMouseEvent>
 #include <QStringList>
 #include <cstdio>
@@ -75,9 +74,6 @@ int main(int argc, char** argv) {
     return RunGame(argc, argv, [moves](TFormGame& form) {
         new bench::TAfterFirstPaint(form, [&form, moves] {
             if (moves >= 0) Play(form, moves);
-            // The instance's socket goes, as at a normal end, so the next
-            // run starts as a first one.
-            for (QLocalServer* server : form.findChildren<QLocalServer*>()) server->close();
             bench::EndNow();
         });
     });

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
@@ -841,16 +842,18 @@ void TFormGame::ClearGameMessages() {
 
 void TFormGame::FadeIn() {
     if (!Settings.DefaultShowAlphaBlend) return;
-    for (int i = 1; i <= 8; ++i) {
-        setWindowOpacity(i / 8.0);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(15);
-    }
-    setWindowOpacity(1.0);
+    // Driven by the event loop, so the player can use the window at once.
+    auto* fade = new QPropertyAnimation(this, "windowOpacity", this);
+    fade->setObjectName(QStringLiteral("FadeIn"));
+    fade->setDuration(8 * 15);
+    fade->setStartValue(1 / 8.0);
+    fade->setEndValue(1.0);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void TFormGame::FadeOut() {
     if (!Settings.DefaultShowAlphaBlend) return;
+    if (auto* fadeIn = findChild<QPropertyAnimation*>(QStringLiteral("FadeIn"))) fadeIn->stop();
     for (int i = 7; i >= 0; --i) {
         setWindowOpacity(i / 8.0);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

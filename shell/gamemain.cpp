@@ -1,16 +1,57 @@
 #include "gamemain.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include "formgame.h"
 #include "formlanguage.h"
+#include "platform/mappedfiles.h"
 #include "resources/gameresources.h"
+#include "startstyle.h"
 
 namespace brikolo {
+
+namespace {
+
+// Runs a step once, right after the paint pass that first showed the
+// window; a window never painted gets it after a few seconds all the same.
+class TAfterFirstPaint : public QObject {
+  public:
+    TAfterFirstPaint(QWidget& window, std::function<void()> step)
+        : Window_(window), Step_(std::move(step)) {
+        Window_.installEventFilter(this);
+        QTimer::singleShot(3000, this, [this] { Run(); });
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &Window_ && event->type() == QEvent::Paint) {
+            Window_.removeEventFilter(this);
+            // After the whole pass, not inside the window's own paint.
+            QTimer::singleShot(0, this, [this] { Run(); });
+        }
+        return false;
+    }
+
+  private:
+    void Run() {
+        if (Done_) return;
+        Done_ = true;
+        Window_.removeEventFilter(this);
+        Step_();
+    }
+
+    QWidget& Window_;
+    std::function<void()> Step_;
+    bool Done_ = false;
+};
+
+}  // namespace
 
 int RunGame(int argc, char** argv, const std::function<void(TFormGame&)>& beforeShow) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brikolo"));
+    QApplication::setStyle(new TStartStyle);
     InitGameResources();
     TFormGame form(QApplication::arguments().mid(1));
     if (!form.StartedAlone()) return 0;
@@ -21,6 +62,14 @@ int RunGame(int argc, char** argv, const std::function<void(TFormGame&)>& before
     // in the system's MIME database first, a cost paid at every start.
     form.setWindowIcon(QIcon(QPixmap::fromImage(GamePicture(QStringLiteral("MAINICON_32")))));
     if (beforeShow) beforeShow(form);
+    // What the first paint does not need comes after it: the sound module
+    // with the audio libraries. The list of what was loaded until then can
+    // be written out for checking (BRIKOLO_MAPS_AT_FIRST_PAINT=<file>).
+    const TAfterFirstPaint afterPaint(form, [&form] {
+        const QString maps = qEnvironmentVariable("BRIKOLO_MAPS_AT_FIRST_PAINT");
+        if (!maps.isEmpty()) platform::SaveMappedFiles(maps);
+        form.Sounds.AllowModule();
+    });
     form.show();
     return app.exec();
 }
