@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick
   python3 python3-aiosmtpd desktop-file-utils
+  appstream lintian dpkg-dev file man-db libx11-dev dbus-daemon
   fonts-dejavu-core
 )
 
