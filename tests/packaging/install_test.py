@@ -105,9 +105,8 @@ def png_size(path):
 
 class ReadOnly:
     """Runs a command with some folders read-only for it alone: a bind mount
-    in a mount namespace of its own (root's write right does not pass a
-    read-only mount). Without namespaces, a non-root user gets folders without
-    write permission instead; root then cannot be shown a read-only folder."""
+    in a mount namespace of its own, which root's right to write does not
+    pass either (a user without that right gets a user namespace too)."""
 
     _how = None
     _why = ""
@@ -133,10 +132,7 @@ class ReadOnly:
                     tried.append(" ".join(prefix[:2]) + ": " + (result.stderr.strip() or
                                                                  "rc %d" % result.returncode))
                 if cls._how == "none":
-                    if os.geteuid() != 0:
-                        cls._how = "chmod"
-                    else:
-                        cls._why = "no mount namespace for root here (" + "; ".join(tried) + ")"
+                    cls._why = "no mount namespace here (" + "; ".join(tried) + ")"
             finally:
                 shutil.rmtree(probe, ignore_errors=True)
         return cls._how
@@ -144,30 +140,9 @@ class ReadOnly:
     @classmethod
     def argv(cls, folders, command):
         """The command line that runs command with folders read-only."""
-        if cls.how() == "mount":
-            return cls.prefix + ["sh", "-c", cls.SCRIPT, "sh"] + \
-                [str(f) for f in folders] + ["--"] + command
-        return command
-
-    @classmethod
-    def lock(cls, folders):
-        """For the chmod way: takes the write permission away; gives back a
-        function that returns it."""
-        if cls.how() != "chmod":
-            return lambda: None
-        changed = []
-        for folder in folders:
-            for path in [pathlib.Path(folder)] + sorted(pathlib.Path(folder).rglob("*")):
-                mode = path.lstat().st_mode
-                if stat.S_ISLNK(mode):
-                    continue
-                changed.append((path, mode))
-                path.chmod(mode & ~0o222)
-
-        def unlock():
-            for path, mode in reversed(changed):
-                path.chmod(stat.S_IMODE(mode))
-        return unlock
+        assert cls.how() == "mount"
+        return cls.prefix + ["sh", "-c", cls.SCRIPT, "sh"] + \
+            [str(f) for f in folders] + ["--"] + command
 
     @classmethod
     def skip_reason(cls):
@@ -286,12 +261,6 @@ class InstalledTree(unittest.TestCase):
         self.shared = self.root / "share" / "brikolo"
 
     def remove_scratch(self):
-        for path in [self.scratch] + list(self.scratch.rglob("*")):
-            if not path.is_symlink():
-                try:
-                    path.chmod(path.stat().st_mode | stat.S_IWUSR | stat.S_IXUSR)
-                except OSError:
-                    pass
         shutil.rmtree(self.scratch, ignore_errors=True)
 
     def expected_files(self):
@@ -380,13 +349,9 @@ class GameRunning(InstalledTree):
         self.tree = self.scratch / "dest"
 
     def start(self, title, read_only, **kwargs):
-        unlock = ReadOnly.lock(read_only)
-        try:
-            with Screen() as screen:
-                code, err = GameRun(screen, self.program, self.scratch, self.home,
-                                    read_only=read_only, **kwargs).start_and_close(title)
-        finally:
-            unlock()
+        with Screen() as screen:
+            code, err = GameRun(screen, self.program, self.scratch, self.home,
+                                read_only=read_only, **kwargs).start_and_close(title)
         self.assertEqual(code, 0, err)
         return err
 
