@@ -11,6 +11,7 @@ packages=(
   xvfb xauth x11-apps x11-utils imagemagick openbox xdotool
   pulseaudio pulseaudio-utils
   python3 python3-aiosmtpd desktop-file-utils libxml2-utils
+  appstream lintian dpkg-dev file man-db libx11-dev dbus-daemon
   fonts-dejavu-core
 )
 

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,6 +25,7 @@
 #include "formmsgbox.h"
 #include "formnewgame.h"
 #include "formoptions.h"
+#include "gamefolders.h"
 #include "halloffame/gloryform.h"
 #include "halloffame/sendresults.h"
 #include "platform/inifile.h"
@@ -93,14 +93,8 @@ TFormGame::TFormGame(const QStringList& args, QWidget* parent)
 
     // 1. One running game. A game whose folder was moved (the tests run
     // many at once) is one of its own.
-    QString instanceName = QStringLiteral("Brikolo");
-    const QByteArray movedDir = qgetenv("BRIKOLO_GAME_DIR");
-    if (!movedDir.isEmpty())
-        instanceName +=
-            QLatin1Char('-') +
-            QString::fromLatin1(
-                QCryptographicHash::hash(movedDir, QCryptographicHash::Sha1).toHex().left(12));
-    Instance_ = new TSingleInstance(instanceName, this);
+    Folders = GameFolders();
+    Instance_ = new TSingleInstance(GameInstanceName(Folders), this);
     Instance_->OnSecondStart = [this](const QString& caption) {
         if (caption != windowTitle()) return;
         if (HiddenFromBoss_) {
@@ -116,14 +110,11 @@ TFormGame::TFormGame(const QStringList& args, QWidget* parent)
     // 2..7. Sizes, background, folders and files.
     WindowedClientSize = QSize(ClientWidth, ClientHeight);
     Background = GamePicture(QStringLiteral("BG"));
-    // The game keeps its files beside itself; tests move that folder.
-    const QString dirOverride = qEnvironmentVariable("BRIKOLO_GAME_DIR");
-    ExeDir = (dirOverride.isEmpty() ? QCoreApplication::applicationDirPath() : dirOverride) +
-             QLatin1Char('/');
-    QDir().mkpath(ExeDir + QStringLiteral("Help"));
+    ExeDir = Folders.Data;
+    QDir().mkpath(Folders.Help);
     QDir().mkpath(ExeDir + QStringLiteral("Save"));
     const QFileInfo exe(QCoreApplication::applicationFilePath());
-    HelpFile = ExeDir + QStringLiteral("Help/") + exe.completeBaseName() + QStringLiteral(".html");
+    HelpFile = Folders.Help + exe.completeBaseName() + QStringLiteral(".html");
     IniPath = ExeDir + exe.completeBaseName() + QStringLiteral(".ini");
     if (QFileInfo::exists(IniPath)) {
         QFile::setPermissions(IniPath, QFile::permissions(IniPath) | QFileDevice::WriteOwner);

@@ -17,6 +17,7 @@
 
 #include "engine/engine.h"
 #include "formabout.h"
+#include "gamefolders.h"
 #include "language.h"
 #include "presentation/boardrenderer.h"
 #include "presentation/boardview.h"
@@ -71,7 +72,8 @@ class TFormGame : public QMainWindow, public TRendererBoardView, public IGameShe
     static constexpr int ClientHeight = 357;
 
     // ---- state ----
-    QString ExeDir;   // with a trailing slash
+    TGameFolders Folders;
+    QString ExeDir;   // the data folder, with a trailing slash
     QString IniPath;  // the executable's path with ".ini"
     QString HelpFile;
     QSize WindowedClientSize;
@@ -106,7 +108,7 @@ class TFormGame : public QMainWindow, public TRendererBoardView, public IGameShe
     TEndpoints Endpoints = EndpointsFor(TLanguageFlags{});
     // Windows that live elsewhere take their texts from the file here.
     std::vector<std::function<void(const platform::IniFile&)>> LanguageHooks;
-    QString LanguageDir() const { return ExeDir + QStringLiteral("Language/"); }
+    QString LanguageDir() const { return Folders.Language; }
     void LoadLanguage(const QString& path);
     void ApplyLanguageToMainWindow();
 

@@ -61,8 +61,9 @@ void TFormGame::KeepDialogOnScreen(QWidget* dialog) {
 
 void TFormGame::SetHelpLanguage(bool english) {
     EnglishHelp = english;
-    HelpFile = ChooseHelpFile(
-        ExeDir, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(), english);
+    HelpFile = ChooseHelpPage(Folders.Help,
+                              QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
+                              english);
     if (HelpViewer) HelpViewer->SetEnglish(english);
 }
 
