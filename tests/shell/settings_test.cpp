@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "platform/codepage.h"
 #include "platform/inifile.h"
 #include "shell/formgame.h"
 #include "shell/formoptions.h"
@@ -216,6 +217,111 @@ TEST(OptionsCommand, FewerKindsEndTheCustomGame) {
     });
     form.mOptionsClick();
     EXPECT_FALSE(form.Engine.State().GameRunning);
+}
+
+}  // namespace
+}  // namespace brikolo
+
+namespace brikolo {
+namespace {
+
+// The settings file a whole run leaves behind, byte for byte: the order of
+// its sections and keys is what players' files already hold, so a changed
+// order would rewrite every player's file.
+struct TWholeRun {
+    QString Dir = qEnvironmentVariable("BRIKOLO_GAME_DIR");
+    QString Ini = Dir + QStringLiteral("/shell_tests.ini");
+
+    // A run of the game that moves each window to its own place and ends.
+    void Run() {
+        TFormGame form;
+        form.move(11, 22);
+        int n = 1;
+        for (const char* name : {"FormOptions", "FormNewGame", "FormLanguage", "FormPlayer",
+                                 "FormGlory", "FormAbout"}) {
+            QWidget* w = form.findChild<QWidget*>(QLatin1String(name));
+            ASSERT_NE(w, nullptr) << name;
+            w->move(100 * n, 10 * n);
+            ++n;
+        }
+    }
+    QByteArray Bytes() const {
+        QFile f(Ini);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST(SettingsFile, AFirstRunWritesEverySectionInItsPlace) {
+    TWholeRun r;
+    QFile::remove(r.Ini);
+    r.Run();
+    // A section the file did not have is added after a blank line.
+    const QString expected = QStringLiteral(
+                                 "[FormGame]\nLeft=11\nTop=22\n\n"
+                                 "[FormOptions]\nLeft=100\nTop=10\n\n"
+                                 "[FormNewGame]\nLeft=200\nTop=20\n\n"
+                                 "[FormLanguage]\nLeft=300\nTop=30\n\n"
+                                 "[LanguageForm]\nLanguageFile=english.lng\n\n"
+                                 "[Player]\nPicture=0\nName=\n\n"
+                                 "[FormPlayer]\nLeft=400\nTop=40\n\n"
+                                 "[FormGlory]\nLeft=500\nTop=50\n\n"
+                                 "[FormAbout]\nLeft=600\nTop=60\n\n"
+                                 "[AboutForm]\nTimerInterval=100\n\n"
+                                 "[Options]\nWhatShowNewField=6\nAppearanceNewCube=0\n"
+                                 "WhatMixToLines=8\nFullScreenMode=0\n"
+                                 "AutomaticSearchSecondMove=1\nSound=1\nShowGameMsg=1\n"
+                                 "AnimationScore=1\nSaturationSkin=200\nDelayChangeCubs=1\n"
+                                 "ScrollChangeCubs=0\nDelayDecCubs=2\nScrollDecCubs=0\n"
+                                 "DelayDownCubs=0\nScrollDownCubs=1\nAmountCubs=4\n"
+                                 "AmountLines=3\nStyleNewLine=0\nSkin=6\n\n"
+                                 "[NewGame]\nTypeGame=0\n\n"
+                                 "[Dirs]\nLastSaveDir=%1/Save/\nLastOpenDir=%1/Save/\n")
+                                 .arg(r.Dir);
+    EXPECT_EQ(QString::fromUtf8(r.Bytes()).toStdString(), expected.toStdString());
+}
+
+TEST(SettingsFile, AnEarlierFileKeepsItsOrderItsLineEndsAndWhatTheGameDoesNotKnow) {
+    TWholeRun r;
+    QByteArray before;
+    // Windows-1251, CR LF, sections in another order and letter case, keys
+    // and comments the game does not know.
+    ASSERT_TRUE(platform::EncodeCp1251(
+        QStringLiteral("; заметка игрока\r\n[options]\r\nSound=0\r\nMine=свой\r\n"
+                       "Skin=3\r\n\r\n[Player]\r\nName=Игрок\r\n[FORMGAME]\r\nTop=5\r\n"
+                       "[Other]\r\nKey=1\r\n"),
+        before));
+    {
+        QFile f(r.Ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(before);
+    }
+    r.Run();
+    QByteArray expected;
+    ASSERT_TRUE(platform::EncodeCp1251(
+        QStringLiteral("; заметка игрока\r\n[options]\r\nSound=0\r\nMine=свой\r\n"
+                       "Skin=3\r\nWhatShowNewField=6\r\nAppearanceNewCube=0\r\n"
+                       "WhatMixToLines=8\r\nFullScreenMode=0\r\nAutomaticSearchSecondMove=1\r\n"
+                       "ShowGameMsg=1\r\nAnimationScore=1\r\nSaturationSkin=200\r\n"
+                       "DelayChangeCubs=1\r\nScrollChangeCubs=0\r\nDelayDecCubs=2\r\n"
+                       "ScrollDecCubs=0\r\nDelayDownCubs=0\r\nScrollDownCubs=1\r\n"
+                       "AmountCubs=4\r\nAmountLines=3\r\nStyleNewLine=0\r\n\r\n"
+                       "[Player]\r\nName=Игрок\r\nPicture=0\r\n[FORMGAME]\r\nTop=22\r\nLeft=11\r\n"
+                       "[Other]\r\nKey=1\r\n\r\n"
+                       "[FormOptions]\r\nLeft=100\r\nTop=10\r\n\r\n"
+                       "[FormNewGame]\r\nLeft=200\r\nTop=20\r\n\r\n"
+                       "[FormLanguage]\r\nLeft=300\r\nTop=30\r\n\r\n"
+                       "[LanguageForm]\r\nLanguageFile=english.lng\r\n\r\n"
+                       "[FormPlayer]\r\nLeft=400\r\nTop=40\r\n\r\n"
+                       "[FormGlory]\r\nLeft=500\r\nTop=50\r\n\r\n"
+                       "[FormAbout]\r\nLeft=600\r\nTop=60\r\n\r\n"
+                       "[AboutForm]\r\nTimerInterval=100\r\n\r\n"
+                       "[NewGame]\r\nTypeGame=0\r\n\r\n"
+                       "[Dirs]\r\nLastSaveDir=%1/Save/\r\nLastOpenDir=%1/Save/\r\n")
+            .arg(r.Dir),
+        expected));
+    EXPECT_EQ(platform::DecodeCp1251(r.Bytes()).toStdString(),
+              platform::DecodeCp1251(expected).toStdString());
+    EXPECT_EQ(r.Bytes(), expected);
 }
 
 }  // namespace
