@@ -29,8 +29,7 @@ struct TLoaded {
     TSettings S;
     TEngineOptions E;
     TOneGame Custom{FinalThreshold, ndTop, 4, 3, -1};
-    int Skin = 6;
-    void Load(const QString& path) { LoadSettings(path, S, E, Custom, Skin); }
+    void Load(const QString& path) { LoadSettings(path, S, E, Custom); }
 };
 
 TEST(SettingsFile, MissingFileGivesTheDefaults) {
@@ -44,7 +43,7 @@ TEST(SettingsFile, MissingFileGivesTheDefaults) {
     EXPECT_EQ(l.S.SaturationSkin, 200);
     EXPECT_EQ(l.S.Animation.DelayDecCubs, 2);
     EXPECT_EQ(l.S.Animation.ScrollDownCubs, 1);
-    EXPECT_EQ(l.Skin, 6);
+    EXPECT_EQ(l.S.Skin, 6);
     EXPECT_EQ(l.Custom.Kinds, 4);
     EXPECT_TRUE(l.E.DefaultChainReaction);
     EXPECT_FALSE(l.E.DefaultEasyGame);
@@ -59,7 +58,7 @@ TEST(SettingsFile, ValuesAreBroughtIntoTheirRanges) {
     TLoaded l;
     l.Load(f.Path);
     EXPECT_EQ(l.S.SaturationSkin, 255);
-    EXPECT_EQ(l.Skin, 6);  // no such set: the current one stays
+    EXPECT_EQ(l.S.Skin, 6);  // no such set: the current one stays
     EXPECT_EQ(l.Custom.Kinds, 12);
     EXPECT_EQ(l.Custom.LineLength, 2);
     EXPECT_EQ(l.Custom.Direction, 5);
@@ -71,7 +70,7 @@ TEST(SettingsFile, ValuesAreBroughtIntoTheirRanges) {
     f.Write("[Options]\nSaturationSkin=-5\nSkin=3\n");
     l.Load(f.Path);
     EXPECT_EQ(l.S.SaturationSkin, 0);
-    EXPECT_EQ(l.Skin, 3);
+    EXPECT_EQ(l.S.Skin, 3);
 }
 
 TEST(SettingsFile, HiddenSectionOnlyWithTheSwitch) {
@@ -87,7 +86,8 @@ TEST(SettingsFile, HiddenSectionOnlyWithTheSwitch) {
         TFiles f;
         TLoaded l;
         l.E.DefaultEasyGame = true;
-        ASSERT_TRUE(SaveSettings(f.Path, l.S, l.E, l.Custom, 9, c.args));
+        l.S.Skin = 9;
+        ASSERT_TRUE(SaveSettings(f.Path, l.S, l.E, l.Custom, c.args));
         const platform::IniFile ini(f.Path);
         EXPECT_EQ(ini.containsSection(QStringLiteral("NotToChange")), c.written)
             << c.args.join(' ').toStdString();
@@ -95,7 +95,7 @@ TEST(SettingsFile, HiddenSectionOnlyWithTheSwitch) {
         EXPECT_TRUE(ini.contains(QStringLiteral("Dirs"), QStringLiteral("LastSaveDir")));
         TLoaded back;
         back.Load(f.Path);
-        EXPECT_EQ(back.Skin, 9);
+        EXPECT_EQ(back.S.Skin, 9);
         EXPECT_EQ(back.E.DefaultEasyGame, c.written);
     }
 }
@@ -114,7 +114,8 @@ TEST(SettingsFile, RoundTripOfEveryValue) {
     a.S.Animation = {3, 4, 5, 1, 2, 6, 1};
     a.Custom = {FinalThreshold, ndRandom, 9, 7, -1};
     a.S.LastSaveDir = QStringLiteral("/tmp/Сохранения/");
-    ASSERT_TRUE(SaveSettings(f.Path, a.S, a.E, a.Custom, 14, {}));
+    a.S.Skin = 14;
+    ASSERT_TRUE(SaveSettings(f.Path, a.S, a.E, a.Custom, {}));
     TLoaded b;
     b.Load(f.Path);
     EXPECT_EQ(b.E.WhatShowNewField, 3);
@@ -132,7 +133,7 @@ TEST(SettingsFile, RoundTripOfEveryValue) {
     EXPECT_EQ(b.Custom.Kinds, 9);
     EXPECT_EQ(b.Custom.LineLength, 7);
     EXPECT_EQ(b.Custom.Direction, ndRandom);
-    EXPECT_EQ(b.Skin, 14);
+    EXPECT_EQ(b.S.Skin, 14);
     EXPECT_EQ(b.S.LastSaveDir, QStringLiteral("/tmp/Сохранения/"));
 }
 
@@ -145,7 +146,7 @@ TEST(SettingsFile, AFolderWithANulIsNoFolder) {
     EXPECT_EQ(l.S.LastSaveDir, QStringLiteral("/before/"));
     EXPECT_EQ(l.S.LastOpenDir, QStringLiteral("/home/x"));
     const QString again = f.Dir.filePath(QStringLiteral("again.ini"));
-    ASSERT_TRUE(SaveSettings(again, l.S, l.E, l.Custom, l.Skin, {}));
+    ASSERT_TRUE(SaveSettings(again, l.S, l.E, l.Custom, {}));
     EXPECT_EQ(platform::IniFile(again).value(QStringLiteral("Dirs"), QStringLiteral("LastSaveDir")),
               QStringLiteral("/before/"));
 }
@@ -195,28 +196,29 @@ TEST(OptionsDialog, EmptySpinEditBecomesItsMinimum) {
 }
 
 TEST(OptionsCommand, FewerKindsEndTheCustomGame) {
-    TFormGame form;
-    form.Settings.DefaultShowAlphaBlend = false;
-    form.Renderer.Sleep = [](int) {};
-    form.BoxAnswer = [](TMsgKind, const QString&, std::uint8_t, bool*) { return mrYes; };
-    form.Engine.Options.TypeGame = gsCustom;
-    form.Engine.Options.WhatShowNewField = 0;
-    form.Engine.Tables.CustomLevels[0].Kinds = 6;
-    form.Engine.StartNewGame();
-    ASSERT_TRUE(form.Engine.State().GameRunning);
+    TGameServices services = DefaultGameServices();
+    services.BoxAnswer = [](TMsgKind, const QString&, std::uint8_t, bool*) { return mrYes; };
+    TFormGame form(services);
+    form.Host().Settings().DefaultShowAlphaBlend = false;
+    form.Host().Renderer().Sleep = [](int) {};
+    form.Host().Engine().Options.TypeGame = gsCustom;
+    form.Host().Engine().Options.WhatShowNewField = 0;
+    form.Host().Engine().Tables.CustomLevels[0].Kinds = 6;
+    form.Host().Engine().StartNewGame();
+    ASSERT_TRUE(form.Host().Engine().State().GameRunning);
     QTimer::singleShot(0, &form, [&] {
-        form.FormOptions->seCubs->setValue(8);
-        form.FormOptions->accept();
+        form.OptionsDialog().seCubs->setValue(8);
+        form.OptionsDialog().accept();
     });
     form.mOptionsClick();
-    EXPECT_TRUE(form.Engine.State().GameRunning);
-    EXPECT_EQ(form.Engine.State().Kinds, 8);
+    EXPECT_TRUE(form.Host().Engine().State().GameRunning);
+    EXPECT_EQ(form.Host().Engine().State().Kinds, 8);
     QTimer::singleShot(0, &form, [&] {
-        form.FormOptions->seCubs->setValue(5);
-        form.FormOptions->accept();
+        form.OptionsDialog().seCubs->setValue(5);
+        form.OptionsDialog().accept();
     });
     form.mOptionsClick();
-    EXPECT_FALSE(form.Engine.State().GameRunning);
+    EXPECT_FALSE(form.Host().Engine().State().GameRunning);
 }
 
 }  // namespace
@@ -322,6 +324,53 @@ TEST(SettingsFile, AnEarlierFileKeepsItsOrderItsLineEndsAndWhatTheGameDoesNotKno
     EXPECT_EQ(platform::DecodeCp1251(r.Bytes()).toStdString(),
               platform::DecodeCp1251(expected).toStdString());
     EXPECT_EQ(r.Bytes(), expected);
+}
+
+// A folder name may hold a line break; the settings file cannot. What can
+// be written is, and the player hears that the file is not whole.
+TEST(SettingsFile, AValueTheFileCannotHoldFailsTheWriteAndTheRestIsWritten) {
+    TFiles f;
+    TLoaded l;
+    l.S.Sound = false;
+    l.S.LastSaveDir = QStringLiteral("/home/p/two\nlines/");
+    l.S.LastOpenDir = QStringLiteral("/home/p/games/");
+    EXPECT_FALSE(SaveSettings(f.Path, l.S, l.E, l.Custom, {}));
+    TLoaded back;
+    back.S.LastSaveDir = QStringLiteral("/default/");
+    back.Load(f.Path);
+    EXPECT_FALSE(back.S.Sound);
+    EXPECT_EQ(back.S.LastOpenDir, QStringLiteral("/home/p/games/"));
+    EXPECT_EQ(back.S.LastSaveDir, QStringLiteral("/default/"));
+}
+
+TEST(SettingsFile, AWindowWhoseSettingsCannotBeWrittenSaysSo) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("shell_tests.ini"));
+    std::vector<std::pair<TMsgKind, QString>> boxes;
+    TGameServices services = DefaultGameServices();
+    services.GameDir = dir.path() + QLatin1Char('/');
+    services.BoxAnswer = [&boxes](TMsgKind kind, const QString& text, std::uint8_t, bool*) {
+        boxes.emplace_back(kind, text);
+        return mrOk;
+    };
+    {
+        TFormGame form(services);
+        form.Host().Settings().Sound = false;
+        form.Host().Settings().LastSaveDir = dir.filePath(QStringLiteral("two\nlines/"));
+    }
+    const std::vector<std::pair<TMsgKind, QString>> expected = {
+        {TMsgKind::Error, QStringLiteral("Ошибка записи файла shell_tests.ini.")}};
+    EXPECT_EQ(boxes, expected);
+    QFile written(ini);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.contains("Sound=0"));
+    EXPECT_FALSE(bytes.contains("two"));
+
+    // A file that can be written says nothing.
+    boxes.clear();
+    { TFormGame form(services); }
+    EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace
