@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
     }
     TFormGame form(services);
     form.Host().Settings().DefaultShowAlphaBlend = false;
+    // Found now: enlarged on the full screen, the client is no child of the window.
+    const auto* panel = form.findChild<QWidget*>(QStringLiteral("Panel2"));
     form.show();
     form.move(20, 20);
     auto screen = [&](const QString& name) {
@@ -69,7 +71,6 @@ int main(int argc, char** argv) {
         // A click on the enlarged pause panel goes through to it.
         if (TFullScreenBackdrop* b = form.FullScreenBackdrop(); b && b->View()) {
             QGraphicsView* view = b->View();
-            const auto* panel = form.findChild<QWidget*>(QStringLiteral("Panel2"));
             const QPoint at =
                 view->mapFromScene(panel->mapTo(panel->window(), panel->rect().center()));
             for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
