@@ -48,9 +48,9 @@ void GzipFile(const QString& source, const QString& target) {
     if (!in.open(QIODevice::ReadOnly)) std::abort();
     gzFile out = gzopen(target.toLocal8Bit().constData(), "wb9");
     if (!out) std::abort();
-    std::vector<char> buffer(static_cast<std::size_t>(kStreamChunk));
+    std::vector<char> buffer(static_cast<std::size_t>(StreamChunk));
     for (;;) {
-        const qint64 n = in.read(buffer.data(), kStreamChunk);
+        const qint64 n = in.read(buffer.data(), StreamChunk);
         if (n < 0) std::abort();
         if (n == 0) break;
         if (gzwrite(out, buffer.data(), static_cast<unsigned>(n)) != n) std::abort();
@@ -63,7 +63,7 @@ void GunzipFile(const QString& source, const QString& target) {
     if (!in) std::abort();
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
-    std::vector<char> buffer(static_cast<std::size_t>(kStreamChunk));
+    std::vector<char> buffer(static_cast<std::size_t>(StreamChunk));
     for (;;) {
         const int n = gzread(in, buffer.data(), static_cast<unsigned>(buffer.size()));
         if (n < 0) std::abort();

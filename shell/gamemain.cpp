@@ -7,6 +7,7 @@
 #include "formgame.h"
 #include "formlanguage.h"
 #include "formmsgbox.h"
+#include "gameservices.h"
 #include "platform/mappedfiles.h"
 #include "resources/gameresources.h"
 #include "startstyle.h"
@@ -50,31 +51,36 @@ class TAfterFirstPaint : public QObject {
 
 }  // namespace
 
-int RunGame(int argc, char** argv, const std::function<void(TFormGame&)>& beforeShow) {
+int RunGame(int argc, char** argv, const std::function<void(TFormGame&)>& beforeShow,
+            const std::function<void(TGameServices&)>& adjustServices) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brikolo"));
     QApplication::setStyle(new TStartStyle);
     // Desktops match the window to the installed desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.brikolo.Brikolo"));
     InitGameResources();
-    TFormGame form(QApplication::arguments().mid(1));
-    if (!form.StartedAlone()) return 0;
+    TGameServices services = DefaultGameServices();
     // Scripts and tests read the message boxes from a file instead of a
     // screen, as with the installer's programs: "caption | text" per box.
+    TFormGame* shown = nullptr;
     const QString dialogLog = qEnvironmentVariable("BRIKOLO_DIALOG_LOG");
     if (!dialogLog.isEmpty())
-        form.BoxAnswer = [&form, dialogLog](TMsgKind kind, const QString& text,
-                                            std::uint8_t buttons, bool*) {
+        services.BoxAnswer = [&shown, dialogLog](TMsgKind kind, const QString& text,
+                                                 std::uint8_t buttons, bool*) {
             QFile log(dialogLog);
-            if (log.open(QIODevice::WriteOnly | QIODevice::Append))
-                log.write((form.FormMsgBox->KindCaptions[static_cast<int>(kind)] +
+            if (shown && log.open(QIODevice::WriteOnly | QIODevice::Append))
+                log.write((shown->MsgBox().KindCaptions[static_cast<int>(kind)] +
                            QStringLiteral(" | ") + text + QLatin1Char('\n'))
                               .toUtf8());
             return (buttons & mbYes) ? mrYes : mrOk;
         };
+    if (adjustServices) adjustServices(services);
+    TFormGame form(std::move(services), QApplication::arguments().mid(1));
+    shown = &form;
+    if (!form.StartedAlone()) return 0;
     // Once all windows exist the chosen language is applied to them all.
-    if (!form.FormLanguage->LanguageFile.isEmpty())
-        form.LoadLanguage(form.LanguageDir() + form.FormLanguage->LanguageFile);
+    const QString& language = form.LanguageDialog().LanguageFile;
+    if (!language.isEmpty()) form.LoadLanguage(form.Host().LanguageDir() + language);
     // From the picture itself: a file name would have Qt look its type up
     // in the system's MIME database first, a cost paid at every start.
     form.setWindowIcon(QIcon(QPixmap::fromImage(GamePicture(QStringLiteral("MAINICON_32")))));
@@ -85,7 +91,7 @@ int RunGame(int argc, char** argv, const std::function<void(TFormGame&)>& before
     const TAfterFirstPaint afterPaint(form, [&form] {
         const QString maps = qEnvironmentVariable("BRIKOLO_MAPS_AT_FIRST_PAINT");
         if (!maps.isEmpty()) platform::SaveMappedFiles(maps);
-        form.Sounds.AllowModule();
+        form.Host().Sounds().AllowModule();
     });
     form.show();
     return app.exec();

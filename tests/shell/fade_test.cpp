@@ -10,6 +10,8 @@
 #include <QThread>
 
 #include "shell/formgame.h"
+#include "shell/gameservices.h"
+#include "formparts.h"
 
 namespace brikolo {
 namespace {
@@ -32,14 +34,16 @@ bool Await(Done done) {
     return done();
 }
 
+using testing_support::Action;
+
 void Activate(TFormGame& form) {
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(&form, &activate);
 }
 
 TEST(FadeIn, TheFirstActivationFadesWhileKeysAreHandled) {
-    TFormGame form;
-    form.Settings.DefaultShowAlphaBlend = true;
+    TFormGame form{DefaultGameServices()};
+    form.Host().Settings().DefaultShowAlphaBlend = true;
     form.show();
     Activate(form);
     // The activation has returned and the window is still fading in.
@@ -47,13 +51,13 @@ TEST(FadeIn, TheFirstActivationFadesWhileKeysAreHandled) {
 
     // A key pressed now is handled before the fade has gone on.
     double opacityAtKey = -1;
-    QObject::connect(form.mPause, &QAction::triggered,
+    QObject::connect(&Action(form, "mPause"), &QAction::triggered,
                      [&] { opacityAtKey = form.windowOpacity(); });
-    const bool pausedBefore = form.IsPaused();
+    const bool pausedBefore = form.Host().IsPaused();
     QCoreApplication::postEvent(&form,
                                 new QKeyEvent(QEvent::KeyPress, Qt::Key_Pause, Qt::NoModifier));
     QCoreApplication::processEvents();
-    EXPECT_NE(form.IsPaused(), pausedBefore);
+    EXPECT_NE(form.Host().IsPaused(), pausedBefore);
     EXPECT_GE(opacityAtKey, 0.0) << "the key was not handled";
     EXPECT_LT(opacityAtKey, 0.5);
 
@@ -64,16 +68,16 @@ TEST(FadeIn, TheFirstActivationFadesWhileKeysAreHandled) {
 }
 
 TEST(FadeIn, WithTheSettingOffTheWindowIsOpaqueAtOnce) {
-    TFormGame form;
-    form.Settings.DefaultShowAlphaBlend = false;
+    TFormGame form{DefaultGameServices()};
+    form.Host().Settings().DefaultShowAlphaBlend = false;
     form.show();
     Activate(form);
     EXPECT_EQ(form.windowOpacity(), 1.0);
 }
 
 TEST(FadeIn, ClosingWhileItFadesInEndsFadedOut) {
-    TFormGame form;
-    form.Settings.DefaultShowAlphaBlend = true;
+    TFormGame form{DefaultGameServices()};
+    form.Host().Settings().DefaultShowAlphaBlend = true;
     form.show();
     Activate(form);
     ASSERT_LT(form.windowOpacity(), 1.0);
