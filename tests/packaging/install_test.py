@@ -399,7 +399,10 @@ class DataFolderFaultsTest(GameRunning):
     def test_unwritable_data_folder_gets_the_write_error_and_keeps_its_files(self):
         caption = language_text("english.lng", "Messages", "Error")
         message = language_text("english.lng", "Messages", "ErrorWritingTheFile")
-        expected = ["%s | %s" % (caption, message.replace("###", "scores.dat"))]
+        # The results first (written as the hall of fame closes), then the
+        # settings file.
+        expected = ["%s | %s" % (caption, message.replace("###", name))
+                    for name in ("scores.dat", "cubes.ini")]
         cases = (
             # XDG_DATA_HOME read-only, no data folder in it yet.
             ("empty read-only folder", "folder", False),
