@@ -37,7 +37,8 @@ struct TGameServices {
     std::function<QString(bool save, const QString& folder)> FileAnswer;
 };
 
-// The game's folders (gamefolders.h), the system clock, links opened by the desktop, and the player's own answers.
+// The game's folders (gamefolders.h), the system clock, links opened by the desktop, and the
+// player's own answers.
 TGameServices DefaultGameServices();
 
 }  // namespace brikolo

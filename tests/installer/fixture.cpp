@@ -11,7 +11,6 @@
 #include "platform/folders.h"
 #include "platform/registry.h"
 
-
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
