@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <cstring>
 
-#include "firstpaint.h"
+#include "bench/firstpaint.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

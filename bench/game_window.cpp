@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "firstpaint.h"
+#include "bench/firstpaint.h"
 #include "shell/formgame.h"
 #include "shell/gamemain.h"
 

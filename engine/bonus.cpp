@@ -1,6 +1,6 @@
 // Bombs, the bonus chain and the keyboard cheat.
-#include "engine.h"
-#include "messages.h"
+#include "engine/engine.h"
+#include "engine/messages.h"
 
 namespace brikolo {
 

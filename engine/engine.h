@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "guard.h"
-#include "interfaces.h"
-#include "random.h"
-#include "types.h"
+#include "engine/guard.h"
+#include "engine/interfaces.h"
+#include "engine/random.h"
+#include "engine/types.h"
 
 namespace brikolo {
 

@@ -1,8 +1,8 @@
 // The field, the game state and the start and end of a game.
 #include <algorithm>
 
-#include "engine.h"
-#include "messages.h"
+#include "engine/engine.h"
+#include "engine/messages.h"
 
 namespace brikolo {
 

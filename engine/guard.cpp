@@ -1,4 +1,4 @@
-#include "guard.h"
+#include "engine/guard.h"
 
 #include <chrono>
 

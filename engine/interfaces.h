@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "types.h"
+#include "engine/types.h"
 
 namespace brikolo {
 

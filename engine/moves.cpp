@@ -1,7 +1,7 @@
 // Selecting and exchanging cubes, finding and cutting lines.
 #include <algorithm>
 
-#include "engine.h"
+#include "engine/engine.h"
 
 namespace brikolo {
 

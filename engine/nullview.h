@@ -2,7 +2,7 @@
 // where only a few calls matter (tools, benchmarks, tests).
 #pragma once
 
-#include "interfaces.h"
+#include "engine/interfaces.h"
 
 namespace brikolo {
 

@@ -1,5 +1,5 @@
 // Closing the gaps after a cut: new cubes from a side or in place.
-#include "engine.h"
+#include "engine/engine.h"
 
 namespace brikolo {
 

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine.h"
-#include "messages.h"
-#include "records.h"
+#include "engine/engine.h"
+#include "engine/messages.h"
+#include "engine/records.h"
 
 namespace brikolo {
 

@@ -1,7 +1,7 @@
 // The score, the points of every event and the level-ups.
 #include <algorithm>
 
-#include "engine.h"
+#include "engine/engine.h"
 
 namespace brikolo {
 

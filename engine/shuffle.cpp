@@ -1,6 +1,6 @@
 // Turning lines of the field and searching for a possible move.
-#include "engine.h"
-#include "messages.h"
+#include "engine/engine.h"
+#include "engine/messages.h"
 
 namespace brikolo {
 

@@ -1,4 +1,4 @@
-#include "types.h"
+#include "engine/types.h"
 
 namespace brikolo {
 

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "fuzzsupport.h"
+#include "fuzz/fuzzsupport.h"
 #include "installer/archive.h"
 #include "installer/chain.h"
 

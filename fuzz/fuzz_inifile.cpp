@@ -5,7 +5,7 @@
 #include <QMap>
 #include <QString>
 
-#include "fuzzsupport.h"
+#include "fuzz/fuzzsupport.h"
 #include "platform/inifile.h"
 #include "shell/language.h"
 #include "shell/settingsfile.h"

@@ -3,7 +3,7 @@
 // give the same picture again.
 #include <QImage>
 
-#include "fuzzsupport.h"
+#include "fuzz/fuzzsupport.h"
 #include "resources/picturefile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

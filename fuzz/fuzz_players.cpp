@@ -2,7 +2,7 @@
 // in to the same list.
 #include <QString>
 
-#include "fuzzsupport.h"
+#include "fuzz/fuzzsupport.h"
 #include "halloffame/players.h"
 
 using namespace brikolo;

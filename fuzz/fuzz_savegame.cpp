@@ -5,7 +5,7 @@
 #include "engine/engine.h"
 #include "engine/nullview.h"
 #include "engine/random.h"
-#include "fuzzsupport.h"
+#include "fuzz/fuzzsupport.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "fuzzsupport.h"
+#include "fuzz/fuzzsupport.h"
 #include "halloffame/results.h"
 
 using namespace brikolo;

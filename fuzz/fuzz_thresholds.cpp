@@ -1,6 +1,6 @@
 // The thresholds file downloaded from the results site: any file gives two
 // numbers or none.
-#include "fuzzsupport.h"
+#include "fuzz/fuzzsupport.h"
 #include "halloffame/sendresults.h"
 
 using namespace brikolo;

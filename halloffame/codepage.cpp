@@ -1,4 +1,4 @@
-#include "codepage.h"
+#include "halloffame/codepage.h"
 
 #include "platform/codepage.h"
 

@@ -1,4 +1,4 @@
-#include "gloryart.h"
+#include "halloffame/gloryart.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "gloryform.h"
+#include "halloffame/gloryform.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -9,8 +9,8 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "codepage.h"
-#include "gloryart.h"
+#include "halloffame/codepage.h"
+#include "halloffame/gloryart.h"
 
 namespace brikolo {
 

@@ -13,9 +13,9 @@
 #include <QWidget>
 
 #include "engine/interfaces.h"
+#include "halloffame/players.h"
+#include "halloffame/results.h"
 #include "platform/inifile.h"
-#include "players.h"
-#include "results.h"
 
 class QComboBox;
 class QLabel;

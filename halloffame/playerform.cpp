@@ -12,9 +12,9 @@
 #include <QValidator>
 #include <QWheelEvent>
 
-#include "codepage.h"
-#include "gloryart.h"
-#include "gloryform.h"
+#include "halloffame/codepage.h"
+#include "halloffame/gloryart.h"
+#include "halloffame/gloryform.h"
 
 namespace brikolo {
 

@@ -1,13 +1,13 @@
-#include "players.h"
+#include "halloffame/players.h"
 
 #include <algorithm>
 
 #include <QFile>
 #include <QFileInfo>
 
-#include "codepage.h"
 #include "engine/records.h"
-#include "results.h"
+#include "halloffame/codepage.h"
+#include "halloffame/results.h"
 
 namespace brikolo {
 

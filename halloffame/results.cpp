@@ -1,4 +1,4 @@
-#include "results.h"
+#include "halloffame/results.h"
 
 #include <fstream>
 #include <optional>

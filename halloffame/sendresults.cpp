@@ -1,9 +1,9 @@
-#include "sendresults.h"
+#include "halloffame/sendresults.h"
 
 #include <QFile>
 
-#include "codepage.h"
 #include "engine/records.h"
+#include "halloffame/codepage.h"
 #include "platform/inifile.h"
 #include "platform/net.h"
 

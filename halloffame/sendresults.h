@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "engine/interfaces.h"
-#include "results.h"
+#include "halloffame/results.h"
 
 namespace brikolo {
 

@@ -1,4 +1,4 @@
-#include "boardrenderer.h"
+#include "presentation/boardrenderer.h"
 
 #include <QCoreApplication>
 #include <QPainter>

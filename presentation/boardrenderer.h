@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "animationsettings.h"
 #include "engine/types.h"
-#include "pixelbuffer.h"
+#include "presentation/animationsettings.h"
+#include "presentation/pixelbuffer.h"
 
 class QPainter;
 

@@ -2,8 +2,8 @@
 // nothing here and are for a window to take over.
 #pragma once
 
-#include "boardrenderer.h"
 #include "engine/nullview.h"
+#include "presentation/boardrenderer.h"
 
 namespace brikolo {
 

@@ -1,10 +1,10 @@
-#include "fieldview.h"
+#include "presentation/fieldview.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 
-#include "boardrenderer.h"
+#include "presentation/boardrenderer.h"
 
 namespace brikolo {
 

@@ -1,9 +1,9 @@
-#include "picturelabel.h"
+#include "presentation/picturelabel.h"
 
 #include <QPainter>
 #include <QStyle>
 
-#include "pixelbuffer.h"
+#include "presentation/pixelbuffer.h"
 
 namespace brikolo {
 

@@ -1,6 +1,6 @@
-#include "pictures.h"
+#include "presentation/pictures.h"
 
-#include "pixelbuffer.h"
+#include "presentation/pixelbuffer.h"
 #include "resources/gameresources.h"
 
 namespace brikolo {

@@ -1,4 +1,4 @@
-#include "pixelbuffer.h"
+#include "presentation/pixelbuffer.h"
 
 #include <QPainter>
 #include <algorithm>

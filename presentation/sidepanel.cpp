@@ -1,4 +1,4 @@
-#include "sidepanel.h"
+#include "presentation/sidepanel.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/types.h"
-#include "pixelbuffer.h"
+#include "presentation/pixelbuffer.h"
 
 namespace brikolo {
 

@@ -1,4 +1,4 @@
-#include "skins.h"
+#include "presentation/skins.h"
 
 #include <QRandomGenerator>
 #include <algorithm>

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string_view>
 
-#include "pictures.h"
-#include "pixelbuffer.h"
+#include "presentation/pictures.h"
+#include "presentation/pixelbuffer.h"
 
 namespace brikolo {
 

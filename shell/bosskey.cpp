@@ -2,10 +2,10 @@
 // until a button is pressed on that icon.
 #include <QApplication>
 
-#include "formgame.h"
-#include "helpviewer.h"
 #include "resources/gameresources.h"
-#include "trayicon.h"
+#include "shell/formgame.h"
+#include "shell/helpviewer.h"
+#include "shell/trayicon.h"
 
 namespace brikolo {
 

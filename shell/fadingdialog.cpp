@@ -1,4 +1,4 @@
-#include "fadingdialog.h"
+#include "shell/fadingdialog.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "formabout.h"
+#include "shell/formabout.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -12,9 +12,9 @@
 #include <QWheelEvent>
 #include <cstdlib>
 
-#include "formmsgbox.h"
 #include "platform/inifile.h"
 #include "resources/gameresources.h"
+#include "shell/formmsgbox.h"
 
 namespace brikolo {
 

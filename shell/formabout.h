@@ -10,10 +10,10 @@
 #include <functional>
 #include <vector>
 
-#include "controls.h"
-#include "fadingdialog.h"
-#include "language.h"
 #include "platform/inifile.h"
+#include "shell/controls.h"
+#include "shell/fadingdialog.h"
+#include "shell/language.h"
 
 class QFrame;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "formgame.h"
+#include "shell/formgame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,19 +16,19 @@
 #include <QRadioButton>
 #include <QThread>
 
-#include "controls.h"
-#include "formabout.h"
-#include "formlanguage.h"
-#include "formmsgbox.h"
-#include "formnewgame.h"
-#include "formoptions.h"
 #include "halloffame/gloryform.h"
 #include "halloffame/sendresults.h"
-#include "helpviewer.h"
 #include "presentation/fieldview.h"
 #include "resources/gameresources.h"
-#include "singleinstance.h"
-#include "trayicon.h"
+#include "shell/controls.h"
+#include "shell/formabout.h"
+#include "shell/formlanguage.h"
+#include "shell/formmsgbox.h"
+#include "shell/formnewgame.h"
+#include "shell/formoptions.h"
+#include "shell/helpviewer.h"
+#include "shell/singleinstance.h"
+#include "shell/trayicon.h"
 
 namespace brikolo {
 

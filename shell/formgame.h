@@ -12,9 +12,9 @@
 #include <functional>
 #include <memory>
 
-#include "gamehost.h"
-#include "gameservices.h"
 #include "presentation/skins.h"
+#include "shell/gamehost.h"
+#include "shell/gameservices.h"
 
 class QAction;
 class QFrame;

@@ -3,17 +3,17 @@
 #include <QApplication>
 #include <QFileInfo>
 
-#include "formabout.h"
-#include "formgame.h"
-#include "formlanguage.h"
-#include "formmsgbox.h"
-#include "formnewgame.h"
-#include "formoptions.h"
 #include "halloffame/gloryform.h"
 #include "halloffame/sendresults.h"
-#include "helpviewer.h"
-#include "keeponscreen.h"
-#include "trayicon.h"
+#include "shell/formabout.h"
+#include "shell/formgame.h"
+#include "shell/formlanguage.h"
+#include "shell/formmsgbox.h"
+#include "shell/formnewgame.h"
+#include "shell/formoptions.h"
+#include "shell/helpviewer.h"
+#include "shell/keeponscreen.h"
+#include "shell/trayicon.h"
 
 namespace brikolo {
 

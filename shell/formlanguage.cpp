@@ -1,4 +1,4 @@
-#include "formlanguage.h"
+#include "shell/formlanguage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 
-#include "language.h"
 #include "platform/inifile.h"
 #include "resources/gameresources.h"
+#include "shell/language.h"
 
 namespace brikolo {
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "controls.h"
-#include "fadingdialog.h"
 #include "platform/inifile.h"
+#include "shell/controls.h"
+#include "shell/fadingdialog.h"
 
 class QFrame;
 class QListWidget;

@@ -1,4 +1,4 @@
-#include "formmsgbox.h"
+#include "shell/formmsgbox.h"
 #include "resources/gameresources.h"
 
 #include <QApplication>

@@ -7,11 +7,11 @@
 #include <QImage>
 #include <QString>
 #include <vector>
-#include "fadingdialog.h"
+#include "shell/fadingdialog.h"
 
-#include "controls.h"
 #include "engine/interfaces.h"
 #include "platform/inifile.h"
+#include "shell/controls.h"
 
 class QFrame;
 class QPushButton;

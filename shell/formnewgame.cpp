@@ -1,4 +1,4 @@
-#include "formnewgame.h"
+#include "shell/formnewgame.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

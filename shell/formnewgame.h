@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "fadingdialog.h"
 #include "platform/inifile.h"
+#include "shell/fadingdialog.h"
 
 class QButtonGroup;
 class QGroupBox;

@@ -1,4 +1,4 @@
-#include "formoptions.h"
+#include "shell/formoptions.h"
 
 #include <QCheckBox>
 #include <QComboBox>

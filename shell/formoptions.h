@@ -2,10 +2,10 @@
 #pragma once
 
 #include <functional>
-#include "fadingdialog.h"
+#include "shell/fadingdialog.h"
 
 #include "platform/inifile.h"
-#include "settings.h"
+#include "shell/settings.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "fullscreen.h"
+#include "shell/fullscreen.h"
 
 #include <QEvent>
 #include <QGraphicsProxyWidget>
@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "formgame.h"
+#include "shell/formgame.h"
 
 namespace brikolo {
 

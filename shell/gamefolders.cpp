@@ -1,4 +1,4 @@
-#include "gamefolders.h"
+#include "shell/gamefolders.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

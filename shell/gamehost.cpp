@@ -1,4 +1,4 @@
-#include "gamehost.h"
+#include "shell/gamehost.h"
 
 #include <QCoreApplication>
 #include <QDir>

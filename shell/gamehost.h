@@ -15,16 +15,16 @@
 #include <utility>
 
 #include "engine/engine.h"
-#include "gameservices.h"
-#include "language.h"
 #include "platform/inifile.h"
 #include "presentation/boardrenderer.h"
 #include "presentation/boardview.h"
 #include "presentation/sidepanel.h"
 #include "presentation/skins.h"
-#include "settings.h"
-#include "settingsfile.h"
-#include "soundplayer.h"
+#include "shell/gameservices.h"
+#include "shell/language.h"
+#include "shell/settings.h"
+#include "shell/settingsfile.h"
+#include "shell/soundplayer.h"
 
 class QWidget;
 

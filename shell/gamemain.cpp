@@ -1,16 +1,16 @@
-#include "gamemain.h"
+#include "shell/gamemain.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
 
-#include "formgame.h"
-#include "formlanguage.h"
-#include "formmsgbox.h"
-#include "gameservices.h"
 #include "platform/mappedfiles.h"
 #include "resources/gameresources.h"
-#include "startstyle.h"
+#include "shell/formgame.h"
+#include "shell/formlanguage.h"
+#include "shell/formmsgbox.h"
+#include "shell/gameservices.h"
+#include "shell/startstyle.h"
 
 namespace brikolo {
 

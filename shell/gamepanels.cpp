@@ -3,8 +3,8 @@
 // that move the last two.
 #include <algorithm>
 
-#include "gamehost.h"
 #include "resources/gameresources.h"
+#include "shell/gamehost.h"
 
 namespace brikolo {
 

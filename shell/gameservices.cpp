@@ -1,9 +1,9 @@
-#include "gameservices.h"
+#include "shell/gameservices.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
 
-#include "gamefolders.h"
+#include "shell/gamefolders.h"
 
 namespace brikolo {
 

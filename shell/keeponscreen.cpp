@@ -1,4 +1,4 @@
-#include "keeponscreen.h"
+#include "shell/keeponscreen.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "gamemain.h"
+#include "shell/gamemain.h"
 
 int main(int argc, char** argv) {
     return brikolo::RunGame(argc, argv);

@@ -1,4 +1,4 @@
-#include "settingsfile.h"
+#include "shell/settingsfile.h"
 
 #include <QGuiApplication>
 #include <QScreen>

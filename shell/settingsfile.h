@@ -8,7 +8,7 @@
 #include <QStringList>
 
 #include "platform/inifile.h"
-#include "settings.h"
+#include "shell/settings.h"
 
 class QWidget;
 

@@ -4,7 +4,7 @@
 #include <QSoundEffect>
 #include <QUrl>
 
-#include "soundoutput.h"
+#include "shell/soundoutput.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "soundplayer.h"
+#include "shell/soundplayer.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
 #include <QThread>
 #include <utility>
 
-#include "soundoutput.h"
+#include "shell/soundoutput.h"
 
 namespace brikolo {
 

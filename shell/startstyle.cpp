@@ -1,4 +1,4 @@
-#include "startstyle.h"
+#include "shell/startstyle.h"
 
 #include <QIconEngine>
 #include <QPainter>

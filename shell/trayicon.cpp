@@ -1,4 +1,4 @@
-#include "trayicon.h"
+#include "shell/trayicon.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

@@ -3,7 +3,7 @@
 // with that many device pixels per unit (side@2x.png ...). Run once; the
 // PNGs are kept beside this file.
 //   makeart <output folder>
-#include "quantize.h"
+#include "tools/artgen/quantize.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "fakes.h"
+#include "tests/engine/fakes.h"
 
 namespace brikolo {
 

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "fakes.h"
+#include "tests/engine/fakes.h"
 
 namespace brikolo {
 namespace {

@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "fakes.h"
+#include "tests/engine/fakes.h"
 
 namespace brikolo {
 namespace {

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/records.h"
-#include "fakes.h"
+#include "tests/engine/fakes.h"
 
 namespace brikolo {
 namespace {

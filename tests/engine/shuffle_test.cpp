@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <map>
 
-#include "fakes.h"
+#include "tests/engine/fakes.h"
 
 namespace brikolo {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "fakes.h"
+#include "tests/engine/fakes.h"
 
 namespace brikolo {
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "halloffame/gloryform.h"
-#include "scratchdisk.h"
 #include "shell/formgame.h"
+#include "tests/faults/scratchdisk.h"
 
 namespace brikolo::faults {
 namespace {

@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "savegames.h"
-#include "scratchdisk.h"
+#include "tests/faults/savegames.h"
+#include "tests/faults/scratchdisk.h"
 
 extern char** environ;
 

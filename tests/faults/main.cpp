@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "resources/gameresources.h"
-#include "scratchdisk.h"
+#include "tests/faults/scratchdisk.h"
 
 int main(int argc, char** argv) {
     // Mounts made by the tests stay in a namespace of this process alone and

@@ -12,9 +12,9 @@
 
 #include "halloffame/gloryform.h"
 #include "platform/inifile.h"
-#include "savegames.h"
-#include "scratchdisk.h"
 #include "shell/settingsfile.h"
+#include "tests/faults/savegames.h"
+#include "tests/faults/scratchdisk.h"
 
 namespace brikolo::faults {
 namespace {

@@ -1,4 +1,4 @@
-#include "savegames.h"
+#include "tests/faults/savegames.h"
 
 namespace brikolo::faults {
 

@@ -3,7 +3,7 @@
 // and ends with 2 if a save ever fails: the test kills it while it saves.
 #include <unistd.h>
 
-#include "savegames.h"
+#include "tests/faults/savegames.h"
 
 int main(int argc, char** argv) {
     using namespace brikolo;

@@ -1,4 +1,4 @@
-#include "scratchdisk.h"
+#include "tests/faults/scratchdisk.h"
 
 #include <fcntl.h>
 #include <sched.h>

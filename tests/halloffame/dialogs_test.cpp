@@ -17,10 +17,10 @@
 
 #include <gtest/gtest.h>
 
-#include "fakeshell.h"
 #include "halloffame/codepage.h"
 #include "halloffame/gloryart.h"
 #include "halloffame/gloryform.h"
+#include "tests/halloffame/fakeshell.h"
 
 namespace brikolo {
 namespace {

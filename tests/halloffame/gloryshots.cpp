@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "fakeshell.h"
 #include "halloffame/codepage.h"
 #include "halloffame/gloryform.h"
+#include "tests/halloffame/fakeshell.h"
 
 using namespace brikolo;
 

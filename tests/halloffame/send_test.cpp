@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "fakeshell.h"
 #include "halloffame/sendresults.h"
+#include "tests/halloffame/fakeshell.h"
 #include "tests/support/loopback_servers.h"
 
 namespace brikolo {

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "fixture.h"
 #include "installer/archive.h"
+#include "tests/installer/fixture.h"
 
 using namespace brikolo::installer;
 

@@ -19,13 +19,13 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include "fixture.h"
 #include "installer/archive.h"
 #include "installer/copypage.h"
 #include "installer/wizard.h"
 #include "platform/inifile.h"
 #include "platform/registry.h"
 #include "platform/shortcut.h"
+#include "tests/installer/fixture.h"
 
 using namespace brikolo::installer;
 using namespace brikolo::setup;

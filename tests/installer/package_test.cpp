@@ -8,11 +8,11 @@
 #include <QWidget>
 #include <random>
 
-#include "fixture.h"
 #include "installer/archive.h"
 #include "installer/chain.h"
 #include "installer/texts.h"
 #include "installer/wizard.h"
+#include "tests/installer/fixture.h"
 
 using namespace brikolo::installer;
 using namespace brikolo::setup;

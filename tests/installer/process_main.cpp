@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "../faults/scratchdisk.h"
+#include "tests/faults/scratchdisk.h"
 
 int main(int argc, char** argv) {
     // The small disks of these tests are mounts in a namespace of this

@@ -13,14 +13,14 @@
 #include <cerrno>
 #include <map>
 
-#include "../faults/scratchdisk.h"
-#include "fixture.h"
 #include "installer/archive.h"
 #include "installer/install.h"
 #include "installer/texts.h"
 #include "platform/inifile.h"
 #include "platform/registry.h"
 #include "platform/savefile.h"
+#include "tests/faults/scratchdisk.h"
+#include "tests/installer/fixture.h"
 
 using namespace brikolo::installer;
 

@@ -3,11 +3,11 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "fixture.h"
 #include "installer/texts.h"
 #include "installer/widgets.h"
 #include "platform/codepage.h"
 #include "platform/inifile.h"
+#include "tests/installer/fixture.h"
 
 using namespace brikolo::installer;
 

@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 #include <cerrno>
 
-#include "fixture.h"
 #include "installer/archive.h"
 #include "installer/install.h"
 #include "installer/launcher.h"
@@ -16,6 +15,7 @@
 #include "platform/inifile.h"
 #include "platform/registry.h"
 #include "platform/shortcut.h"
+#include "tests/installer/fixture.h"
 
 using namespace brikolo::installer;
 using namespace brikolo::uninstall;

@@ -8,12 +8,12 @@
 #include <QTimer>
 #include <memory>
 
-#include "fixture.h"
 #include "installer/archive.h"
 #include "installer/texts.h"
 #include "installer/wizard.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
+#include "tests/installer/fixture.h"
 
 using namespace brikolo::installer;
 using namespace brikolo::setup;

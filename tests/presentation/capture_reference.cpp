@@ -4,7 +4,7 @@
 #include <QDir>
 #include <cstdio>
 
-#include "reference_scenes.h"
+#include "tests/presentation/reference_scenes.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

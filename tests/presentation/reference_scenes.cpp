@@ -1,4 +1,4 @@
-#include "reference_scenes.h"
+#include "tests/presentation/reference_scenes.h"
 
 #include <QCoreApplication>
 #include <QLabel>

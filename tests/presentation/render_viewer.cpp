@@ -18,8 +18,8 @@
 #include "presentation/fieldview.h"
 #include "presentation/pictures.h"
 #ifdef VIEWER_WITH_ENGINE
-#include "boardview.h"
 #include "engine/engine.h"
+#include "presentation/boardview.h"
 #endif
 
 using namespace brikolo;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "render_fixture.h"
+#include "tests/presentation/render_fixture.h"
 
 namespace brikolo {
 namespace {

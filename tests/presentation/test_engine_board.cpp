@@ -1,8 +1,8 @@
 // The real engine playing on the renderer: after every command the picture
 // on screen must be the model, drawn afresh.
-#include "boardview.h"
 #include "engine/engine.h"
-#include "render_fixture.h"
+#include "presentation/boardview.h"
+#include "tests/presentation/render_fixture.h"
 
 namespace brikolo {
 namespace {

@@ -1,10 +1,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "boardview.h"
 #include "engine/interfaces.h"
+#include "presentation/boardview.h"
 #include "presentation/fieldview.h"
-#include "render_fixture.h"
+#include "tests/presentation/render_fixture.h"
 
 namespace brikolo {
 namespace {

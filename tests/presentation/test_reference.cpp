@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFontInfo>
 
-#include "reference_scenes.h"
+#include "tests/presentation/reference_scenes.h"
 
 namespace brikolo {
 namespace {

@@ -1,6 +1,6 @@
 #include <QPainter>
 
-#include "render_fixture.h"
+#include "tests/presentation/render_fixture.h"
 
 namespace brikolo {
 namespace {

@@ -11,7 +11,7 @@
 #include "presentation/boardrenderer.h"
 #include "presentation/fieldview.h"
 #include "presentation/skins.h"
-#include "standin_art.h"
+#include "tests/presentation/standin_art.h"
 
 namespace brikolo {
 namespace {

@@ -8,7 +8,7 @@
 #include "presentation/pictures.h"
 #include "presentation/pixelbuffer.h"
 #include "presentation/skins.h"
-#include "standin_art.h"
+#include "tests/presentation/standin_art.h"
 
 namespace brikolo {
 namespace {

@@ -10,7 +10,7 @@
 #include "presentation/picturelabel.h"
 #include "presentation/sidepanel.h"
 #include "presentation/skins.h"
-#include "standin_art.h"
+#include "tests/presentation/standin_art.h"
 
 namespace brikolo {
 namespace {

@@ -16,7 +16,6 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
-#include "formparts.h"
 #include "platform/inifile.h"
 #include "shell/formabout.h"
 #include "shell/formgame.h"
@@ -24,6 +23,7 @@
 #include "shell/formoptions.h"
 #include "shell/helpviewer.h"
 #include "shell/settingsfile.h"
+#include "tests/shell/formparts.h"
 
 namespace brikolo {
 namespace {

@@ -9,9 +9,9 @@
 #include <QKeyEvent>
 #include <QThread>
 
-#include "formparts.h"
 #include "shell/formgame.h"
 #include "shell/gameservices.h"
+#include "tests/shell/formparts.h"
 
 namespace brikolo {
 namespace {

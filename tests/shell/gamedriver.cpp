@@ -1,4 +1,4 @@
-#include "gamedriver.h"
+#include "tests/shell/gamedriver.h"
 
 #include <QAction>
 #include <QApplication>

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "formparts.h"
 #include "shell/formgame.h"
+#include "tests/shell/formparts.h"
 
 class QSpinBox;
 

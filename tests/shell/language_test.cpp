@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "formparts.h"
 #include "platform/codepage.h"
 #include "shell/formgame.h"
 #include "shell/formlanguage.h"
@@ -21,6 +20,7 @@
 #include "shell/formnewgame.h"
 #include "shell/formoptions.h"
 #include "shell/language.h"
+#include "tests/shell/formparts.h"
 
 namespace brikolo {
 namespace {

@@ -20,8 +20,8 @@
 #include <memory>
 #include <sstream>
 
-#include "gamedriver.h"
 #include "shell/formoptions.h"
+#include "tests/shell/gamedriver.h"
 
 namespace brikolo {
 namespace {

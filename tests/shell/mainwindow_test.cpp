@@ -7,10 +7,10 @@
 #include <QTimer>
 #include <optional>
 
-#include "formparts.h"
 #include "halloffame/gloryform.h"
 #include "shell/formgame.h"
 #include "shell/formnewgame.h"
+#include "tests/shell/formparts.h"
 
 namespace brikolo {
 namespace {

@@ -12,10 +12,10 @@
 #include <QTest>
 #include <sstream>
 
-#include "gamedriver.h"
 #include "shell/formlanguage.h"
 #include "shell/formoptions.h"
 #include "shell/fullscreen.h"
+#include "tests/shell/gamedriver.h"
 
 namespace brikolo {
 namespace {

@@ -14,7 +14,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "formparts.h"
 #include "shell/formabout.h"
 #include "shell/formgame.h"
 #include "shell/formnewgame.h"
@@ -23,6 +22,7 @@
 #include "shell/helpviewer.h"
 #include "shell/keeponscreen.h"
 #include "shell/trayicon.h"
+#include "tests/shell/formparts.h"
 
 namespace brikolo {
 namespace {

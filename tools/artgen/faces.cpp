@@ -1,8 +1,8 @@
 // The 210 portraits players pick from: people drawn from a few features,
 // every combination used at most once.
-#include "pictures.h"
+#include "tools/artgen/pictures.h"
 
-#include "paint.h"
+#include "tools/artgen/paint.h"
 
 #include <QLinearGradient>
 

@@ -2,11 +2,11 @@
 // desktop icons and synthesises the sounds into resources/.
 //   artgen <resources dir>                   write every picture and sound
 //   artgen --sheet <resources dir> <prefix>  contact sheets of every picture
-#include "pictures.h"
-#include "quantize.h"
-#include "sheet.h"
-#include "skins.h"
-#include "sounds.h"
+#include "tools/artgen/pictures.h"
+#include "tools/artgen/quantize.h"
+#include "tools/artgen/sheet.h"
+#include "tools/artgen/skins.h"
+#include "tools/artgen/sounds.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "pictures.h"
+#include "tools/artgen/pictures.h"
 
-#include "paint.h"
-#include "quantize.h"
+#include "tools/artgen/paint.h"
+#include "tools/artgen/quantize.h"
 
 #include <QDir>
 #include <QImageWriter>

@@ -1,6 +1,6 @@
-#include "sheet.h"
+#include "tools/artgen/sheet.h"
 
-#include "skins.h"
+#include "tools/artgen/skins.h"
 
 #include <QDir>
 #include <QFont>

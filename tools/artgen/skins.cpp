@@ -1,6 +1,6 @@
-#include "skins.h"
+#include "tools/artgen/skins.h"
 
-#include "paint.h"
+#include "tools/artgen/paint.h"
 
 #include <QLinearGradient>
 #include <QRadialGradient>

@@ -1,4 +1,4 @@
-#include "sounds.h"
+#include "tools/artgen/sounds.h"
 
 #include <QFile>
 #include <QStringList>
