@@ -77,19 +77,23 @@ void TEngine::RefillFromSide(TNewDirection side) {
             switch (side) {
                 case ndTop:
                     for (int b = y; b >= 2; --b) SetCell(x, b, GetCell(x, b - 1));
-                    SetCell(x, 1, static_cast<std::uint8_t>(line[x - 1].kind));
+                    SetCell(x, 1,
+                            static_cast<std::uint8_t>(line[static_cast<std::size_t>(x - 1)].kind));
                     break;
                 case ndBottom:
                     for (int b = y; b <= 9; ++b) SetCell(x, b, GetCell(x, b + 1));
-                    SetCell(x, 10, static_cast<std::uint8_t>(line[x - 1].kind));
+                    SetCell(x, 10,
+                            static_cast<std::uint8_t>(line[static_cast<std::size_t>(x - 1)].kind));
                     break;
                 case ndLeft:
                     for (int b = x; b >= 2; --b) SetCell(b, y, GetCell(b - 1, y));
-                    SetCell(1, y, static_cast<std::uint8_t>(line[y - 1].kind));
+                    SetCell(1, y,
+                            static_cast<std::uint8_t>(line[static_cast<std::size_t>(y - 1)].kind));
                     break;
                 default:
                     for (int b = x; b <= 9; ++b) SetCell(b, y, GetCell(b + 1, y));
-                    SetCell(10, y, static_cast<std::uint8_t>(line[y - 1].kind));
+                    SetCell(10, y,
+                            static_cast<std::uint8_t>(line[static_cast<std::size_t>(y - 1)].kind));
                     break;
             }
         }

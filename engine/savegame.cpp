@@ -163,8 +163,8 @@ TLoadResult ReadSavedGame(const std::string& fileName, const TLevelTables& table
         return fail(TLoadFault::Structure);
     if (cells.size() != FieldWidth * FieldHeight) return fail(TLoadFault::Structure);
     const int kinds = table[static_cast<std::size_t>(*level)].Kinds;
-    for (unsigned char c : cells)
-        if (c >= kinds) return fail(TLoadFault::Structure);
+    for (const char c : cells)
+        if (static_cast<unsigned char>(c) >= kinds) return fail(TLoadFault::Structure);
     if (*score < 0 || *score > MaxScore || *start < 0 || *start > MaxScore || *bombs < 0)
         return fail(TLoadFault::Structure);
 
