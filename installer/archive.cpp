@@ -107,7 +107,7 @@ void WriteU16(QFile& file, quint16 value) {
 QString PackPath(const QString& target) {
     const QFileInfo info(target);
     const QString name = info.fileName();
-    const int dot = name.lastIndexOf(QChar('.'));
+    const qsizetype dot = name.lastIndexOf(QChar('.'));
     QString base = target.left(target.size() - name.size()) + (dot > 0 ? name.left(dot) : name);
     QString pack = base + QStringLiteral(".pack");
     // A target that is itself a ".pack" file must not be its own work file.

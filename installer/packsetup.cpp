@@ -59,7 +59,7 @@ Package ReadDescription(const QString& path) {
             section = line.mid(1, line.size() - 2).trimmed().toLower();
             continue;
         }
-        const int eq = line.indexOf(QChar('='));
+        const qsizetype eq = line.indexOf(QChar('='));
         const QString key = eq < 0 ? line : line.left(eq).trimmed();
         const QString value = eq < 0 ? QString() : line.mid(eq + 1).trimmed();
         const QString where = QStringLiteral("%1:%2: ").arg(path).arg(number);

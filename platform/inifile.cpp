@@ -65,13 +65,13 @@ IniFile::Line IniFile::parse(const QString& text) {
     line.text = text;
     const QString t = text.trimmed();
     if (t.startsWith(QChar('['))) {
-        const int close = t.indexOf(QChar(']'));
+        const qsizetype close = t.indexOf(QChar(']'));
         line.kind = Line::Section;
         line.name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
         return line;
     }
     if (t.startsWith(QChar(';'))) return line;
-    const int eq = text.indexOf(QChar('='));
+    const qsizetype eq = text.indexOf(QChar('='));
     if (eq < 0) return line;
     line.kind = Line::Pair;
     line.name = text.left(eq).trimmed();
@@ -214,7 +214,8 @@ bool IniFile::setValue(const QString& section, const QString& key, const QString
         head.name = sec;
         head.text = QChar('[') + sec + QChar(']');
         lines_.append(head);
-        header = lines_.size() - 1;
+        // Lines are counted in int throughout: files of over 2 GiB are out of reach.
+        header = static_cast<int>(lines_.size() - 1);
     }
     const int existing = findKey(header, k);
     if (existing >= 0) {
