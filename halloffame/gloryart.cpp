@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include <QApplication>
@@ -79,7 +80,7 @@ QImage FourCornerGradient(int w, int h, QRgb tl, QRgb tr, QRgb bl, QRgb br) {
     };
     const auto a = channels(tl), b = channels(tr), c = channels(bl), d = channels(br);
     std::array<std::int64_t, 3> left{}, right{}, leftStep{}, rightStep{};
-    for (int k = 0; k < 3; ++k) {
+    for (std::size_t k = 0; k < 3; ++k) {
         left[k] = a[k] << 16;
         right[k] = b[k] << 16;
         leftStep[k] = ((c[k] - a[k]) << 16) / out.height();
@@ -88,13 +89,13 @@ QImage FourCornerGradient(int w, int h, QRgb tl, QRgb tr, QRgb bl, QRgb br) {
     for (int y = 0; y < out.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         std::array<std::int64_t, 3> v = left, step{};
-        for (int k = 0; k < 3; ++k) step[k] = (right[k] - left[k]) / out.width();
+        for (std::size_t k = 0; k < 3; ++k) step[k] = (right[k] - left[k]) / out.width();
         for (int x = 0; x < out.width(); ++x) {
             line[x] = qRgb(static_cast<int>(v[0] >> 16), static_cast<int>(v[1] >> 16),
                            static_cast<int>(v[2] >> 16));
-            for (int k = 0; k < 3; ++k) v[k] += step[k];
+            for (std::size_t k = 0; k < 3; ++k) v[k] += step[k];
         }
-        for (int k = 0; k < 3; ++k) {
+        for (std::size_t k = 0; k < 3; ++k) {
             left[k] += leftStep[k];
             right[k] += rightStep[k];
         }
