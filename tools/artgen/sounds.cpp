@@ -24,7 +24,7 @@ void bell(std::vector<double>& out, double t0, double f, double gain, double dec
         {1.0, 1.0, 1.0}, {2.76, 0.35, 2.2}, {5.40, 0.15, 3.5}, {2.0, 0.25, 1.5}};
     const std::size_t start = static_cast<std::size_t>(t0 * kRate);
     for (std::size_t i = start; i < out.size(); ++i) {
-        const double t = (i - start) / kRate;
+        const double t = double(i - start) / kRate;
         const double attack = std::min(1.0, t / 0.002);
         double s = 0;
         for (const auto& p : partial)
@@ -44,7 +44,7 @@ void noise(std::vector<double>& out, double t0, double len, double gain, double 
     const std::size_t n = static_cast<std::size_t>(len * kRate);
     for (std::size_t i = 0; i < n && start + i < out.size(); ++i) {
         y = (1 - a) * d(rng) + a * y;
-        out[start + i] += gain * envelope(double(i) / n) * y;
+        out[start + i] += gain * envelope(double(i) / double(n)) * y;
     }
 }
 
@@ -56,15 +56,15 @@ void normalise(std::vector<double>& s, double peak) {
     // Short fades so no sound starts or ends with a click.
     const std::size_t fade = std::min<std::size_t>(s.size() / 4, 64);
     for (std::size_t i = 0; i < fade; ++i) {
-        s[i] *= double(i) / fade;
-        s[s.size() - 1 - i] *= double(i) / fade;
+        s[i] *= double(i) / double(fade);
+        s[s.size() - 1 - i] *= double(i) / double(fade);
     }
 }
 
 std::vector<double> click() {
     auto s = silence(0.045);
     for (std::size_t i = 0; i < s.size(); ++i) {
-        const double t = i / kRate;
+        const double t = double(i) / kRate;
         s[i] = std::exp(-t / 0.006) *
                (std::sin(2 * M_PI * 1850 * t) + 0.4 * std::sin(2 * M_PI * 3700 * t));
     }
@@ -89,7 +89,7 @@ std::vector<double> change() {
     std::uniform_real_distribution<double> d(-1.0, 1.0);
     double low = 0, band = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        const double x = double(i) / s.size();
+        const double x = double(i) / double(s.size());
         const double fc = 350 + 2200 * x * x;
         const double f = 2 * std::sin(M_PI * fc / kRate);
         const double q = 0.35;
@@ -108,7 +108,7 @@ std::vector<double> hide() {
     auto s = silence(0.11);
     double phase = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        const double t = i / kRate;
+        const double t = double(i) / kRate;
         const double f = 220 + 900 * std::exp(-t / 0.018);
         phase += 2 * M_PI * f / kRate;
         s[i] = std::exp(-t / 0.03) * std::sin(phase);
@@ -130,7 +130,7 @@ std::vector<double> mix() {
         const double g = 0.5 + 0.5 * jitter(rng);
         const std::size_t start = static_cast<std::size_t>(t0 * kRate);
         for (std::size_t i = start; i < s.size(); ++i) {
-            const double t = (i - start) / kRate;
+            const double t = double(i - start) / kRate;
             s[i] += g * std::exp(-t / 0.004) * std::sin(2 * M_PI * f * t);
         }
         t0 += 0.012 + 0.018 * jitter(rng);
@@ -143,7 +143,7 @@ std::vector<double> addBomb() {
     // A knock, then a rising two-note chime.
     auto s = silence(0.45);
     for (std::size_t i = 0; i < s.size(); ++i) {
-        const double t = i / kRate;
+        const double t = double(i) / kRate;
         s[i] = 0.8 * std::exp(-t / 0.02) * std::sin(2 * M_PI * (180 - 60 * t) * t);
     }
     bell(s, 0.05, 880.0, 0.55, 0.15);
@@ -157,7 +157,7 @@ std::vector<double> blast() {
     auto s = silence(1.1);
     double phase = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        const double t = i / kRate;
+        const double t = double(i) / kRate;
         const double f = 38 + 110 * std::exp(-t / 0.06);
         phase += 2 * M_PI * f / kRate;
         s[i] = 1.0 * std::exp(-t / 0.18) * std::sin(phase);
