@@ -194,7 +194,7 @@ TEST(BonusChain, SizesAndShape) {
     const TBonusChain& ch = rig.Engine.BonusChain();
     auto kindsOf = [&](int from, int count) {
         std::set<int> s;
-        for (int i = from; i < from + 4; ++i) {
+        for (auto i = static_cast<std::size_t>(from); i < static_cast<std::size_t>(from) + 4; ++i) {
             EXPECT_EQ(ch[i].Count, count) << i;
             s.insert(ch[i].Kind);
         }

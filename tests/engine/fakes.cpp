@@ -117,8 +117,8 @@ void TEngineRig::SetBoard(const TBoard& rows) {
     TGameField& f = Field();
     f.Width = f.Height = 10;
     f.Cells.assign(100, EmptyCell);
-    for (int y = 0; y < 10 && y < static_cast<int>(rows.size()); ++y)
-        for (int x = 0; x < 10 && x < static_cast<int>(rows[y].size()); ++x) {
+    for (std::size_t y = 0; y < 10 && y < rows.size(); ++y)
+        for (std::size_t x = 0; x < 10 && x < rows[y].size(); ++x) {
             const char c = rows[y][x];
             f.Cells[y * 10 + x] = c == '.' ? EmptyCell : static_cast<std::uint8_t>(c - 'A');
         }
@@ -176,15 +176,15 @@ namespace brikolo {
 
 TBoard CheckerBoard() {
     TBoard b(10, std::string(10, 'C'));
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x) b[y][x] = (x + y) % 2 ? 'D' : 'C';
+    for (std::size_t y = 0; y < 10; ++y)
+        for (std::size_t x = 0; x < 10; ++x) b[y][x] = (x + y) % 2 ? 'D' : 'C';
     return b;
 }
 
 TBoard DeadBoard() {
     TBoard b(10, std::string(10, 'A'));
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x) b[y][x] = static_cast<char>('A' + (x + 2 * y) % 4);
+    for (std::size_t y = 0; y < 10; ++y)
+        for (std::size_t x = 0; x < 10; ++x) b[y][x] = static_cast<char>('A' + (x + 2 * y) % 4);
     return b;
 }
 
@@ -196,7 +196,7 @@ TBoard Filler() {
 }
 
 TBoard Put(TBoard b, int x, int y, char kind) {
-    b[y - 1][x - 1] = kind;
+    b[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(x - 1)] = kind;
     return b;
 }
 

@@ -40,10 +40,10 @@ TEST(LevelTables, HoldTheStylesLevels) {
     ASSERT_EQ(t.CustomLevels.size(), 1u);
     const int classical[9] = {14000, 12000, 10000, 8000, 6000, 4000, 3000, 2000, 9999999};
     for (int i = 0; i < 9; ++i) {
-        EXPECT_EQ(t.ClassicalLevels[i].Threshold, classical[i]);
-        EXPECT_EQ(t.ClassicalLevels[i].Kinds, i + 4);
-        EXPECT_EQ(t.ClassicalLevels[i].LineLength, 3);
-        EXPECT_EQ(t.ClassicalLevels[i].Direction, ndTop);
+        EXPECT_EQ(t.ClassicalLevels[static_cast<std::size_t>(i)].Threshold, classical[i]);
+        EXPECT_EQ(t.ClassicalLevels[static_cast<std::size_t>(i)].Kinds, i + 4);
+        EXPECT_EQ(t.ClassicalLevels[static_cast<std::size_t>(i)].LineLength, 3);
+        EXPECT_EQ(t.ClassicalLevels[static_cast<std::size_t>(i)].Direction, ndTop);
     }
     // Levels 8 and 9 of the big game: right, then left.
     EXPECT_EQ(t.BigLevels[7].Direction, ndRight);

@@ -252,7 +252,8 @@ TEST(Move, RunsItsStepsInOrder) {
                                                "AnimateVanish 1,1:A 1,2:A 1,3:A",
                                                "Sound WAV_BONUS"};
     EXPECT_EQ(std::vector<std::string>(c.begin(), c.begin() + 6), expected);
-    for (int i = 6; i < 9; ++i) EXPECT_EQ(c[i].substr(0, 26), "AnimateShiftIn 0 holes 1,3") << i;
+    for (std::size_t i = 6; i < 9; ++i)
+        EXPECT_EQ(c[i].substr(0, 26), "AnimateShiftIn 0 holes 1,3") << i;
     EXPECT_FALSE(rig.Engine.MoveInProgress());
     EXPECT_EQ(rig.Engine.Field().FirstX, 0);
     EXPECT_TRUE(rig.Engine.ScanLines().empty());

@@ -8,6 +8,11 @@
 namespace brikolo {
 namespace {
 
+// The letter at column x, row y (both counted from 1) of a board.
+char At(const TBoard& b, int x, int y) {
+    return b[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(x - 1)];
+}
+
 TEST(KindBag, EveryLineHoldsEachKindAtLeastTwice) {
     TEngineRig rig;
     rig.Setup(CheckerBoard(), 4);
@@ -21,7 +26,8 @@ TEST(KindBag, EveryLineHoldsEachKindAtLeastTwice) {
         // Columns 1..4 and 5..8 are whole permutations.
         for (int start : {0, 4}) {
             std::set<int> perm;
-            for (int k = start; k < start + 4; ++k) perm.insert(line[k].kind);
+            for (int k = start; k < start + 4; ++k)
+                perm.insert(line[static_cast<std::size_t>(k)].kind);
             EXPECT_EQ(perm.size(), 4u);
         }
         EXPECT_NE(line[8].kind, line[9].kind);
@@ -34,10 +40,10 @@ TEST(KindBag, LinesAddressTheirColumnsOrRows) {
     const TCubs top = rig.Engine.MakeNewLine(ndBottom);
     const TCubs left = rig.Engine.MakeNewLine(ndRight);
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(top[i].x, i + 1);
-        EXPECT_EQ(top[i].y, 1);
-        EXPECT_EQ(left[i].x, 1);
-        EXPECT_EQ(left[i].y, i + 1);
+        EXPECT_EQ(top[static_cast<std::size_t>(i)].x, i + 1);
+        EXPECT_EQ(top[static_cast<std::size_t>(i)].y, 1);
+        EXPECT_EQ(left[static_cast<std::size_t>(i)].x, 1);
+        EXPECT_EQ(left[static_cast<std::size_t>(i)].y, i + 1);
     }
 }
 
@@ -75,10 +81,10 @@ TEST(RefillFromSide, TwoGapsInOneColumnTakeTwoPasses) {
     EXPECT_EQ(passes[1].substr(0, 28), "AnimateShiftIn 0 holes 3,5:.");
     // Column 3 rows 1..3 moved down two, rows 5..6 one; column 5 row 1 moved down one.
     const TBoard after = rig.Board();
-    for (int y = 1; y <= 3; ++y) EXPECT_EQ(after[y + 1][2], before[y - 1][2]) << y;
-    for (int y = 5; y <= 6; ++y) EXPECT_EQ(after[y][2], before[y - 1][2]) << y;
+    for (int y = 1; y <= 3; ++y) EXPECT_EQ(At(after, 3, y + 2), At(before, 3, y)) << y;
+    for (int y = 5; y <= 6; ++y) EXPECT_EQ(At(after, 3, y + 1), At(before, 3, y)) << y;
     EXPECT_EQ(after[1][4], before[0][4]);
-    for (int y = 8; y <= 10; ++y) EXPECT_EQ(after[y - 1][2], before[y - 1][2]) << y;
+    for (int y = 8; y <= 10; ++y) EXPECT_EQ(At(after, 3, y), At(before, 3, y)) << y;
     for (const auto& row : after) EXPECT_EQ(row.find('.'), std::string::npos);
 }
 
@@ -104,13 +110,13 @@ TEST_P(Sides, OneGapSlidesTowardsIt) {
     const TBoard after = rig.Board();
     int x = 5, y = 5, moved = 0;
     while (!(x == c.edgeX && y == c.edgeY)) {
-        EXPECT_EQ(after[y - 1][x - 1], b[y - 1 + c.dy][x - 1 + c.dx]) << x << ',' << y;
+        EXPECT_EQ(At(after, x, y), At(b, x + c.dx, y + c.dy)) << x << ',' << y;
         x += c.dx;
         y += c.dy;
         ++moved;
     }
     EXPECT_EQ(moved, c.side == ndTop || c.side == ndLeft ? 4 : 5);
-    EXPECT_NE(after[y - 1][x - 1], '.');
+    EXPECT_NE(At(after, x, y), '.');
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSides, Sides,
@@ -147,8 +153,8 @@ TEST(RefillInPlace, WritesTheFieldBeforeItAnimates) {
     EXPECT_EQ(call.substr(0, 18), "AnimateAppear 2,3:");
     EXPECT_NE(call.find(" 9,9:"), std::string::npos);
     const TBoard after = rig.Board();
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x)
+    for (std::size_t y = 0; y < 10; ++y)
+        for (std::size_t x = 0; x < 10; ++x)
             if (b[y][x] != '.') {
                 EXPECT_EQ(after[y][x], b[y][x]);
             }

@@ -73,7 +73,7 @@ TEST_F(SaveFiles, LayoutOfTheElevenRecords) {
     ASSERT_EQ(r.size(), 11u);
     EXPECT_EQ(r[0], "SAVE");
     ASSERT_EQ(r[1].size(), 100u);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(r[1][i], DeadBoard()[i / 10][i % 10] - 'A');
+    for (std::size_t i = 0; i < 100; ++i) EXPECT_EQ(r[1][i], DeadBoard()[i / 10][i % 10] - 'A');
     const auto sum = ByteSum(r[1]);
     EXPECT_EQ(r[2], std::to_string(sum));
     EXPECT_EQ(r[3], "2");

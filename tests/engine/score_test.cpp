@@ -53,7 +53,10 @@ TEST_P(LevelUp, BonusAndNextLevel) {
     const LevelUpCase c = GetParam();
     TEngineRig rig;
     rig.Setup(Filler(), 6, 3, c.style, c.level, 0);
-    rig.State().Kinds = rig.Engine.Tables.ForStyle(c.style)[c.level].Kinds;
+    rig.State().Kinds =
+        rig.Engine.Tables
+            .ForStyle(static_cast<std::uint8_t>(c.style))[static_cast<std::size_t>(c.level)]
+            .Kinds;
     TEngineTestAccess::Renew(rig.Engine);
     std::optional<std::int32_t> shownBonus;
     rig.View.OnCall = [&](const std::string& call) {
@@ -73,7 +76,8 @@ TEST_P(LevelUp, BonusAndNextLevel) {
     EXPECT_EQ(rig.Engine.LevelOvershoot(), 0);
     EXPECT_FALSE(rig.Engine.LevelTask().LevelBonus.has_value());
     EXPECT_EQ(rig.Sounds.Played.back(), "WAV_BONUS");
-    const TOneGame& next = rig.Engine.Tables.ForStyle(c.style)[c.levelAfter];
+    const TOneGame& next = rig.Engine.Tables.ForStyle(
+        static_cast<std::uint8_t>(c.style))[static_cast<std::size_t>(c.levelAfter)];
     EXPECT_EQ(rig.Engine.State().Threshold, next.Threshold);
     EXPECT_EQ(rig.Engine.State().Kinds, next.Kinds);
     EXPECT_EQ(rig.Engine.PointsToNextLevel(), next.Threshold);

@@ -19,7 +19,10 @@ TEST(Shuffle, CostFollowsTheThreshold) {
     for (const Case& c : cases) {
         TEngineRig rig;
         rig.Setup(DeadBoard(), 4, 3, c.style, c.level, 1000);
-        rig.State().Threshold = rig.Engine.Tables.ForStyle(c.style)[c.level].Threshold;
+        rig.State().Threshold =
+            rig.Engine.Tables
+                .ForStyle(static_cast<std::uint8_t>(c.style))[static_cast<std::size_t>(c.level)]
+                .Threshold;
         EXPECT_EQ(rig.Engine.MixCost(), c.cost) << c.style << '/' << c.level;
         rig.Engine.Options.WhatMixToLines = 0;
         rig.Engine.mMixClick();

@@ -88,7 +88,8 @@ void ExpectSound(const TEngineRig& rig, int lineLength, const std::string& after
     probe.Setup({}, e.State().Kinds, lineLength);
     for (int x = 1; x <= 10; ++x)
         for (int y = 1; y <= 10; ++y)
-            TEngineTestAccess::Field(probe.Engine).Cells[(y - 1) * 10 + x - 1] = e.GetCell(x, y);
+            TEngineTestAccess::Field(probe.Engine)
+                .Cells[static_cast<std::size_t>((y - 1) * 10 + x - 1)] = e.GetCell(x, y);
     ASSERT_TRUE(probe.Engine.ScanLines().empty()) << after << '\n' << BoardText(e);
     ASSERT_GE(e.State().Bombs, 0) << after;
     ASSERT_LE(e.State().Bombs, e.MaxBombs()) << after;

@@ -101,7 +101,7 @@ TEST_P(CloseOnABadDisk, EarlierFilesStayAndTheGameEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, CloseOnABadDisk,
                          ::testing::Values(TFault::DiskFull, TFault::ReadOnlyFolder),
-                         [](const auto& info) { return std::string(FaultName(info.param)); });
+                         [](const auto& test) { return std::string(FaultName(test.param)); });
 
 }  // namespace
 }  // namespace brikolo::faults

@@ -333,9 +333,9 @@ INSTANTIATE_TEST_SUITE_P(Files, SaveOnABadDisk,
                                             ::testing::Values(TFault::DiskFull,
                                                               TFault::LessRoomThanBefore,
                                                               TFault::ReadOnlyFolder)),
-                         [](const auto& info) {
-                             return std::string(FileName(std::get<0>(info.param))) + "_" +
-                                    FaultName(std::get<1>(info.param));
+                         [](const auto& test) {
+                             return std::string(FileName(std::get<0>(test.param))) + "_" +
+                                    FaultName(std::get<1>(test.param));
                          });
 
 // A saved game that could not be written does not stop the player from

@@ -43,7 +43,7 @@ QString Reg(const char* name) {
 QMap<QString, QString> DesktopKeys(const QString& path) {
     QMap<QString, QString> keys;
     for (const QString& line : QString::fromUtf8(ReadAll(path)).split(QChar('\n'))) {
-        const int eq = line.indexOf(QChar('='));
+        const qsizetype eq = line.indexOf(QChar('='));
         if (eq <= 0) continue;
         QString value;
         const QString raw = line.mid(eq + 1);

@@ -43,7 +43,7 @@ class UninstallTest : public ::testing::Test {
 
     // An uninstaller file as the copy page writes it: a program, then the
     // folder list, the file list, the options and the language file.
-    QString MakeUninstaller(const QStringList& folders, const QStringList& files,
+    QString MakeUninstaller(const QStringList& folderList, const QStringList& fileList,
                             const QString& options,
                             const QString& language = QStringLiteral(LANGUAGE_DIR "/english.ini")) {
         const QString path = env->Path("product-uninstall");
@@ -51,9 +51,9 @@ class UninstallTest : public ::testing::Test {
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::ReadWrite));
         const QString staged = env->Path("stage/arhiv.dat");
-        WriteAll(staged, ListText(folders));
+        WriteAll(staged, ListText(folderList));
         AppendRecord(f, staged);
-        WriteAll(staged, ListText(files));
+        WriteAll(staged, ListText(fileList));
         AppendRecord(f, staged);
         WriteAll(env->Path("stage/options.ini"), Cp1251(options));
         AppendRecord(f, env->Path("stage/options.ini"));

@@ -226,7 +226,7 @@ TEST_P(SwapAnimation, MidSwapTheDividingLineIsTurned) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SwapAnimation, ::testing::ValuesIn(SwapCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Animation, SwapOfCellsThatAreNotNeighboursDrawsNothing) {
     Renderer.DrawField();
@@ -380,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(Sides, ShiftSides,
                                            ShiftCase{"Bottom", ndBottom, 6, 3, 6, 10, 0, -1},
                                            ShiftCase{"Left", ndLeft, 7, 4, 1, 4, 1, 0},
                                            ShiftCase{"Right", ndRight, 3, 4, 10, 4, -1, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Animation, HoleAtTheEdgeGivesAnEmptyStripAndOnlyTheEnteringCube) {
     Renderer.Settings.ScrollDownCubs = 3;
@@ -455,7 +455,7 @@ INSTANTIATE_TEST_SUITE_P(Looks, EnteringPart,
                              EnterCase{"BottomUnrolled", TFieldEdge::Bottom, 1, 64, 315, 0, 27},
                              EnterCase{"LeftUnrolled", TFieldEdge::Left, 1, 0, 64, 0, 0},
                              EnterCase{"RightUnrolled", TFieldEdge::Right, 1, 315, 64, 27, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Animation, AnyOtherLookDrawsNoEnteringPart) {
     Renderer.Settings.AppearanceNewCube = 2;
@@ -505,7 +505,7 @@ INSTANTIATE_TEST_SUITE_P(Directions, TurnLine,
                                            TurnCase{"ColumnUp", true, false},
                                            TurnCase{"RowRight", false, true},
                                            TurnCase{"RowLeft", false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ---- Events between frames --------------------------------------------------------
 

@@ -84,8 +84,8 @@ TEST_P(ShippedLanguage, FiltersBecomeDialogFilters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, ShippedLanguage, ::testing::ValuesIn(kShipped), [](const auto& info) {
-        return QString::fromLatin1(info.param.File).section(QChar('.'), 0, 0).toStdString();
+    Files, ShippedLanguage, ::testing::ValuesIn(kShipped), [](const auto& test) {
+        return QString::fromLatin1(test.param.File).section(QChar('.'), 0, 0).toStdString();
     });
 
 // Letters outside ASCII, blanks inside values and the no-break spaces of the

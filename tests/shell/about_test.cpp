@@ -133,14 +133,14 @@ TEST(About, ItemsWalkTheirPathsInsideTheBandAndTheShadowFollows) {
     for (int tick = 0; tick < 3000; ++tick) {
         std::array<QPoint, 3> before;
         std::array<std::size_t, 3> next;
-        for (int i = 0; i < 3; ++i) {
+        for (std::size_t i = 0; i < 3; ++i) {
             before[i] = b.Box.Items[i].Widget->pos();
             next[i] = b.Box.Items[i].Next;
             ASSERT_FALSE(b.Box.Items[i].Path.empty());
         }
         const auto paths = b.Box.Items;
         b.Box.Timer1Timer();
-        for (int i = 0; i < 3; ++i) {
+        for (std::size_t i = 0; i < 3; ++i) {
             const auto& item = b.Box.Items[i];
             const QPoint now = item.Widget->pos();
             if (next[i] + 1 < paths[i].Path.size()) {

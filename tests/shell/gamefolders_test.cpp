@@ -91,7 +91,7 @@ TEST_P(GameFoldersTable, DataBesideTheProgramOnlyWhereItMayWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Installs, GameFoldersTable, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(GameFolders, SharedDataLiesUnderThePrefixOfTheProgram) {
     const QString shared = SharedDataFolder(QStringLiteral("/opt/games/bin"));

@@ -271,7 +271,7 @@ class TSoakPlayer {
             D->FileChoice = SaveDir + QStringLiteral("missing.sav");
         } else if (r == 1) {
             // A saved game cut short somewhere.
-            const QByteArray whole = ReadAll(Saved[Pick.Below(Saved.size())]);
+            const QByteArray whole = ReadAll(Saved[Pick.Below(static_cast<int>(Saved.size()))]);
             QFile f(SaveDir + QStringLiteral("damaged.sav"));
             if (f.open(QIODevice::WriteOnly))
                 f.write(whole.left(Pick.Below(static_cast<int>(whole.size()))));
@@ -279,7 +279,7 @@ class TSoakPlayer {
         } else if (r == 2) {
             D->FileChoice.clear();
         } else {
-            D->FileChoice = Saved[Pick.Below(Saved.size())];
+            D->FileChoice = Saved[Pick.Below(static_cast<int>(Saved.size()))];
         }
         const std::size_t boxes = D->Boxes.size();
         const std::uint32_t serial = TEngineTestAccess::Serial(D->Engine());
@@ -313,8 +313,9 @@ class TSoakPlayer {
     }
 
     std::string Language() {
-        D->LanguageFile =
-            Pick.Below(10) == 0 ? QString() : Languages.value(Pick.Below(Languages.size()));
+        D->LanguageFile = Pick.Below(10) == 0
+                              ? QString()
+                              : Languages.value(Pick.Below(static_cast<int>(Languages.size())));
         Menu(&Action(D->Form, "mLanguage"), "language");
         return "language " + D->LanguageFile.toStdString();
     }

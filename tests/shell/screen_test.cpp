@@ -359,8 +359,8 @@ INSTANTIATE_TEST_SUITE_P(Presses, BossKey,
                                            BossCase{true, true, Qt::RightButton},
                                            BossCase{false, false, Qt::RightButton},
                                            BossCase{true, false, Qt::LeftButton}),
-                         [](const ::testing::TestParamInfo<BossCase>& info) {
-                             const BossCase& c = info.param;
+                         [](const ::testing::TestParamInfo<BossCase>& test) {
+                             const BossCase& c = test.param;
                              return std::string(c.sound ? "SoundOn" : "SoundOff") +
                                     (c.gameRunning ? "Running" : "NoGame") +
                                     (c.button == Qt::LeftButton ? "LeftPress" : "RightPress");
