@@ -351,7 +351,8 @@ qint64 ExecutableImageSize(QFile& file) {
     if (wide && head.size() < 64) return -1;
 
     auto u16 = [](const QByteArray& b, int at) -> quint64 {
-        return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
+        return static_cast<quint64>(static_cast<unsigned char>(b[at]) |
+                                    (static_cast<unsigned char>(b[at + 1]) << 8));
     };
     auto u32 = [](const QByteArray& b, int at) -> quint64 { return GetU32(b.constData() + at); };
     auto u64 = [&](const QByteArray& b, int at) -> quint64 {
