@@ -40,7 +40,8 @@ namespace {
 std::string ToLetters(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (unsigned char b : bytes) {
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
         out.push_back(static_cast<char>('A' + b % 26));
         out.push_back(static_cast<char>('A' + b / 26));
     }
@@ -80,7 +81,7 @@ std::string DecodeText(std::string_view text) {
 
 std::uint64_t ByteSum(std::string_view bytes) {
     std::uint64_t sum = 0;
-    for (unsigned char b : bytes) sum += b;
+    for (const char c : bytes) sum += static_cast<unsigned char>(c);
     return sum;
 }
 

@@ -12,6 +12,7 @@
 
 #include "animationsettings.h"
 #include "engine/types.h"
+#include "geometry.h"
 #include "pixelbuffer.h"
 
 class QPainter;

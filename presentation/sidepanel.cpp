@@ -1,5 +1,7 @@
 #include "sidepanel.h"
 
+#include "geometry.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +13,10 @@ namespace brikolo {
 QRgb FromBgr(std::uint32_t bgr) {
     return qRgb(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
                 static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+std::uint32_t GameMessageColour(TGameMessageKind kind) {
+    return kind == TGameMessageKind::BonusStep ? clBlue : clRed;
 }
 
 QImage KeyedOut(const QImage& image, QRgb key) {
@@ -305,7 +311,7 @@ void TGameMessages::Show(int x, int y, const QString& text, QRgb colour) {
     TEntry e;
     e.Text = text.left(20);
     e.Colour = colour;
-    const int fieldWidth = FieldWidth * CellPixels;
+    const int fieldWidth = FieldPixelWidth;
     const int width = QFontMetrics(MessageFont()).horizontalAdvance(e.Text) + 10;
     if (x + width > fieldWidth) x = fieldWidth - width;
     auto* picture = new TMessagePicture(Parent_);
@@ -338,6 +344,10 @@ void TGameMessages::Draw(TEntry& e) const {
     // White is the transparent colour of the picture.
     static_cast<QLabel*>(e.Picture)->setPixmap(
         QPixmap::fromImage(KeyedOut(image, qRgb(255, 255, 255))));
+}
+
+void TGameMessages::ShowAtCell(int x, int y, const QString& text, TGameMessageKind kind) {
+    Show((x - 1) * CellPixels, (y - 1) * CellPixels, text, FromBgr(GameMessageColour(kind)));
 }
 
 void TGameMessages::Tick() {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/interfaces.h"
 #include "engine/types.h"
 #include "pixelbuffer.h"
 
@@ -24,6 +25,13 @@ QImage KeyedOut(const QImage& image, QRgb key);
 
 // A $BBGGRR colour value as Qt's RGB.
 QRgb FromBgr(std::uint32_t bgr);
+
+// Colours are $BBGGRR values.
+constexpr std::uint32_t clRed = 0x0000FF;
+constexpr std::uint32_t clBlue = 0xFF0000;
+
+// Red for what a long cut earns, blue for a bonus step.
+std::uint32_t GameMessageColour(TGameMessageKind kind);
 
 // Kinds 0..kinds-1 of the strip, four to a row (128 x 96).
 void DrawElements(QImage& image, const TPixelBuffer& strip, int kinds);
@@ -106,6 +114,8 @@ class TGameMessages {
     std::function<void(QMouseEvent*, QPoint fieldPos, bool press)> OnFieldMouse;
 
     void Show(int x, int y, const QString& text, QRgb colour);
+    // Rises from the corner of cell (x, y) in the colour of its kind.
+    void ShowAtCell(int x, int y, const QString& text, TGameMessageKind kind);
     void Tick();
     void Clear();
     int Count() const { return static_cast<int>(Entries_.size()); }

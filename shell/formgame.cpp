@@ -29,6 +29,7 @@
 #include "halloffame/sendresults.h"
 #include "platform/inifile.h"
 #include "resources/gameresources.h"
+#include "savedgame.h"
 #include "settingsfile.h"
 #include "singleinstance.h"
 
@@ -230,12 +231,10 @@ void TFormGame::CreateControls() {
     imageGame->Attach();
     connect(imageGame, &TFieldView::MouseDown, this,
             [this](Qt::MouseButton b, int x, int y, Qt::KeyboardModifiers) {
-                FieldMouse(b, x, y, true);
+                imageGameMouseDown(b, x, y);
             });
     connect(imageGame, &TFieldView::MouseUp, this,
-            [this](Qt::MouseButton b, int x, int y, Qt::KeyboardModifiers) {
-                FieldMouse(b, x, y, false);
-            });
+            [this](Qt::MouseButton b, int, int, Qt::KeyboardModifiers) { imageGameMouseUp(b); });
 
     Panel2 = new QFrame(Panel1);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -251,7 +250,10 @@ void TFormGame::CreateControls() {
 
     Messages = std::make_unique<TGameMessages>(Panel1, QPoint(4, 4));
     Messages->OnFieldMouse = [this](QMouseEvent* e, QPoint p, bool press) {
-        FieldMouse(e->button(), p.x(), p.y(), press);
+        if (press)
+            imageGameMouseDown(e->button(), p.x(), p.y());
+        else
+            imageGameMouseUp(e->button());
     };
 
     labScore = MakeLabel(Client, "labScore", QStringLiteral("Очки:"), 352, 12);
@@ -260,9 +262,8 @@ void TFormGame::CreateControls() {
     imageScore->setGeometry(352, 30, 126, 22);
     imageScore->OnPress = [this](QMouseEvent* e) {
         if (e->button() != Qt::LeftButton) return;
-        const auto m = e->modifiers();
-        Engine.imageScoreMouseDown(m & Qt::ShiftModifier, m & Qt::ControlModifier,
-                                   m & Qt::AltModifier);
+        const auto all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+        if ((e->modifiers() & all) == all) Engine.ScoreCheat();
     };
     ScoreImage = QImage(126, 22, QImage::Format_RGB32);
     MakeBevel(Client, 58);
@@ -568,7 +569,7 @@ void TFormGame::mSaveClick() {
                             DontAskOverwrite) != mrYes)
             return;
     }
-    Engine.SaveGame(QFile::encodeName(file).toStdString());
+    SaveGameFile(Engine, *this, file);
     Settings.LastSaveDir = QFileInfo(file).absolutePath() + QLatin1Char('/');
 }
 
@@ -590,7 +591,7 @@ void TFormGame::mLoadClick() {
                                                   nullptr, QFileDialog::DontResolveSymlinks);
     if (file.isEmpty()) return;
     if (Engine.State().GameRunning) Engine.EndGame();
-    Engine.LoadGame(QFile::encodeName(file).toStdString());
+    LoadGameFile(Engine, *this, file);
     Settings.LastOpenDir = QFileInfo(file).absolutePath() + QLatin1Char('/');
 }
 
@@ -628,11 +629,11 @@ void TFormGame::mOptionsClick() {
 }
 
 void TFormGame::mMixClick() {
-    Engine.mMixClick();
+    Engine.Shuffle();
 }
 
 void TFormGame::mBuyBombClick() {
-    Engine.mBuyBombClick();
+    Engine.BuyBomb();
 }
 
 void TFormGame::mClassicalClick(int tag) {
@@ -659,14 +660,17 @@ void TFormGame::mMixSkinClick() {
     DrawField();
 }
 
-void TFormGame::FieldMouse(Qt::MouseButton button, int x, int y, bool press) {
-    const TMouseButton b = button == Qt::LeftButton    ? TMouseButton::Left
-                           : button == Qt::RightButton ? TMouseButton::Right
-                                                       : TMouseButton::Middle;
-    if (press)
-        Engine.imageGameMouseDown(b, x, y);
-    else
-        Engine.imageGameMouseUp(b);
+void TFormGame::imageGameMouseDown(Qt::MouseButton button, int px, int py) {
+    if (px < 0 || py < 0 || px >= FieldPixelWidth || py >= FieldPixelHeight) return;
+    const int x = px / CellPixels + 1, y = py / CellPixels + 1;
+    if (button == Qt::LeftButton)
+        Engine.SelectCell(x, y);
+    else if (button == Qt::RightButton)
+        Engine.FireBombAt(x, y);
+}
+
+void TFormGame::imageGameMouseUp(Qt::MouseButton button) {
+    if (button == Qt::LeftButton) Engine.ExchangeSelected();
 }
 
 // ---------------------------------------------------------------- skins and side panel
@@ -824,9 +828,9 @@ void TFormGame::DrawPausePanel() {
     if (IsPaused()) Panel2->raise();
 }
 
-void TFormGame::ShowGameMessage(int px, int py, const std::string& text, std::uint32_t colour) {
+void TFormGame::ShowGameMessage(int x, int y, const std::string& text, TGameMessageKind kind) {
     if (!Settings.ShowGameMsg) return;
-    Messages->Show(px, py, QString::fromStdString(text), FromBgr(colour));
+    Messages->ShowAtCell(x, y, QString::fromStdString(text), kind);
 }
 
 void TFormGame::timerMsgTimer() {

@@ -170,6 +170,9 @@ class TFormGame : public QMainWindow, public TRendererBoardView, public IGameShe
     void mAboutClick();
     void mMySiteClick();
     void imageBG1Click() { ResumeGame(); }
+    // The field image's mouse, in its pixels.
+    void imageGameMouseDown(Qt::MouseButton button, int px, int py);
+    void imageGameMouseUp(Qt::MouseButton button);
 
     // ---- full screen, boss key, help ----
     void EnterFullScreen();
@@ -233,7 +236,7 @@ class TFormGame : public QMainWindow, public TRendererBoardView, public IGameShe
     void ScoreChanged() override;
     void StartGameTimers() override;
     void StopGameTimers() override;
-    void ShowGameMessage(int px, int py, const std::string& text, std::uint32_t colour) override;
+    void ShowGameMessage(int x, int y, const std::string& text, TGameMessageKind kind) override;
     void ClearGameMessages() override;
 
     // When set, message boxes are answered by this instead of the player.
@@ -259,7 +262,6 @@ class TFormGame : public QMainWindow, public TRendererBoardView, public IGameShe
     void CreateControls();
     void CreateMenu();
     void ShowPicture(QLabel* label, const QImage& image);
-    void FieldMouse(Qt::MouseButton button, int x, int y, bool press);
     void CreateAboutAndHelp();
     // Writes the about box's settings when asked; always takes the tray icon away.
     void SaveAboutAndHelp(bool save);

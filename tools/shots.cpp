@@ -24,10 +24,9 @@ bool PlayAMove(TFormGame& form) {
                 if (x + dx > 10 || y + dy > 10) continue;
                 if (e.GetCell(x, y) == e.GetCell(x + dx, y + dy)) continue;
                 if (e.TryExchange(x, y, x + dx, y + dy) < e.State().LineLength - 1) continue;
-                e.imageGameMouseDown(TMouseButton::Left, (x - 1) * 32 + 5, (y - 1) * 32 + 5);
-                e.imageGameMouseDown(TMouseButton::Left, (x + dx - 1) * 32 + 5,
-                                     (y + dy - 1) * 32 + 5);
-                e.imageGameMouseUp(TMouseButton::Left);
+                e.SelectCell(x, y);
+                e.SelectCell(x + dx, y + dy);
+                e.ExchangeSelected();
                 return true;
             }
     return false;

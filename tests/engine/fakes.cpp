@@ -70,8 +70,9 @@ void TFakeView::AnimateRotateColumn(int x, bool down) {
 void TFakeView::AnimateRotateRow(int y, bool right) {
     Record("AnimateRotateRow " + std::to_string(y) + (right ? " right" : " left"));
 }
-void TFakeView::ShowGameMessage(int px, int py, const std::string& text, std::uint32_t colour) {
-    Record("ShowGameMessage " + Pt(px, py) + ' ' + text + (colour == clRed ? " red" : " blue"));
+void TFakeView::ShowGameMessage(int x, int y, const std::string& text, TGameMessageKind kind) {
+    Record("ShowGameMessage " + Pt(x, y) + ' ' + text +
+           (kind == TGameMessageKind::LongCut ? " long cut" : " bonus step"));
 }
 
 void TFakeSounds::Play(std::string_view name) {
@@ -154,14 +155,6 @@ void TEngineRig::Setup(const TBoard& rows, int kinds, int lineLength, int style,
     ClearLogs();
 }
 
-void TEngineRig::Click(int x, int y, TMouseButton b) {
-    Engine.imageGameMouseDown(b, (x - 1) * 32 + 5, (y - 1) * 32 + 7);
-}
-
-void TEngineRig::Release(TMouseButton b) {
-    Engine.imageGameMouseUp(b);
-}
-
 void TEngineRig::ClearLogs() {
     View.Calls.clear();
     View.FieldAtCall.clear();
@@ -174,25 +167,62 @@ void TEngineRig::ClearLogs() {
 
 namespace brikolo {
 
+TBoard Rows(std::string_view picture) {
+    TBoard rows;
+    while (!picture.empty()) {
+        const std::size_t end = picture.find('\n');
+        std::string_view line = picture.substr(0, end);
+        picture.remove_prefix(end == std::string_view::npos ? picture.size() : end + 1);
+        while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+        while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+        if (!line.empty()) rows.emplace_back(line);
+    }
+    return rows;
+}
+
 TBoard CheckerBoard() {
-    TBoard b(10, std::string(10, 'C'));
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x) b[y][x] = (x + y) % 2 ? 'D' : 'C';
-    return b;
+    return Rows(R"(
+        CDCDCDCDCD
+        DCDCDCDCDC
+        CDCDCDCDCD
+        DCDCDCDCDC
+        CDCDCDCDCD
+        DCDCDCDCDC
+        CDCDCDCDCD
+        DCDCDCDCDC
+        CDCDCDCDCD
+        DCDCDCDCDC
+    )");
 }
 
 TBoard DeadBoard() {
-    TBoard b(10, std::string(10, 'A'));
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x) b[y][x] = static_cast<char>('A' + (x + 2 * y) % 4);
-    return b;
+    return Rows(R"(
+        ABCDABCDAB
+        CDABCDABCD
+        ABCDABCDAB
+        CDABCDABCD
+        ABCDABCDAB
+        CDABCDABCD
+        ABCDABCDAB
+        CDABCDABCD
+        ABCDABCDAB
+        CDABCDABCD
+    )");
 }
 
 TBoard Filler() {
-    TBoard b = DeadBoard();
-    for (auto& row : b)
-        for (char& c : row) c = static_cast<char>(c + 2);
-    return b;
+    return Rows(R"(
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+    )");
 }
 
 TBoard Put(TBoard b, int x, int y, char kind) {

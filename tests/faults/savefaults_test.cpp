@@ -14,6 +14,7 @@
 #include "platform/inifile.h"
 #include "savegames.h"
 #include "scratchdisk.h"
+#include "shell/savedgame.h"
 #include "shell/settingsfile.h"
 
 namespace brikolo::faults {
@@ -68,14 +69,15 @@ class TSavedGame : public TTarget {
         // A saved game is always about the same size: a large one does not exist.
         TEngineRig earlier;
         StartGame(earlier, 0);
-        earlier.Engine.SaveGame(Path());
+        ASSERT_TRUE(SaveGameFile(earlier.Engine, earlier.Shell, QPath()));
         ASSERT_TRUE(earlier.Shell.Boxes.empty());
         StartGame(Game, 1);
     }
     bool Save() override {
         const std::size_t boxes = Game.Shell.Boxes.size();
-        Game.Engine.SaveGame(Path());
-        return Game.Shell.Boxes.size() == boxes;
+        const bool saved = SaveGameFile(Game.Engine, Game.Shell, QPath());
+        EXPECT_EQ(saved, Game.Shell.Boxes.size() == boxes) << "a failure told, or a save";
+        return saved;
     }
     std::optional<std::string> FailureMessage() const override {
         return "Ошибка записи файла game.sav.";
@@ -86,7 +88,7 @@ class TSavedGame : public TTarget {
     }
     void ExpectSaved() override {
         TEngineRig back;
-        back.Engine.LoadGame(Path());
+        LoadGameFile(back.Engine, back.Shell, QPath());
         EXPECT_EQ(ErrorBoxes(back.Shell), 0);
         EXPECT_EQ(ItemsOf(back), ExpectedItems(1));
     }
@@ -347,16 +349,16 @@ TEST(SavedGameOnAFullDisk, NextSaveToAGoodFolderWorks) {
     }
     TEngineRig rig;
     StartGame(rig, 1);
-    rig.Engine.SaveGame(bad.File("a.sav"));
+    EXPECT_FALSE(SaveGameFile(rig.Engine, rig.Shell, QString::fromStdString(bad.File("a.sav"))));
     ASSERT_EQ(rig.Shell.Boxes.size(), 1u);
     EXPECT_EQ(rig.Shell.Boxes[0].Text, "Ошибка записи файла a.sav.");
     EXPECT_FALSE(std::filesystem::exists(bad.File("a.sav")));
     // Without a disk of its own the size limit holds for every folder.
     if (!bad.OwnDisk()) bad.Lift();
-    rig.Engine.SaveGame(good.File("a.sav"));
+    EXPECT_TRUE(SaveGameFile(rig.Engine, rig.Shell, QString::fromStdString(good.File("a.sav"))));
     EXPECT_EQ(rig.Shell.Boxes.size(), 1u);
     TEngineRig back;
-    back.Engine.LoadGame(good.File("a.sav"));
+    LoadGameFile(back.Engine, back.Shell, QString::fromStdString(good.File("a.sav")));
     EXPECT_EQ(ErrorBoxes(back.Shell), 0);
     EXPECT_EQ(ItemsOf(back), ExpectedItems(1));
 }

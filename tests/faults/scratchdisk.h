@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 namespace brikolo::faults {
 
 // Called first thing in main, before any thread exists.
@@ -70,7 +72,7 @@ class TScratchDisk {
     std::string MountProblem_;
 };
 
-std::string ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::string& bytes);
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 }  // namespace brikolo::faults

@@ -269,6 +269,17 @@ std::string TGameDriver::BoardText() {
     return out;
 }
 
+void TGameDriver::SetBoard(const std::vector<std::string>& rows) {
+    TGameField& field = TEngineTestAccess::Field(Form.Engine);
+    for (int y = 1; y <= FieldHeight; ++y)
+        for (int x = 1; x <= FieldWidth; ++x) {
+            const char c = rows[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(x - 1)];
+            field.Cells[static_cast<std::size_t>((y - 1) * FieldWidth + x - 1)] =
+                c == '.' ? EmptyCell : static_cast<std::uint8_t>(c - 'A');
+        }
+    Form.DrawField();
+}
+
 namespace {
 
 // The longest run of one kind across or down.

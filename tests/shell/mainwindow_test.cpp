@@ -10,6 +10,7 @@
 #include "halloffame/gloryform.h"
 #include "shell/formgame.h"
 #include "shell/formnewgame.h"
+#include "tests/support/engineaccess.h"
 
 namespace brikolo {
 namespace {
@@ -219,9 +220,9 @@ TEST(MainWindow, ClosingDuringAMoveLeavesNoMoveBehind) {
                 if (!closed) closed = w.Form.close();
             };
             w.Form.Engine.Options.AutomaticSearchSecondMove = false;
-            w.Form.Engine.imageGameMouseDown(TMouseButton::Left, (x - 1) * 32, (y - 1) * 32);
-            w.Form.Engine.imageGameMouseDown(TMouseButton::Left, x * 32, (y - 1) * 32);
-            w.Form.Engine.imageGameMouseUp(TMouseButton::Left);
+            w.Form.imageGameMouseDown(Qt::LeftButton, (x - 1) * 32, (y - 1) * 32);
+            w.Form.imageGameMouseDown(Qt::LeftButton, x * 32, (y - 1) * 32);
+            w.Form.imageGameMouseUp(Qt::LeftButton);
             played = true;
             EXPECT_TRUE(closed);
         }
@@ -235,12 +236,50 @@ TEST(MainWindow, ScoreCheatNeedsShiftCtrlAlt) {
     w.Form.show();
     w.NewGame();
     const int before = w.Form.Engine.GetScore();
-    QTest::mouseClick(w.Form.imageScore, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
+    for (const Qt::KeyboardModifiers two :
+         {Qt::ShiftModifier | Qt::ControlModifier, Qt::ShiftModifier | Qt::AltModifier,
+          Qt::ControlModifier | Qt::AltModifier}) {
+        QTest::mouseClick(w.Form.imageScore, Qt::LeftButton, two);
+        EXPECT_EQ(w.Form.Engine.GetScore(), before) << two;
+    }
+    QTest::mouseClick(w.Form.imageScore, Qt::RightButton,
+                      Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(w.Form.Engine.GetScore(), before);
+    EXPECT_FALSE(w.Form.Engine.CheatUsed());
     QTest::mouseClick(w.Form.imageScore, Qt::LeftButton,
                       Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(w.Form.Engine.GetScore(), before + 1000);
     EXPECT_TRUE(w.Form.Engine.CheatUsed());
+}
+
+// The left button selects the cube under it, the right fires a bomb there,
+// any other does nothing; a pixel outside the field is no cell.
+TEST(MainWindow, FieldButtonsTurnIntoCellCommands) {
+    TWindow w;
+    w.Form.show();
+    w.NewGame();
+    w.Form.ResumeGame();
+    w.Form.Engine.Options.AutomaticSearchSecondMove = false;
+    const TGameField& f = w.Form.Engine.Field();
+    for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
+        w.Form.imageGameMouseDown(b, 100, 100);
+        w.Form.imageGameMouseUp(b);
+        EXPECT_EQ(f.FirstX, 0) << b;  // no bombs yet: a right click does nothing at all
+    }
+    for (auto [px, py] : {std::pair{-1, 5}, {5, -1}, {320, 5}, {5, 320}}) {
+        w.Form.imageGameMouseDown(Qt::LeftButton, px, py);
+        EXPECT_EQ(f.FirstX, 0) << px << ',' << py;
+    }
+    w.Form.imageGameMouseDown(Qt::LeftButton, 319, 64);
+    EXPECT_EQ(std::pair(f.FirstX, f.FirstY), std::pair(10, 3));
+    w.Form.imageGameMouseDown(Qt::LeftButton, 319, 95);  // the same cell again: deselected
+    EXPECT_EQ(f.FirstX, 0);
+
+    TEngineTestAccess::State(w.Form.Engine).Bombs = 1;
+    TEngineTestAccess::Renew(w.Form.Engine);
+    w.Form.imageGameMouseDown(Qt::RightButton, 0, 319);
+    EXPECT_EQ(w.Form.Engine.State().Bombs, 0);
+    EXPECT_EQ(f.FirstX, 0);
 }
 
 TEST(MainWindow, PickingTheCurrentSkinDoesNotReshuffle) {

@@ -163,6 +163,21 @@ TEST(GameMessages, LightnessFromBlackThroughColourToWhite) {
     EXPECT_EQ(FromBgr(0xFF0000), qRgb(0, 0, 255));
 }
 
+// The engine names a cell and what the message is for; the picture rises
+// from the cell's corner, red for a long cut's reward, blue for a bonus step.
+TEST(GameMessages, RiseFromTheirCellInTheColourOfTheirKind) {
+    EXPECT_EQ(GameMessageColour(TGameMessageKind::LongCut), clRed);
+    EXPECT_EQ(GameMessageColour(TGameMessageKind::BonusStep), clBlue);
+    QWidget parent;
+    parent.resize(329, 329);
+    TGameMessages messages(&parent, QPoint(4, 4));
+    messages.ShowAtCell(3, 5, QStringLiteral("+ Бомба"), TGameMessageKind::LongCut);
+    messages.ShowAtCell(1, 1, QStringLiteral("Бонус +1"), TGameMessageKind::BonusStep);
+    ASSERT_EQ(messages.Count(), 2);
+    EXPECT_EQ(messages.Picture(0)->pos(), QPoint(4 + 64, 4 + 128));
+    EXPECT_EQ(messages.Picture(1)->pos(), QPoint(4, 4));
+}
+
 TEST(GameMessages, LiveTwentyFiveTicksAndRise) {
     QWidget parent;
     parent.resize(329, 329);
