@@ -27,6 +27,8 @@
 
 #include "installer/archive.h"
 
+using namespace brikolo::installer;
+
 extern char** environ;
 
 namespace {

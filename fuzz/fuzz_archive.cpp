@@ -7,6 +7,8 @@
 #include "installer/archive.h"
 #include "installer/chain.h"
 
+using namespace brikolo::installer;
+
 namespace {
 
 QString Scratch(const QString& name) {
@@ -40,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(QDir().mkpath(work));
 
     const ChainCheck check = VerifySetupArchive(input);
-    FUZZ_CHECK(check.ok || !check.problem.isEmpty());
+    FUZZ_CHECK(check.Ok || !check.Problem.isEmpty());
     (void)ExecutableImageSize(input);
     Unpack(input, work);
 

@@ -4,9 +4,14 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/fileops.h"
+
+namespace brikolo::installer {
 
 namespace {
 
@@ -24,21 +29,59 @@ quint32 GetU32(const char* p) {
     return v;
 }
 
-// Copies `count` bytes from `in`'s position to `out` in chunks; returns the
+ArchiveError ReadError(const QFile& file) {
+    return ArchiveError(ArchiveError::TKind::Read, file.fileName(), EIO,
+                        Tr("Read error in %1").arg(file.fileName()));
+}
+
+ArchiveError WriteError(const QString& path, int code) {
+    return ArchiveError(ArchiveError::TKind::Write, path, code,
+                        Tr("Cannot write %1: %2").arg(path, platform::ErrorReason(code)));
+}
+
+ArchiveError Damaged(const QFile& file, const QString& what) {
+    return ArchiveError(ArchiveError::TKind::Damaged, file.fileName(), 0,
+                        Tr("The archive in %1 is damaged: %2").arg(file.fileName(), what));
+}
+
+// Copies `count` bytes from `in`'s position into `out` in chunks; returns the
 // number copied (less when `in` runs out).
-qint64 CopyBytes(QFile& in, QFile& out, qint64 count) {
-    std::vector<char> buffer(static_cast<size_t>(kCopyChunk));
+qint64 CopyBytes(QFile& in, const std::function<bool(const char*, qint64)>& out, qint64 count) {
+    std::vector<char> buffer(static_cast<size_t>(CopyChunk));
     qint64 done = 0;
     while (done < count) {
-        const qint64 want = std::min<qint64>(kCopyChunk, count - done);
+        const qint64 want = std::min<qint64>(CopyChunk, count - done);
         const qint64 got = in.read(buffer.data(), want);
-        if (got < 0) throw ArchiveError(Tr("Read error in %1").arg(in.fileName()));
+        if (got < 0) throw ReadError(in);
         if (got == 0) break;
-        if (out.write(buffer.data(), got) != got)
-            throw ArchiveError(Tr("Write error in %1").arg(out.fileName()));
+        if (!out(buffer.data(), got)) return -1;
         done += got;
     }
     return done;
+}
+
+// A target that could not be made whole does not stay with its old content.
+void RemoveFailedTarget(const QString& target) {
+    const qsizetype slash = target.lastIndexOf(QChar('/'));
+    platform::TFolder folder;
+    if (platform::TFolder::Open(
+            slash < 0 ? QStringLiteral(".") : target.left(std::max<qsizetype>(slash, 1)), folder) !=
+        0)
+        return;
+    const QString name = target.mid(slash + 1);
+    if (folder.Entry(name) == platform::TFolder::TEntry::File) folder.RemoveFile(name);
+}
+
+// A ".pack" work file goes once read; a link standing at its name is not it.
+void RemovePackFile(const QString& pack) {
+    const qsizetype slash = pack.lastIndexOf(QChar('/'));
+    platform::TFolder folder;
+    if (platform::TFolder::Open(
+            slash < 0 ? QStringLiteral(".") : pack.left(std::max<qsizetype>(slash, 1)), folder) !=
+        0)
+        return;
+    const QString name = pack.mid(slash + 1);
+    if (folder.Entry(name) == platform::TFolder::TEntry::File) folder.RemoveFile(name);
 }
 
 }  // namespace
@@ -46,19 +89,19 @@ qint64 CopyBytes(QFile& in, QFile& out, qint64 count) {
 quint32 ReadU32(QFile& file, qint64 at) {
     char b[4];
     if (!file.seek(at) || file.read(b, 4) != 4)
-        throw ArchiveError(Tr("Read error in %1 at offset %2").arg(file.fileName()).arg(at));
+        throw Damaged(file, Tr("it ends before its records do"));
     return GetU32(b);
 }
 
 void WriteU32(QFile& file, quint32 value) {
     char b[4];
     PutU32(b, value);
-    if (file.write(b, 4) != 4) throw ArchiveError(Tr("Write error in %1").arg(file.fileName()));
+    if (file.write(b, 4) != 4) throw WriteError(file.fileName(), EIO);
 }
 
 void WriteU16(QFile& file, quint16 value) {
     const char b[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-    if (file.write(b, 2) != 2) throw ArchiveError(Tr("Write error in %1").arg(file.fileName()));
+    if (file.write(b, 2) != 2) throw WriteError(file.fileName(), EIO);
 }
 
 QString PackPath(const QString& target) {
@@ -74,18 +117,19 @@ QString PackPath(const QString& target) {
 
 bool CompressFile(const QString& source, const QString& target) {
     QFile in(source);
-    QFile out(target);
+    platform::TNewFile out;
     bool ok = false;
-    if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (in.open(QIODevice::ReadOnly) &&
+        out.Create(target, platform::TFileKind::Data, platform::TSync::Transient) == 0) {
         const qint64 length = in.size();
         z_stream z{};
         if (length <= 0xFFFFFFFFLL &&
             deflateInit2(&z, 9, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK) {
             char head[4];
             PutU32(head, static_cast<quint32>(length));
-            bool good = out.write(head, 4) == 4;
-            std::vector<char> inBuf(static_cast<size_t>(kStreamChunk));
-            std::vector<unsigned char> outBuf(static_cast<size_t>(kZlibBuffer));
+            bool good = out.Write(head, 4);
+            std::vector<char> inBuf(static_cast<size_t>(StreamChunk));
+            std::vector<unsigned char> outBuf(static_cast<size_t>(ZlibBuffer));
             qint64 copied = 0;
             auto pump = [&](int flush) {
                 int rc = Z_OK;
@@ -95,14 +139,13 @@ bool CompressFile(const QString& source, const QString& target) {
                     rc = deflate(&z, flush);
                     if (rc == Z_STREAM_ERROR) return false;
                     const qint64 have = static_cast<qint64>(outBuf.size() - z.avail_out);
-                    if (have > 0 &&
-                        out.write(reinterpret_cast<const char*>(outBuf.data()), have) != have)
+                    if (have > 0 && !out.Write(reinterpret_cast<const char*>(outBuf.data()), have))
                         return false;
                 } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
                 return true;
             };
             while (good && copied < length) {
-                const qint64 got = in.read(inBuf.data(), std::min(kStreamChunk, length - copied));
+                const qint64 got = in.read(inBuf.data(), std::min(StreamChunk, length - copied));
                 if (got <= 0) break;
                 z.next_in = reinterpret_cast<Bytef*>(inBuf.data());
                 z.avail_in = static_cast<uInt>(got);
@@ -113,46 +156,54 @@ bool CompressFile(const QString& source, const QString& target) {
             z.avail_in = 0;
             good = good && pump(Z_FINISH);
             deflateEnd(&z);
-            ok = good && copied == length;
+            ok = good && copied == length && out.Commit() == 0;
         }
     }
-    in.close();
-    if (out.isOpen() && !out.flush()) ok = false;
-    out.close();
-    if (!ok) QFile::remove(target);
+    if (!ok) {
+        out.Discard();
+        RemoveFailedTarget(target);
+    }
     return ok;
 }
 
 bool DecompressFile(const QString& source, const QString& target) {
+    int writeError = 0;
+    return DecompressFile(source, target, writeError);
+}
+
+bool DecompressFile(const QString& source, const QString& target, int& writeError) {
+    writeError = 0;
     QFile in(source);
-    QFile out(target);
+    platform::TNewFile out;
     bool ok = false;
     char head[4];
-    if (in.open(QIODevice::ReadOnly) && in.read(head, 4) == 4 &&
-        out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        const qint64 expected = GetU32(head);
+    if (in.open(QIODevice::ReadOnly) && in.read(head, 4) == 4) {
+        writeError = out.Create(target, platform::TFileKind::Data, platform::TSync::Transient);
         z_stream z{};
-        if (inflateInit(&z) == Z_OK) {
-            std::vector<char> inBuf(static_cast<size_t>(kZlibBuffer));
-            std::vector<unsigned char> outBuf(static_cast<size_t>(kStreamChunk));
+        if (writeError == 0 && inflateInit(&z) == Z_OK) {
+            const qint64 expected = GetU32(head);
+            std::vector<char> inBuf(static_cast<size_t>(ZlibBuffer));
+            std::vector<unsigned char> outBuf(static_cast<size_t>(StreamChunk));
             qint64 copied = 0;
             bool ended = false;
             bool good = true;
             while (good && !ended && copied < expected) {
                 if (z.avail_in == 0) {
-                    const qint64 got = in.read(inBuf.data(), kZlibBuffer);
+                    const qint64 got = in.read(inBuf.data(), ZlibBuffer);
                     if (got <= 0) break;
                     z.next_in = reinterpret_cast<Bytef*>(inBuf.data());
                     z.avail_in = static_cast<uInt>(got);
                 }
-                const qint64 room = std::min<qint64>(kStreamChunk, expected - copied);
+                const qint64 room = std::min<qint64>(StreamChunk, expected - copied);
                 z.next_out = outBuf.data();
                 z.avail_out = static_cast<uInt>(room);
                 const int rc = inflate(&z, Z_NO_FLUSH);
                 const qint64 have = room - z.avail_out;
                 if (have > 0) {
-                    if (out.write(reinterpret_cast<const char*>(outBuf.data()), have) != have)
+                    if (!out.Write(reinterpret_cast<const char*>(outBuf.data()), have)) {
+                        writeError = out.Error();
                         good = false;
+                    }
                     copied += have;
                 }
                 if (rc == Z_STREAM_END)
@@ -164,46 +215,50 @@ bool DecompressFile(const QString& source, const QString& target) {
             }
             inflateEnd(&z);
             ok = good && copied == expected;
+            if (ok) {
+                writeError = out.Commit();
+                ok = writeError == 0;
+            }
         }
     }
-    in.close();
-    if (out.isOpen() && !out.flush()) ok = false;
-    out.close();
-    if (!ok) QFile::remove(target);
+    if (!ok) {
+        out.Discard();
+        // A link at the target's name is not the failed target: it stays.
+        if (writeError != ELOOP) RemoveFailedTarget(target);
+    }
     return ok;
 }
 
 void ExtractRecord(QFile& archive, qint32& readPosition, const QString& target) {
     const qint64 size = archive.size();
     if (readPosition < 0 || readPosition + 4LL > size)
-        throw ArchiveError(
-            Tr("The archive in %1 is damaged: read position %2 lies outside the file")
-                .arg(archive.fileName())
-                .arg(readPosition));
+        throw Damaged(archive, Tr("read position %1 lies outside the file").arg(readPosition));
     const qint64 start = ReadU32(archive, readPosition);
     // A record lies wholly in front of its back pointer; anything else would
     // send the reader forwards or in circles.
     if (start + 4 > readPosition)
-        throw ArchiveError(Tr("The archive in %1 is damaged: the record ending at offset %2 "
-                              "points to offset %3")
-                               .arg(archive.fileName())
-                               .arg(readPosition)
-                               .arg(start));
+        throw Damaged(
+            archive,
+            Tr("the record ending at offset %1 points to offset %2").arg(readPosition).arg(start));
     const qint64 length = ReadU32(archive, start);
 
     const QString pack = PackPath(target);
     {
-        QFile out(pack);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw ArchiveError(Tr("Cannot create %1").arg(pack));
-        if (!archive.seek(start + 4))
-            throw ArchiveError(Tr("Seek error in %1").arg(archive.fileName()));
-        CopyBytes(archive, out, std::min<qint64>(length, size - (start + 4)));
-        if (!out.flush()) throw ArchiveError(Tr("Write error in %1").arg(pack));
+        platform::TNewFile out;
+        int error = out.Create(pack, platform::TFileKind::Data, platform::TSync::Transient);
+        if (error != 0) throw WriteError(pack, error);
+        if (!archive.seek(start + 4)) throw ReadError(archive);
+        const qint64 copied = CopyBytes(
+            archive, [&](const char* data, qint64 n) { return out.Write(data, n); },
+            std::min<qint64>(length, size - (start + 4)));
+        error = copied < 0 ? out.Error() : out.Commit();
+        if (error != 0) throw WriteError(pack, error);
     }
     readPosition = static_cast<qint32>(start - 4);
-    DecompressFile(pack, target);
-    QFile::remove(pack);
+    int writeError = 0;
+    DecompressFile(pack, target, writeError);
+    RemovePackFile(pack);
+    if (writeError != 0) throw WriteError(target, writeError);
 }
 
 void SkipCount(qint32& readPosition) {
@@ -211,9 +266,7 @@ void SkipCount(qint32& readPosition) {
 }
 
 bool IsBareFileName(const QString& entry) {
-    return !entry.isEmpty() && entry != QStringLiteral(".") && entry != QStringLiteral("..") &&
-           !entry.contains(QChar('/')) && !entry.contains(QChar('\\')) &&
-           !entry.contains(QChar(u'\0'));
+    return platform::IsPlainName(entry) && !entry.contains(QChar('\\'));
 }
 
 QStringList ExtractList(QFile& archive, qint32& readPosition, const QString& listName,
@@ -222,9 +275,7 @@ QStringList ExtractList(QFile& archive, qint32& readPosition, const QString& lis
     SkipCount(readPosition);
     const QStringList entries = LoadLines(folder + listName);
     for (const QString& e : entries)
-        if (!IsBareFileName(e))
-            throw ArchiveError(Tr("The archive in %1 is damaged: \"%2\" is not a file name")
-                                   .arg(archive.fileName(), e));
+        if (!IsBareFileName(e)) throw Damaged(archive, Tr("\"%1\" is not a file name").arg(e));
     for (qsizetype i = entries.size() - 1; i >= 0; --i)
         ExtractRecord(archive, readPosition, folder + entries[i]);
     return entries;
@@ -233,10 +284,9 @@ QStringList ExtractList(QFile& archive, qint32& readPosition, const QString& lis
 void AppendRecord(QFile& archive, const QString& source) {
     const QString pack = PackPath(source);
     CompressFile(source, pack);
-    if (!archive.seek(archive.size()))
-        throw ArchiveError(Tr("Seek error in %1").arg(archive.fileName()));
+    if (!archive.seek(archive.size())) throw WriteError(archive.fileName(), EIO);
     const qint64 start = archive.pos();
-    if (start > 0xFFFFFFFFLL) throw ArchiveError(Tr("%1 is too large").arg(archive.fileName()));
+    if (start > 0xFFFFFFFFLL) throw WriteError(archive.fileName(), EFBIG);
     QFile in(pack);
     if (!in.open(QIODevice::ReadOnly)) {
         WriteU32(archive, 0);
@@ -245,17 +295,23 @@ void AppendRecord(QFile& archive, const QString& source) {
     }
     const qint64 length = in.size();
     WriteU32(archive, static_cast<quint32>(length));
-    if (CopyBytes(in, archive, length) != length)
-        throw ArchiveError(Tr("Read error in %1").arg(pack));
+    const qint64 copied = CopyBytes(
+        in, [&](const char* data, qint64 n) { return archive.write(data, n) == n; }, length);
+    if (copied < 0) throw WriteError(archive.fileName(), EIO);
+    if (copied != length) throw ReadError(in);
     WriteU32(archive, static_cast<quint32>(start));
     in.close();
-    QFile::remove(pack);
+    RemovePackFile(pack);
 }
 
 QStringList LoadLines(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    const QString text = platform::DecodeCp1251(f.readAll());
+    return ListLines(f.readAll());
+}
+
+QStringList ListLines(const QByteArray& bytes) {
+    const QString text = platform::DecodeCp1251(bytes);
     QString normal = text;
     normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normal.replace(QChar('\r'), QChar('\n'));
@@ -362,3 +418,5 @@ qint64 ExecutableImageSize(QFile& file) {
     }
     return end <= usize ? static_cast<qint64>(end) : -1;
 }
+
+}  // namespace brikolo::installer

@@ -8,74 +8,72 @@
 #include "installer/archive.h"
 #include "platform/codepage.h"
 
+namespace brikolo::installer {
+
 namespace {
 
 struct Record {
-    qint64 start = 0;   // offset of the packed-length field
-    qint64 length = 0;  // packed length
+    qint64 Start = 0;   // offset of the packed-length field
+    qint64 Length = 0;  // packed length
 };
 
 class Walker {
   public:
-    Walker(QFile& file, qint64 imageEnd) : file_(file), imageEnd_(imageEnd) {}
+    Walker(QFile& file, qint64 imageEnd) : File(file), ImageEnd(imageEnd) {}
 
     // Reads the record whose back pointer is at `pos`; checks it fits exactly.
-    Record take(qint64& pos, const char* what) {
-        if (pos < imageEnd_ || pos + 4 > file_.size())
+    Record Take(qint64& pos, const char* what) {
+        if (pos < ImageEnd || pos + 4 > File.size())
             throw ArchiveError(
                 QStringLiteral("no room for the %1 record").arg(QString::fromUtf8(what)));
         Record r;
-        r.start = ReadU32(file_, pos);
-        if (r.start < imageEnd_ || r.start + 8 > pos + 4)
+        r.Start = ReadU32(File, pos);
+        if (r.Start < ImageEnd || r.Start + 8 > pos + 4)
             throw ArchiveError(QStringLiteral("back pointer of the %1 record at %2 points to %3")
                                    .arg(QString::fromUtf8(what))
                                    .arg(pos)
-                                   .arg(r.start));
-        r.length = ReadU32(file_, r.start);
-        if (r.start + 4 + r.length != pos)
+                                   .arg(r.Start));
+        r.Length = ReadU32(File, r.Start);
+        if (r.Start + 4 + r.Length != pos)
             throw ArchiveError(
                 QStringLiteral(
                     "packed length of the %1 record at %2 does not reach its back pointer")
                     .arg(QString::fromUtf8(what))
-                    .arg(r.start));
-        pos = r.start - 4;
+                    .arg(r.Start));
+        pos = r.Start - 4;
         return r;
     }
 
-    quint16 count(qint64& pos) {
-        const qint64 at = pos + 2;  // the u16 just in front of the record read last
-        if (at < imageEnd_) throw ArchiveError(QStringLiteral("no room for a count field"));
-        char b[2];
-        if (!file_.seek(at) || file_.read(b, 2) != 2)
-            throw ArchiveError(QStringLiteral("read error"));
+    // Steps back over a count field without reading it: the number of
+    // entries comes from the list record.
+    void SkipCountField(qint64& pos) {
+        if (pos + 2 < ImageEnd) throw ArchiveError(QStringLiteral("no room for a count field"));
         pos -= 2;
-        return static_cast<quint16>(static_cast<unsigned char>(b[0]) |
-                                    (static_cast<unsigned char>(b[1]) << 8));
     }
 
     // Inflates a record's body in memory; keeps the bytes only when asked.
-    QByteArray inflateBody(const Record& r, const char* what, bool keep) {
-        if (r.length == 0) return {};
-        if (r.length < 4 + 6)
+    QByteArray InflateBody(const Record& r, const char* what, bool keep) {
+        if (r.Length == 0) return {};
+        if (r.Length < 4 + 6)
             throw ArchiveError(
                 QStringLiteral("the %1 record is too short").arg(QString::fromUtf8(what)));
-        const qint64 expected = ReadU32(file_, r.start + 4);
+        const qint64 expected = ReadU32(File, r.Start + 4);
         z_stream z{};
         if (inflateInit(&z) != Z_OK) throw ArchiveError(QStringLiteral("zlib failed"));
-        std::vector<char> in(static_cast<size_t>(kZlibBuffer));
-        std::vector<unsigned char> out(static_cast<size_t>(kStreamChunk));
+        std::vector<char> in(static_cast<size_t>(ZlibBuffer));
+        std::vector<unsigned char> out(static_cast<size_t>(StreamChunk));
         QByteArray kept;
-        qint64 remaining = r.length - 4;
+        qint64 remaining = r.Length - 4;
         qint64 produced = 0;
         int rc = Z_OK;
-        if (!file_.seek(r.start + 8)) {
+        if (!File.seek(r.Start + 8)) {
             inflateEnd(&z);
             throw ArchiveError(QStringLiteral("seek error"));
         }
         while (rc != Z_STREAM_END) {
             if (z.avail_in == 0) {
                 if (remaining == 0) break;
-                const qint64 got = file_.read(in.data(), std::min<qint64>(kZlibBuffer, remaining));
+                const qint64 got = File.read(in.data(), std::min<qint64>(ZlibBuffer, remaining));
                 if (got <= 0) break;
                 remaining -= got;
                 z.next_in = reinterpret_cast<Bytef*>(in.data());
@@ -99,15 +97,11 @@ class Walker {
         return kept;
     }
 
-    int lineCount(const QByteArray& text) {
-        QStringList lines = platform::DecodeCp1251(text).split(QStringLiteral("\r\n"));
-        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-        return static_cast<int>(lines.size());
-    }
+    static QStringList Lines(const QByteArray& text) { return ListLines(text); }
 
   private:
-    QFile& file_;
-    qint64 imageEnd_;
+    QFile& File;
+    qint64 ImageEnd;
 };
 
 }  // namespace
@@ -116,53 +110,58 @@ ChainCheck VerifySetupArchive(const QString& path) {
     ChainCheck check;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        check.problem = QStringLiteral("cannot open %1").arg(path);
+        check.Problem = QStringLiteral("cannot open %1").arg(path);
         return check;
     }
     const qint64 imageEnd = ExecutableImageSize(file);
     if (imageEnd < 0) {
-        check.problem = QStringLiteral("%1 is not a whole executable").arg(path);
+        check.Problem = QStringLiteral("%1 is not a whole executable").arg(path);
         return check;
     }
     if (file.size() > 0x7FFFFFFF) {
-        check.problem = QStringLiteral("%1 is too large").arg(path);
+        check.Problem = QStringLiteral("%1 is too large").arg(path);
         return check;
     }
     try {
         Walker w(file, imageEnd);
         qint64 pos = file.size() - 4;
-        const Record options = w.take(pos, "options");
-        const Record langList = w.take(pos, "language list");
-        const quint16 langCount = w.count(pos);
+        const Record options = w.Take(pos, "options");
+        const Record langList = w.Take(pos, "language list");
+        const QStringList languages = Walker::Lines(w.InflateBody(langList, "language list", true));
+        for (const QString& entry : languages)
+            if (!IsBareFileName(entry))
+                throw ArchiveError(
+                    QStringLiteral("the language list names \"%1\", which is not a file name")
+                        .arg(entry));
+        w.SkipCountField(pos);
         std::vector<Record> langs;
-        for (int i = 0; i < langCount; ++i) langs.push_back(w.take(pos, "language file"));
-        const Record dirList = w.take(pos, "folder list");
-        const Record fileList = w.take(pos, "file list");
-        const quint16 fileCount = w.count(pos);
-        std::vector<Record> files;
-        for (int i = 0; i < fileCount; ++i) files.push_back(w.take(pos, "package file"));
-        const Record uninstall = w.take(pos, "uninstaller");
-        const Record launcher = w.take(pos, "launcher");
-        if (launcher.start != imageEnd)
+        for (qsizetype i = 0; i < languages.size(); ++i)
+            langs.push_back(w.Take(pos, "language file"));
+        const Record dirList = w.Take(pos, "folder list");
+        const Record fileList = w.Take(pos, "file list");
+        const QStringList files = Walker::Lines(w.InflateBody(fileList, "file list", true));
+        w.SkipCountField(pos);
+        std::vector<Record> records;
+        for (qsizetype i = 0; i < files.size(); ++i) records.push_back(w.Take(pos, "package file"));
+        const Record uninstall = w.Take(pos, "uninstaller");
+        const Record launcher = w.Take(pos, "launcher");
+        if (launcher.Start != imageEnd)
             throw ArchiveError(
                 QStringLiteral("the chain does not begin where the executable ends"));
 
-        w.inflateBody(options, "options", false);
-        if (w.lineCount(w.inflateBody(langList, "language list", true)) != langCount)
-            throw ArchiveError(
-                QStringLiteral("the language count does not match the language list"));
-        for (const Record& r : langs) w.inflateBody(r, "language file", false);
-        w.inflateBody(dirList, "folder list", false);
-        if (w.lineCount(w.inflateBody(fileList, "file list", true)) != fileCount)
-            throw ArchiveError(QStringLiteral("the file count does not match the file list"));
-        for (const Record& r : files) w.inflateBody(r, "package file", false);
-        w.inflateBody(uninstall, "uninstaller", false);
-        w.inflateBody(launcher, "launcher", false);
-        check.ok = true;
-        check.fileCount = fileCount;
-        check.languageCount = langCount;
+        w.InflateBody(options, "options", false);
+        for (const Record& r : langs) w.InflateBody(r, "language file", false);
+        w.InflateBody(dirList, "folder list", false);
+        for (const Record& r : records) w.InflateBody(r, "package file", false);
+        w.InflateBody(uninstall, "uninstaller", false);
+        w.InflateBody(launcher, "launcher", false);
+        check.FileCount = static_cast<int>(files.size());
+        check.LanguageCount = static_cast<int>(languages.size());
+        check.Ok = true;
     } catch (const ArchiveError& e) {
-        check.problem = e.message();
+        check.Problem = e.Message();
     }
     return check;
 }
+
+}  // namespace brikolo::installer

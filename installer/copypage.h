@@ -1,35 +1,40 @@
 #pragma once
-// The copy page: installs the product with a progress gauge, the program
-// group, the uninstaller and the uninstall entry.
-#include <QFile>
+// The copy page: shows the installation with a progress gauge, asks before
+// a cancel, and ends with what was installed or what failed.
 #include <QGroupBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <functional>
+#include <memory>
 
-#include "installer/install.h"
+#include "installer/installation.h"
+#include "installer/widgets.h"
 #include "installer/wizard.h"
+
+namespace brikolo::setup {
 
 // What the copy page calls outside itself; tests put their own in.
 struct CopyPageServices {
     // Shows the group folder in the desktop's file manager.
-    std::function<void(const QString& folder)> openFolder;
+    std::function<void(const QString& folder)> OpenFolder;
     // The cancel question (title, text); true for Yes.
-    std::function<bool(const QString& title, const QString& text)> askBreak;
+    std::function<bool(const QString& title, const QString& text)> AskBreak;
     // A plain message box (the per-file error).
-    std::function<void(const QString& text)> showMessage;
+    std::function<void(const QString& text)> ShowMessage;
     // The default error display for I/O and registry failures.
-    std::function<void(const QString& text)> showError;
+    std::function<void(const QString& text)> ShowError;
     // Called each time the page lets pending events through.
-    std::function<void()> pumping;
+    std::function<void()> Pumping;
 };
 
 CopyPageServices DefaultCopyPageServices();
 
-class TForm7 : public TPage {
+class TForm7 : public TPage, private IInstallView {
     Q_OBJECT
   public:
     TForm7(SetupState& state, CopyPageServices services = DefaultCopyPageServices());
-    // Opener: texts, then shown modally; always ends with kResultCancel.
+    ~TForm7() override;
+    // Opener: texts, then shown modally; always ends with ResultCancel.
     int Open();
 
     QGroupBox* GroupBox1;
@@ -37,11 +42,14 @@ class TForm7 : public TPage {
     TLabel* labCopyFiles;
     TLabel* labFile;
     QPushButton* butCancel;
-    QStringList ListBox1;  // the folder list
-    QStringList ListBox2;  // the file list
+    // What failed, shown when the installation did not complete.
+    QListWidget* lbFailed;
 
     QString ProductFolder() const;
-    bool Failed() const { return failed_; }
+    const QStringList& ListBox1() const { return Installation->Folders(); }
+    const QStringList& ListBox2() const { return Installation->Files(); }
+    const QStringList& Failures() const { return Installation->Failures(); }
+    bool Failed() const { return Abandoned; }
 
   protected:
     void FirstActivation() override;
@@ -50,23 +58,27 @@ class TForm7 : public TPage {
 
   private:
     void Install();
-    void CreateFolders();
-    void CopyFiles(QFile& archive);
-    void CreateGroup();
-    void InstallUninstaller(QFile& archive);
-    void WriteUserData();
-    void WriteRegistry();
+    void Finish(TInstallResult result);
+    void ShowFailures();
     void CancelClick();
-    void RemoveInstalled();
-    void Pump();
     void SetAction(const QString& text, bool wrap = false);
     void SetFile(const QString& text);
     QString LangText(const QString& section, const QString& key) const;
 
-    CopyPageServices services_;
-    bool failed_ = false;
-    bool running_ = false;
+    void ShowAction(const QString& text) override { SetAction(text); }
+    void ShowItem(const QString& text) override { SetFile(text); }
+    void ShowProgress(int done, int total) override;
+    void ReportFailure(const QString& line) override;
+    void OpenGroupFolder(const QString& folder) override;
+    void LetEventsThrough() override;
+
+    CopyPageServices Services;
+    std::unique_ptr<TInstallation> Installation;
+    bool Abandoned = false;
+    bool Running = false;
 };
 
 // The wizard's copy-page opener with the default services.
 int OpenCopyPage(SetupState& state);
+
+}  // namespace brikolo::setup

@@ -12,6 +12,10 @@
 #include "installer/uninstaller.h"
 #include "installer/wizard.h"
 
+using namespace brikolo::installer;
+using namespace brikolo::setup;
+using namespace brikolo::uninstall;
+
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: installshots <package> <language index> <output folder>\n");
@@ -38,15 +42,15 @@ int main(int argc, char** argv) {
     SetupState state;
     QString product;
     WizardServices services = DefaultWizardServices();
-    services.openCopyPage = [&](SetupState& s) {
+    services.OpenCopyPage = [&](SetupState& s) {
         product = s.InstallParent + s.ProductForeignName;
         TForm7* page = nullptr;
         bool midway = false;
         CopyPageServices cs = DefaultCopyPageServices();
-        cs.openFolder = [](const QString&) {};
-        cs.pumping = [&] {
+        cs.OpenFolder = [](const QString&) {};
+        cs.Pumping = [&] {
             const int progress = page->Gauge1->Progress();
-            if (!midway && progress > page->ListBox1.size() &&
+            if (!midway && progress > page->ListBox1().size() &&
                 progress * 2 >= page->Gauge1->MaxValue()) {
                 midway = true;
                 page->grab().save(out.filePath("7-copy-midway.png"));
@@ -75,11 +79,11 @@ int main(int argc, char** argv) {
     WizardPages& p = form.Pages;
     const std::vector<std::pair<QWidget*, std::function<void()>>> steps = {
         {&form, [&] { form.butOk->click(); }},
-        {p.form2, [&] { p.form2->butNext->click(); }},
-        {p.form3, [&] { p.form3->butNext->click(); }},
-        {p.form4, [&] { p.form4->butYes->click(); }},
-        {p.form5, [&] { p.form5->butNext->click(); }},
-        {p.form6, [&] { p.form6->butNext->click(); }},
+        {p.Form2, [&] { p.Form2->butNext->click(); }},
+        {p.Form3, [&] { p.Form3->butNext->click(); }},
+        {p.Form4, [&] { p.Form4->butYes->click(); }},
+        {p.Form5, [&] { p.Form5->butNext->click(); }},
+        {p.Form6, [&] { p.Form6->butNext->click(); }},
     };
     size_t next = 0;
     std::function<void()> tick = [&] {
@@ -94,8 +98,8 @@ int main(int argc, char** argv) {
 
     // The uninstaller, started from the installed copy.
     const QString own = sandbox.path() + "/windows/";
-    UUninstall::TForm1 un(product + "/uninstall", own);
-    if (un.Status() != UUninstall::StartupStatus::Ok) {
+    TFormUninstall un(product + "/uninstall", own);
+    if (un.Status() != TUninstallStart::Ok) {
         std::fprintf(stderr, "installshots: %s\n", qPrintable(un.StartupError()));
         return 1;
     }
@@ -103,7 +107,7 @@ int main(int argc, char** argv) {
     settle();
     un.grab().save(out.filePath("8-uninstall-ready.png"));
     bool midway = false;
-    un.pumping = [&] {
+    un.Pumping = [&] {
         if (!midway && un.Gauge1->Progress() * 2 >= un.Gauge1->MaxValue()) {
             midway = true;
             un.grab().save(out.filePath("8-uninstall-removing.png"));

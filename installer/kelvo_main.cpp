@@ -3,10 +3,16 @@
 #include <QDir>
 
 #include "installer/launcher.h"
+#include "installer/widgets.h"
+
+using namespace brikolo::installer;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStringList arguments = app.arguments();
     arguments.removeFirst();
-    return RunLauncher(arguments, QDir::currentPath(), DefaultLauncherServices());
+    LauncherServices services;
+    services.Tell = TellUser;
+    services.Start = StartDetached;
+    return RunLauncher(arguments, QDir::currentPath(), services);
 }

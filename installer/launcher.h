@@ -6,17 +6,25 @@
 #include <QStringList>
 #include <functional>
 
-inline const QString kLauncherTitle = QStringLiteral("Uninstall");
-inline const QString kLauncherCopyName = QStringLiteral("un");
+namespace brikolo::installer {
+
+inline const QString LauncherTitle = QStringLiteral("Uninstall");
+inline const QString LauncherCopyName = QStringLiteral("un");
+// Tells the started copy the uninstaller's path as the user knows it, for
+// its messages.
+inline constexpr const char* ShownUninstallerVariable = "BRIKOLO_UNINSTALLER_FILE";
 
 struct LauncherServices {
-    std::function<void(const QString& title, const QString& text)> tell;
+    std::function<void(const QString& title, const QString& text)> Tell;
     // Starts `program` without arguments in `folder`; false when it cannot.
-    std::function<bool(const QString& program, const QString& folder)> start;
+    std::function<bool(const QString& program, const QString& folder)> Start;
 };
 
-LauncherServices DefaultLauncherServices();
+// Starts `program` in `folder` detached, its output going nowhere.
+bool StartDetached(const QString& program, const QString& folder);
 
 // `arguments` without the program name. Returns the exit code.
 int RunLauncher(const QStringList& arguments, const QString& currentFolder,
                 const LauncherServices& services);
+
+}  // namespace brikolo::installer

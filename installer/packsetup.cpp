@@ -22,6 +22,8 @@
 #include "installer/chain.h"
 #include "platform/inifile.h"
 
+using namespace brikolo::installer;
+
 namespace {
 
 struct Package {
@@ -130,7 +132,8 @@ void Validate(const Package& p) {
 // Appends `source` under the name `name`, staged in `stage` so that the work
 // file lands there and never beside the source.
 void AppendAs(QFile& archive, const QDir& stage, const QString& source, const QString& name) {
-    const QString staged = stage.filePath(name);
+    // A fixed name: the entry's own may be one the system refuses.
+    const QString staged = stage.filePath(QStringLiteral("record"));
     QFile::remove(staged);
     if (!source.isEmpty() && QFileInfo(source).isFile()) {
         if (!QFile::copy(source, staged)) Fail(QStringLiteral("cannot stage %1").arg(source));
@@ -173,7 +176,7 @@ void Pack(const QString& setup, const QString& description, const QString& outpu
     if (!in.seek(0)) Fail(QStringLiteral("seek error"));
     qint64 left = image;
     while (left > 0) {
-        const QByteArray chunk = in.read(std::min<qint64>(left, kCopyChunk));
+        const QByteArray chunk = in.read(std::min<qint64>(left, CopyChunk));
         if (chunk.isEmpty() || out.write(chunk) != chunk.size()) Fail(QStringLiteral("copy error"));
         left -= chunk.size();
     }
@@ -205,9 +208,9 @@ void Pack(const QString& setup, const QString& description, const QString& outpu
                                     QFileDevice::WriteOwner);
 
     const ChainCheck check = VerifySetupArchive(part);
-    if (!check.ok) {
+    if (!check.Ok) {
         QFile::remove(part);
-        Fail(QStringLiteral("the written package does not check out: %1").arg(check.problem));
+        Fail(QStringLiteral("the written package does not check out: %1").arg(check.Problem));
     }
     QFile::remove(output);
     if (!QFile::rename(part, output))

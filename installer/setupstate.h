@@ -4,14 +4,27 @@
 #include <QString>
 #include <QStringList>
 
+namespace brikolo::installer {
+
+// How a run ended; it gives the program's exit code.
+enum class TSetupOutcome {
+    Cancelled,   // 1: the user left before the installation finished
+    Installed,   // 0: everything is in place
+    Incomplete,  // 2: the installation ran to its end, but something failed
+    Failed,      // 2: the package was refused or an error stopped the run
+};
+int ExitCode(TSetupOutcome outcome);
+
 struct SetupState {
     QString WindowsFolder;     // ends with '/'
     QString WorkFolder;        // private folder under the temporary folder, ends with '/'
     QString ArchivePath;       // the installer's own program file
+    QString ShownArchivePath;  // the same as the user started it, for messages
     qint32 ReadPosition = 0;   // back pointer of the next record to read
     QStringList LanguageList;  // entries of the language list, in list order
     QString LanguageFile;      // full path of the chosen language file
     bool NativeLanguage = false;
+    QString BackgroundColorOption;  // as the options write it; empty when missing
     QColor BackgroundColor;
     QString ProductNativeName;
     QString ProductForeignName;
@@ -26,7 +39,7 @@ struct SetupState {
     QString UserCompany;
     bool StopFlag = false;
     bool DoneFlag = false;
+    TSetupOutcome Outcome = TSetupOutcome::Cancelled;
 };
 
-// ProductNativeName for a native-language run, ProductForeignName otherwise.
-QString ShownProductName(const SetupState& state);
+}  // namespace brikolo::installer

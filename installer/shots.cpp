@@ -9,6 +9,9 @@
 
 #include "installer/wizard.h"
 
+using namespace brikolo::installer;
+using namespace brikolo::setup;
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc != 4) {
@@ -22,7 +25,7 @@ int main(int argc, char** argv) {
 
     SetupState state;
     WizardServices services = DefaultWizardServices();
-    services.openCopyPage = [](SetupState&) { return kResultCancel; };
+    services.OpenCopyPage = [](SetupState&) { return ResultCancel; };
     TForm1 form(state, package, services);
     if (form.Status() != StartupStatus::Ok) {
         std::fprintf(stderr, "setupshots: the package did not start\n");
@@ -38,15 +41,15 @@ int main(int argc, char** argv) {
     };
     const std::vector<Step> steps = {
         {&form, "1-language", [&] { form.butOk->click(); }},
-        {p.form2, "2-welcome", [&] { p.form2->butNext->click(); }},
-        {p.form3, "3-userinfo",
+        {p.Form2, "2-welcome", [&] { p.Form2->butNext->click(); }},
+        {p.Form3, "3-userinfo",
          [&] {
-             p.form3->edUserCompany->setText(QStringLiteral("Brikolo Games"));
-             p.form3->butNext->click();
+             p.Form3->edUserCompany->setText(QStringLiteral("Brikolo Games"));
+             p.Form3->butNext->click();
          }},
-        {p.form4, "4-confirm", [&] { p.form4->butYes->click(); }},
-        {p.form5, "5-folder", [&] { p.form5->butNext->click(); }},
-        {p.form6, "6-group", [&] { p.form6->butCancel->click(); }},
+        {p.Form4, "4-confirm", [&] { p.Form4->butYes->click(); }},
+        {p.Form5, "5-folder", [&] { p.Form5->butNext->click(); }},
+        {p.Form6, "6-group", [&] { p.Form6->butCancel->click(); }},
     };
     size_t next = 0;
     int settle = 0;
@@ -56,7 +59,7 @@ int main(int argc, char** argv) {
         if (++settle < 5) return;  // let the page paint
         settle = 0;
         const Step& s = steps[next++];
-        if (s.page == p.form3) p.form3->edUserCompany->setText(QStringLiteral("Brikolo Games"));
+        if (s.page == p.Form3) p.Form3->edUserCompany->setText(QStringLiteral("Brikolo Games"));
         s.page->grab().save(out.filePath(QString::fromUtf8(s.name) + QStringLiteral(".png")));
         s.next();
     };

@@ -1,25 +1,35 @@
 #include "installer/texts.h"
 
-#include <QApplication>
-#include <QFontInfo>
-#include <QFontMetrics>
-#include <QPainter>
-#include <QPalette>
+#include <QLocale>
+#include <cerrno>
 
 #include "installer/setupstate.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 
+namespace brikolo::installer {
+
+int ExitCode(TSetupOutcome outcome) {
+    switch (outcome) {
+        case TSetupOutcome::Installed:
+            return 0;
+        case TSetupOutcome::Cancelled:
+            return 1;
+        case TSetupOutcome::Incomplete:
+        case TSetupOutcome::Failed:
+            return 2;
+    }
+    return 2;
+}
+
 QString ShownProductName(const SetupState& state) {
     return state.NativeLanguage ? state.ProductNativeName : state.ProductForeignName;
 }
 
-namespace {
 QString ProfilePath(const QString& file) {
     if (file.contains(QChar('/'))) return file;
     return platform::WindowsFolder() + QChar('/') + file;
 }
-}  // namespace
 
 QString ReadIniString(const QString& file, const QString& section, const QString& key) {
     return platform::ReadProfileString(ProfilePath(file), section, key);
@@ -32,7 +42,23 @@ QString ReadIniText(const QString& file, const QString& section, const QString& 
 
 bool WriteIniString(const QString& file, const QString& section, const QString& key,
                     const QString& value) {
-    return platform::WriteProfileString(ProfilePath(file), section, key, value);
+    int error = 0;
+    return WriteIniString(file, section, key, value, error);
+}
+
+bool WriteIniString(const QString& file, const QString& section, const QString& key,
+                    const QString& value, int& error) {
+    platform::IniFile ini(ProfilePath(file));
+    error = 0;
+    if (!ini.readOk()) {
+        error = EIO;
+        return false;
+    }
+    if (!ini.setValue(section, key, value)) {
+        error = EINVAL;
+        return false;
+    }
+    return ini.save(error);
 }
 
 QString ReplaceMarker(const QString& text, const QString& marker, const QString& value) {
@@ -48,113 +74,91 @@ QString ReplaceMarker(const QString& text, const QString& marker, const QString&
     return out + text.mid(from);
 }
 
-TLabel::TLabel(QWidget* parent, int left, int top) : QLabel(parent) {
-    setTextFormat(Qt::PlainText);
-    setWordWrap(false);
-    setContentsMargins(0, 0, 0, 0);
-    setMargin(0);
-    setIndent(0);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    move(left, top);
-    Refresh();
-}
+namespace {
 
-void TLabel::SetCaption(const QString& text) {
-    caption_ = text;
-    Refresh();
-}
+enum class TLocaleLanguage { English, Russian, Ukrainian };
 
-void TLabel::SetElideWidth(int width) {
-    elideWidth_ = width;
-    Refresh();
-}
-
-int TLabel::TextWidth(const QString& text) const {
-    return QFontMetrics(font()).horizontalAdvance(text);
-}
-
-void TLabel::Refresh() {
-    QString shown = caption_;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    shown.replace(QChar('\r'), QChar('\n'));
-    if (elideWidth_ > 0 && !shown.contains(QChar('\n')))
-        shown = QFontMetrics(font()).elidedText(shown, Qt::ElideMiddle, elideWidth_);
-    setText(shown);
-    const QFontMetrics fm(font());
-    const QStringList lines = shown.split(QChar('\n'));
-    int w = 0;
-    for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
-    resize(std::max(w, 1), fm.height() * static_cast<int>(lines.size()));
-}
-
-void WrapLabel(TLabel* label, int limit) {
-    const QStringList words = label->Caption().split(QChar(' '));
-    QString result;
-    QString current;
-    for (const QString& word : words) {
-        const QString previous = current;
-        current = current.isEmpty() ? word : current + QChar(' ') + word;
-        // A word that alone overflows stays on its line rather than leaving an
-        // empty line in front of it.
-        if (label->TextWidth(current) > limit && !previous.isEmpty()) {
-            result += previous + QChar('\r');
-            current = word;
-        }
+TLocaleLanguage LocaleLanguage() {
+    switch (QLocale::system().language()) {
+        case QLocale::Russian:
+            return TLocaleLanguage::Russian;
+        case QLocale::Ukrainian:
+            return TLocaleLanguage::Ukrainian;
+        default:
+            return TLocaleLanguage::English;
     }
-    label->SetCaption(result + current);
 }
 
-int WrapLimit(const QWidget* window, const TLabel* label) {
-    constexpr int kDialogBorders = 6;  // 3 pixels each side
-    return window->width() + kDialogBorders - label->x() - 20;
-}
+struct TTexts {
+    const char* English;
+    const char* Russian;
+    const char* Ukrainian;
+};
 
-QPixmap MainIcon() {
-    static const QPixmap icon(QStringLiteral(":/installer/icon.png"));
-    return icon;
-}
-
-void PaintIcon(QWidget*, QPainter& painter, int x) {
-    painter.drawPixmap(x, 10, MainIcon());
-}
-
-QFont FormFont(int pixelHeight) {
-    QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
-                   QStringLiteral("Sans Serif")});
-    f.setPixelSize(pixelHeight);
-    // The stand-in fonts run wider than the original dialog font; narrow them
-    // so that the texts keep the line counts the page layouts were made for.
-    if (!QFontInfo(f).family().startsWith(QStringLiteral("MS Sans Serif"))) f.setStretch(90);
-    return f;
-}
-
-QColor ColourFromOption(const QString& text) {
-    int raw = 0;
-    if (!platform::ParseProfileInt(text, &raw)) raw = static_cast<int>(0xFF00000Fu);
-    const quint32 v = static_cast<quint32>(raw);
-    if ((v >> 24) == 0xFF) {
-        const QPalette pal = QApplication::palette();
-        switch (v & 0xFF) {
-            case 5:
-                return pal.color(QPalette::Base);  // window
-            case 8:
-                return pal.color(QPalette::Text);  // window text
-            case 13:
-                return pal.color(QPalette::Highlight);
-            case 14:
-                return pal.color(QPalette::HighlightedText);
-            case 16:
-                return pal.color(QPalette::Dark);  // button shadow
-            case 18:
-                return pal.color(QPalette::ButtonText);
-            case 20:
-                return pal.color(QPalette::Light);  // button highlight
-            case 24:
-                return pal.color(QPalette::ToolTipBase);
-            default:
-                return pal.color(QPalette::Button);  // button face and the rest
-        }
+TTexts TextsOf(TBuiltInText which) {
+    switch (which) {
+        case TBuiltInText::SetupTitle:
+            return {"Setup", "Установка программы", "Установка програми"};
+        case TBuiltInText::UninstallTitle:
+            return {"Uninstall", "Удаление программы", "Видалення програми"};
+        case TBuiltInText::DamagedPackage:
+            return {"The setup file ### is incomplete or damaged. Please download it again.",
+                    "Файл установки ### загружен не полностью или повреждён. Загрузите его "
+                    "заново.",
+                    "Файл установки ### завантажено не повністю або пошкоджено. Завантажте його "
+                    "знову."};
+        case TBuiltInText::NoProductName:
+            return {"The setup package does not name its product and cannot be installed.",
+                    "В пакете установки не указано имя программы. Установка невозможна.",
+                    "У пакеті установки не вказано ім'я програми. Установка неможлива."};
+        case TBuiltInText::DamagedUninstaller:
+            return {
+                "The uninstaller ### holds no readable installation data. Nothing was "
+                "removed.",
+                "Программа удаления ### не содержит читаемых данных об установке. Ничего не "
+                "удалено.",
+                "Програма видалення ### не містить даних про установку, які можна прочитати. "
+                "Нічого не видалено."};
+        case TBuiltInText::OtherProductFolder:
+            return {"The uninstaller's data name another folder than ###. Nothing was removed.",
+                    "Данные программы удаления относятся не к папке ###. Ничего не удалено.",
+                    "Дані програми видалення стосуються не теки ###. Нічого не видалено."};
+        case TBuiltInText::ErrorPrefix:
+            return {"Error:", "Ошибка:", "Помилка:"};
+        case TBuiltInText::SetupIncomplete:
+            return {"Installing the program XXXL did not complete. Not installed:",
+                    "Установка программы XXXL не завершена. Не установлено:",
+                    "Установка програми XXXL не завершена. Не встановлено:"};
+        case TBuiltInText::UninstallIncomplete:
+            return {"Removing the program XXXL did not complete. Not removed:",
+                    "Удаление программы XXXL не завершено. Не удалено:",
+                    "Видалення програми XXXL не завершено. Не видалено:"};
     }
-    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+    return {"", "", ""};
 }
+
+}  // namespace
+
+QString BuiltInText(TBuiltInText which, const QString& file) {
+    const TTexts texts = TextsOf(which);
+    const char* text = texts.English;
+    switch (LocaleLanguage()) {
+        case TLocaleLanguage::Russian:
+            text = texts.Russian;
+            break;
+        case TLocaleLanguage::Ukrainian:
+            text = texts.Ukrainian;
+            break;
+        case TLocaleLanguage::English:
+            break;
+    }
+    return ReplaceMarker(QString::fromUtf8(text), QStringLiteral("###"), file);
+}
+
+QString LanguageText(const QString& languageFile, const QString& section, const QString& key,
+                     TBuiltInText fallback) {
+    const QString text = ReadIniString(languageFile, section, key);
+    return text.isEmpty() ? BuiltInText(fallback) : text;
+}
+
+}  // namespace brikolo::installer

@@ -1,14 +1,11 @@
 #pragma once
 // Text helpers shared by the installer programs: INI access in the manner of
-// the profile functions, the product-name marker, label wrapping, the look of
-// the windows.
-#include <QColor>
-#include <QFont>
-#include <QLabel>
+// the profile functions and the product-name marker.
 #include <QString>
 
-class QPainter;
-class QWidget;
+namespace brikolo::installer {
+
+struct SetupState;
 
 // The value, or empty when missing. A bare file name is looked up in the
 // Windows folder.
@@ -18,47 +15,38 @@ QString ReadIniText(const QString& file, const QString& section, const QString& 
                     const QString& current);
 bool WriteIniString(const QString& file, const QString& section, const QString& key,
                     const QString& value);
+// The same, with the system's reason for a failure in `error`.
+bool WriteIniString(const QString& file, const QString& section, const QString& key,
+                    const QString& value, int& error);
+// The path the profile functions use for `file`.
+QString ProfilePath(const QString& file);
 
-inline const QString kProductMarker = QStringLiteral("XXXL");
+inline const QString ProductMarker = QStringLiteral("XXXL");
 
 // Every occurrence of `marker` replaced by `value`, scanning on behind each
 // inserted value.
 QString ReplaceMarker(const QString& text, const QString& marker, const QString& value);
 
-// A label that sizes itself to its text. Its caption keeps the line breaks as
-// CR characters; they are shown as line breaks.
-class TLabel : public QLabel {
-  public:
-    explicit TLabel(QWidget* parent, int left = 0, int top = 0);
-    QString Caption() const { return caption_; }
-    void SetCaption(const QString& text);
-    // Width of a one-line text in this label's font.
-    int TextWidth(const QString& text) const;
-    int Bottom() const { return y() + height(); }
-    // Show a long caption shortened in the middle beyond this width (0: never).
-    void SetElideWidth(int width);
+// ProductNativeName for a native-language run, ProductForeignName otherwise.
+QString ShownProductName(const SetupState& state);
 
-  private:
-    void Refresh();
-    QString caption_;
-    int elideWidth_ = 0;
+// Texts the programs need before a language file is at hand, or that a
+// language file lacks, in the language of the user's locale.
+enum class TBuiltInText {
+    SetupTitle,           // title of setup's own boxes
+    UninstallTitle,       // title of the uninstaller's own boxes
+    DamagedPackage,       // "###" stands for the package file
+    NoProductName,        // the package names no product
+    DamagedUninstaller,   // "###" stands for the uninstaller's file
+    OtherProductFolder,   // unattended removal: the data name another folder ("###")
+    ErrorPrefix,          // "Error:"
+    SetupIncomplete,      // the copy page's end when something failed (marker XXXL)
+    UninstallIncomplete,  // the uninstaller's end when something failed (marker XXXL)
 };
+QString BuiltInText(TBuiltInText which, const QString& file = QString());
 
-// Breaks the label's caption into lines no wider than `limit` pixels, at
-// single spaces. A word wider than the limit stays whole on its own line.
-void WrapLabel(TLabel* label, int limit);
+// A language file's text, or the built-in one when the file lacks it.
+QString LanguageText(const QString& languageFile, const QString& section, const QString& key,
+                     TBuiltInText fallback);
 
-// Wrapping limit of a label: the window's outer width minus the label's left
-// position minus 20. The outer width counts the fixed dialog border.
-int WrapLimit(const QWidget* window, const TLabel* label);
-
-// The program's main icon, drawn at (x, 10).
-void PaintIcon(QWidget* window, QPainter& painter, int x);
-QPixmap MainIcon();
-
-// The font of the installer's windows, and the same at another pixel height.
-QFont FormFont(int pixelHeight = 11);
-
-// An option colour: 0x00BBGGRR for a plain colour, 0xFF0000nn for system
-// colour nn. Unreadable text gives the button-face colour.
-QColor ColourFromOption(const QString& text);
+}  // namespace brikolo::installer

@@ -1,45 +1,52 @@
 // The uninstaller. The installation's data are appended to its own file.
 #include <QApplication>
-#include <QTimer>
+#include <QEventLoop>
 #include <cstdio>
 
+#include "installer/install.h"
+#include "installer/launcher.h"
+#include "installer/texts.h"
+#include "installer/unattended.h"
 #include "installer/uninstaller.h"
 
-namespace {
-
-// BRIKOLO_AUTOPRESS="Uninstall,Ok" presses the named buttons in turn as soon
-// as each is enabled: unattended removal for scripts and tests.
-void AutoPress(UUninstall::TForm1& form, QStringList presses) {
-    auto* timer = new QTimer(&form);
-    QObject::connect(timer, &QTimer::timeout, &form, [&form, presses, timer]() mutable {
-        if (presses.isEmpty()) {
-            timer->stop();
-            return;
-        }
-        const QString name = presses.first().trimmed();
-        QPushButton* button = name.compare(QStringLiteral("Uninstall"), Qt::CaseInsensitive) == 0
-                                  ? form.butOk
-                                  : form.butCancel;
-        if (!button->isEnabled() || !form.isVisible()) return;
-        presses.removeFirst();
-        button->click();
-    });
-    timer->start(50);
-}
-
-}  // namespace
+using namespace brikolo::installer;
+using namespace brikolo::uninstall;
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    UUninstall::TForm1 form(QStringLiteral("/proc/self/exe"), UUninstall::OwnFolder());
-    if (form.Status() != UUninstall::StartupStatus::Ok) {
-        std::fprintf(stderr, "uninstall: %s\n", qPrintable(form.StartupError()));
-        TellUser(QStringLiteral("Uninstall"), form.StartupError());
-        return 1;
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const TUninstallCommand command = ParseUninstallCommand(arguments);
+    if (command.Help) {
+        std::fputs(UninstallUsage().toLocal8Bit().constData(), stdout);
+        return 0;
     }
-    QObject::connect(&form, &UUninstall::TForm1::closed, &app, &QApplication::quit);
-    const QString presses = qEnvironmentVariable("BRIKOLO_AUTOPRESS");
-    if (!presses.isEmpty()) AutoPress(form, presses.split(QChar(','), Qt::SkipEmptyParts));
+    if (!command.Error.isEmpty()) {
+        std::fprintf(stderr, "uninstall: %s\n%s", qPrintable(command.Error),
+                     qPrintable(UninstallUsage()));
+        return 2;
+    }
+    if (command.Unattended) {
+        QCoreApplication app(argc, argv);
+        return RunUnattendedUninstall(command);
+    }
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Started by the launcher, this is a copy; messages name the original.
+    QString shown = qEnvironmentVariable(ShownUninstallerVariable);
+    if (shown.isEmpty()) shown = ProgramAsStarted(argv[0]);
+    TFormUninstall form(QStringLiteral("/proc/self/exe"), OwnFolder(), shown);
+    if (form.Status() != TUninstallStart::Ok) {
+        std::fprintf(stderr, "uninstall: %s\n", qPrintable(form.StartupError()));
+        ShowErrorBox(BuiltInText(TBuiltInText::UninstallTitle), form.StartupMessage());
+        return form.ExitCode();
+    }
+    QEventLoop run;
+    QObject::connect(&form, &TFormUninstall::closed, &run, &QEventLoop::quit);
+    // "Uninstall,Ok": unattended removal through the window.
+    StartAutoPress({{QStringLiteral("Uninstall"), QStringLiteral("butOk")},
+                    {QStringLiteral("Ok"), QStringLiteral("butCancel")},
+                    {QStringLiteral("Cancel"), QStringLiteral("butCancel")}});
     form.show();
-    return QApplication::exec();
+    run.exec();
+    return form.ExitCode();
 }

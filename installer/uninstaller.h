@@ -3,28 +3,32 @@
 // records appended to its own program file and removes the product.
 #include <QDialog>
 #include <QGroupBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <functional>
 
-#include "installer/install.h"
-#include "installer/texts.h"
+#include "installer/removal.h"
+#include "installer/widgets.h"
 
-namespace UUninstall {
+namespace brikolo::uninstall {
 
-enum class StartupStatus { Ok, IoError, BadData };
+using namespace brikolo::installer;
 
-// The folder of the running program: /proc/self/exe's target, also when that
-// file has been deleted meanwhile.
-QString OwnFolder();
+enum class TUninstallStart { Ok, IoError, BadData };
 
-class TForm1 : public QDialog {
+class TFormUninstall : public QDialog, private IRemovalView {
     Q_OBJECT
   public:
-    // `programFile` holds the appended records; the work files go to `ownFolder`.
-    TForm1(const QString& programFile, const QString& ownFolder);
+    // `programFile` holds the appended records; the work files go to
+    // `ownFolder`. `shownName` names the uninstaller in messages (empty: the
+    // program file).
+    TFormUninstall(const QString& programFile, const QString& ownFolder,
+                   const QString& shownName = QString());
 
-    StartupStatus Status() const { return status_; }
-    QString StartupError() const { return startupError_; }
+    TUninstallStart Status() const { return Started; }
+    // For developers' logs; the user's text is StartupMessage().
+    QString StartupError() const { return Removal.StartDetail(); }
+    QString StartupMessage() const { return Removal.StartMessage(); }
 
     QGroupBox* GroupBox1;
     TGauge* Gauge1;
@@ -32,18 +36,23 @@ class TForm1 : public QDialog {
     TLabel* labFile;
     QPushButton* butOk;
     QPushButton* butCancel;
-    QStringList ListBox1;  // the folder list
-    QStringList ListBox2;  // the file list
+    // What could not be removed, shown when the removal did not complete.
+    QListWidget* lbFailed;
+    const QStringList& ListBox1 = Removal.Folders;  // the folder list
+    const QStringList& ListBox2 = Removal.Files;    // the file list
 
-    QString ProductName() const { return productName_; }
-    QString ProductFolder() const { return productFolder_; }
-    QString GroupFolder() const { return groupFolder_; }
-    QString ProgGroup() const { return progGroup_; }
-    QString LanguagePath() const { return ownFolder_ + QStringLiteral("language.ini"); }
-    QString OptionsPath() const { return ownFolder_ + QStringLiteral("options.ini"); }
+    QString ProductName() const { return Removal.ProductName; }
+    QString ProductFolder() const { return Removal.ProductFolder; }
+    QString GroupFolder() const { return Removal.GroupFolderPath; }
+    QString ProgGroup() const { return Removal.ProgGroup; }
+    QString LanguagePath() const { return Removal.LanguagePath(); }
+    QString OptionsPath() const { return Removal.OptionsPath(); }
+    const QStringList& Failures() const { return Removal.Failures(); }
+    // 0 removed, 1 closed before the removal, 2 something could not go.
+    int ExitCode() const;
 
     // Called each time the removal lets pending events through.
-    std::function<void()> pumping;
+    std::function<void()> Pumping;
 
     void butOkClick();
     void butCancelClick();
@@ -57,19 +66,21 @@ class TForm1 : public QDialog {
     void accept() override {}
 
   private:
-    void FormCreate(const QString& programFile);
+    void FormCreate(const QString& programFile, const QString& ownFolder, const QString& shown);
     void SetAction(const QString& text);
     void SetFile(const QString& text);
-    void Pump();
-    void DeleteWorkFiles();
+    void ShowFailures();
 
-    QString ownFolder_;  // ends with '/'
-    QString productName_, productFolder_, progGroup_, groupFolder_;
-    QString textDeleteFile_, textRemoveFolder_, textDeleteRest_, textOk_, textUninstall_;
-    StartupStatus status_ = StartupStatus::Ok;
-    QString startupError_;
-    bool removing_ = false;
-    bool finished_ = false;
+    void ShowAction(const QString& text) override { SetAction(text); }
+    void ShowItem(const QString& text) override { SetFile(text); }
+    void ShowProgress(int done, int total) override;
+    void LetEventsThrough() override;
+
+    TRemoval Removal;
+    TUninstallStart Started = TUninstallStart::Ok;
+    bool Removing = false;
+    bool Finished = false;
+    bool Complete = false;
 };
 
-}  // namespace UUninstall
+}  // namespace brikolo::uninstall

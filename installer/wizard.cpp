@@ -3,44 +3,27 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLocale>
 #include <QPainter>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
-#include "installer/archive.h"
-#include "installer/chain.h"
 #include "installer/copypage.h"
+#include "installer/install.h"
+#include "installer/texts.h"
 #include "platform/folders.h"
-#include "platform/inifile.h"
-#include "platform/registry.h"
+
+namespace brikolo::setup {
 
 namespace {
-
-const QString kNtVersionKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion");
-const QString kVersionKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion");
 
 QString WithSlash(QString path) {
     if (!path.endsWith(QChar('/'))) path += QChar('/');
     return path;
-}
-
-// An install folder from the options: backslashes become slashes, "~" is the
-// home folder, and a drive ("C:") stands for the home folder too, so that
-// Windows-style options land in a folder the user owns.
-QString LinuxFolder(QString path) {
-    path.replace(QChar('\\'), QChar('/'));
-    if (path.size() >= 2 && path[1] == QChar(':') && path[0].isLetter())
-        path = QChar('~') + path.mid(2);
-    if (path == QStringLiteral("~") || path.startsWith(QStringLiteral("~/")))
-        path = QDir::homePath() + path.mid(1);
-    if (!QDir::isAbsolutePath(path)) path = QDir::homePath() + QChar('/') + path;
-    return WithSlash(QDir::cleanPath(path));
 }
 
 Qt::WindowFlags DialogFlags() {
@@ -66,8 +49,8 @@ void SetColour(QWidget* w, const QColor& colour) {
 
 WizardServices DefaultWizardServices() {
     WizardServices s;
-    s.openCopyPage = OpenCopyPage;
-    s.browseForFolder = [](QWidget* owner, const QString& title, const QString& start) {
+    s.OpenCopyPage = OpenCopyPage;
+    s.BrowseForFolder = [](QWidget* owner, const QString& title, const QString& start) {
         return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
     };
     return s;
@@ -76,7 +59,7 @@ WizardServices DefaultWizardServices() {
 // ---------------------------------------------------------------- TPage
 
 TPage::TPage(SetupState& state, int clientWidth, int clientHeight, int iconX)
-    : QDialog(nullptr, DialogFlags()), s_(state), iconX_(iconX) {
+    : QDialog(nullptr, DialogFlags()), State(state), IconX(iconX) {
     setFont(FormFont());
     setFixedSize(clientWidth, clientHeight);
     setModal(true);
@@ -87,63 +70,65 @@ void TPage::CentreOnDesktop() {
 }
 
 int TPage::ShowModal() {
-    result_ = 0;
+    Result = 0;
     setWindowModality(Qt::ApplicationModal);
     CentreOnDesktop();
     show();
     QEventLoop loop;
-    loop_ = &loop;
+    Loop = &loop;
     loop.exec(QEventLoop::DialogExec);
-    loop_ = nullptr;
-    return result_;
+    Loop = nullptr;
+    return Result;
 }
 
 void TPage::CloseWith(int result) {
-    result_ = result;
+    Result = result;
     hide();
-    if (loop_) loop_->exit();
+    if (Loop) Loop->exit();
 }
 
 void TPage::paintEvent(QPaintEvent* e) {
     QDialog::paintEvent(e);
-    if (iconX_ < 0) return;  // the copy page shows no icon
+    if (IconX < 0) return;  // the copy page shows no icon
     QPainter p(this);
-    PaintIcon(this, p, iconX_);
+    PaintIcon(this, p, IconX);
 }
 
 void TPage::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (!activated_) {
-        activated_ = true;
+    if (!Activated) {
+        Activated = true;
         FirstActivation();
     }
 }
 
 void TPage::closeEvent(QCloseEvent* e) {
     e->accept();
-    activated_ = false;
-    CloseWith(kResultCancel);
+    Activated = false;
+    CloseWith(ResultCancel);
 }
 
 void TPage::reject() {
-    activated_ = false;
+    Activated = false;
     CloseWith(EscapeResult());
 }
 
 void TPage::Colour() {
-    SetColour(this, s_.BackgroundColor);
+    SetColour(this, State.BackgroundColor);
 }
 
 QString TPage::Text(const QString& section, const QString& key, const QString& current) const {
-    return ReadIniText(s_.LanguageFile, section, key, current);
+    return ReadIniText(State.LanguageFile, section, key, current);
 }
 
 void TPage::WrapText(TLabel* label) {
     WrapLabel(label, WrapLimit(this, label));
 }
 
-QPushButton* TPage::MakeButton(int left, int top) {
+QPushButton* TPage::MakeButton(int left, int top, const char* name) {
     auto* b = new QPushButton(this);
+    // Scripts and tests find the buttons by these names.
+    b->setObjectName(QString::fromUtf8(name));
     b->setGeometry(left, top, 75, 25);
     b->setAutoDefault(false);
     return b;
@@ -161,13 +146,13 @@ TFramePage::TFramePage(SetupState& state) : TPage(state, 481, 304, 142) {
     Bevel1 = new QFrame(this);
     Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     Bevel1->setGeometry(8, 264, 467, 3);
-    butPrev = MakeButton(224, 272);
-    butNext = MakeButton(312, 272);
-    butCancel = MakeButton(400, 272);
+    butPrev = MakeButton(224, 272, "butPrev");
+    butNext = MakeButton(312, 272, "butNext");
+    butCancel = MakeButton(400, 272, "butCancel");
     butNext->setDefault(true);
     connect(butPrev, &QPushButton::clicked, this, [this] {
         ClearActivation();
-        CloseWith(kResultBack);
+        CloseWith(ResultBack);
     });
     connect(butNext, &QPushButton::clicked, this, [this] {
         ClearActivation();
@@ -175,7 +160,7 @@ TFramePage::TFramePage(SetupState& state) : TPage(state, 481, 304, 142) {
     });
     connect(butCancel, &QPushButton::clicked, this, [this] {
         ClearActivation();
-        CloseWith(kResultCancel);
+        CloseWith(ResultCancel);
     });
 }
 
@@ -188,15 +173,15 @@ void TFramePage::LoadButtonTexts() {
 
 void TFramePage::HideAndOpen(const std::function<int()>& open) {
     hide();
-    if (open() == kResultCancel)
-        CloseWith(kResultCancel);
+    if (open() == ResultCancel)
+        CloseWith(ResultCancel);
     else
         show();
 }
 
 // ---------------------------------------------------------------- TForm2
 
-TForm2::TForm2(SetupState& state, WizardPages& pages) : TFramePage(state), pages_(pages) {
+TForm2::TForm2(SetupState& state, WizardPages& pages) : TFramePage(state), Wizard(pages) {
     labMessage = new TLabel(this, 192, 16);
     labBeforeStart = new TLabel(this, 144, 56);
     labTermination = new TLabel(this, 144, 96);
@@ -207,7 +192,7 @@ int TForm2::Open() {
     setWindowTitle(Text(QStringLiteral("Caption"), QStringLiteral("Welcome"), windowTitle()));
     labMessage->SetCaption(ReplaceMarker(
         Text(QStringLiteral("Message"), QStringLiteral("Welcome"), labMessage->Caption()),
-        kProductMarker, ShownProductName(s_)));
+        ProductMarker, ShownProductName(State)));
     WrapText(labMessage);
     labBeforeStart->SetCaption(
         Text(QStringLiteral("Message"), QStringLiteral("BeforeStart"), labBeforeStart->Caption()));
@@ -222,17 +207,17 @@ int TForm2::Open() {
 }
 
 void TForm2::FirstActivation() {
-    Image1->setPixmap(pages_.form6->Image1->pixmap());
+    Image1->setPixmap(Wizard.Form6->Image1->pixmap());
     butNext->setFocus();
 }
 
 void TForm2::NextClick() {
-    HideAndOpen([this] { return pages_.form3->Open(); });
+    HideAndOpen([this] { return Wizard.Form3->Open(); });
 }
 
 // ---------------------------------------------------------------- TForm3
 
-TForm3::TForm3(SetupState& state, WizardPages& pages) : TFramePage(state), pages_(pages) {
+TForm3::TForm3(SetupState& state, WizardPages& pages) : TFramePage(state), Wizard(pages) {
     labMessage = new TLabel(this, 192, 16);
     labUserName = new TLabel(this, 144, 56);
     edUserName = new QLineEdit(this);
@@ -258,49 +243,23 @@ int TForm3::Open() {
 }
 
 void TForm3::Prefill() {
-    const QString name =
-        ReadIniString(s_.UserDataFile, QStringLiteral("Registration"), QStringLiteral("UserName"));
-    if (edUserName->text().isEmpty()) {
-        if (!name.isEmpty()) {
-            edUserName->setText(name);
-        } else {
-            QString owner = platform::Registry::ReadString(platform::kLocalMachine, kNtVersionKey,
-                                                           QStringLiteral("RegisteredOwner"));
-            if (owner.isEmpty())
-                owner = platform::Registry::ReadString(platform::kLocalMachine, kVersionKey,
-                                                       QStringLiteral("RegisteredOwner"));
-            edUserName->setText(owner);
-        }
-    }
-    const QString company = ReadIniString(s_.UserDataFile, QStringLiteral("Registration"),
-                                          QStringLiteral("UserCompany"));
-    if (edUserCompany->text().isEmpty()) {
-        if (!company.isEmpty()) {
-            edUserCompany->setText(company);
-        } else {
-            QString org = platform::Registry::ReadString(platform::kLocalMachine, kNtVersionKey,
-                                                         QStringLiteral("RegisteredOrganization"));
-            if (org.isEmpty())
-                org = platform::Registry::ReadString(platform::kLocalMachine, kVersionKey,
-                                                     QStringLiteral("RegisteredOrganization"));
-            edUserCompany->setText(org);
-        }
-    }
+    if (edUserName->text().isEmpty()) edUserName->setText(PrefilledUserName(State));
+    if (edUserCompany->text().isEmpty()) edUserCompany->setText(PrefilledUserCompany(State));
 }
 
 void TForm3::FirstActivation() {
-    Image1->setPixmap(pages_.form6->Image1->pixmap());
+    Image1->setPixmap(Wizard.Form6->Image1->pixmap());
     edUserName->setFocus();
     edUserName->selectAll();
 }
 
 void TForm3::NextClick() {
-    HideAndOpen([this] { return pages_.form4->Open(); });
+    HideAndOpen([this] { return Wizard.Form4->Open(); });
 }
 
 // ---------------------------------------------------------------- TForm4
 
-TForm4::TForm4(SetupState& state, WizardPages& pages) : TPage(state, 327, 236, 10), pages_(pages) {
+TForm4::TForm4(SetupState& state, WizardPages& pages) : TPage(state, 327, 236, 10), Wizard(pages) {
     labMessage = new TLabel(this, 56, 16);
     labName = new TLabel(this, 16, 56);
     labUserName = new TLabel(this, 104, 56);
@@ -311,8 +270,8 @@ TForm4::TForm4(SetupState& state, WizardPages& pages) : TPage(state, 327, 236, 1
     labUserCompany = new TLabel(this, 104, 96);
     labUserCompany->setFont(bold);
     labCorrect = new TLabel(this, 16, 136);
-    butYes = MakeButton(80, 200);
-    butNo = MakeButton(184, 200);
+    butYes = MakeButton(80, 200, "butYes");
+    butNo = MakeButton(184, 200, "butNo");
     butYes->setDefault(true);
     connect(butYes, &QPushButton::clicked, this, [this] {
         ClearActivation();
@@ -320,7 +279,7 @@ TForm4::TForm4(SetupState& state, WizardPages& pages) : TPage(state, 327, 236, 1
     });
     connect(butNo, &QPushButton::clicked, this, [this] {
         ClearActivation();
-        CloseWith(kResultBack);
+        CloseWith(ResultBack);
     });
 }
 
@@ -332,13 +291,13 @@ int TForm4::Open() {
     WrapText(labMessage);
     labName->SetCaption(
         Text(QStringLiteral("Message"), QStringLiteral("UserName"), labName->Caption()));
-    labUserName->SetCaption(pages_.form3->edUserName->text());
+    labUserName->SetCaption(Wizard.Form3->edUserName->text());
     WrapText(labUserName);
     labCompany->SetCaption(
         Text(QStringLiteral("Message"), QStringLiteral("UserCompany"), labCompany->Caption()));
     // A name wrapped onto more lines pushes the rows below it down.
     labCompany->move(labCompany->x(), std::max(labName->Bottom(), labUserName->Bottom()) + 24);
-    labUserCompany->SetCaption(pages_.form3->edUserCompany->text());
+    labUserCompany->SetCaption(Wizard.Form3->edUserCompany->text());
     WrapText(labUserCompany);
     labUserCompany->move(labUserCompany->x(), labCompany->y());
     labCorrect->SetCaption(
@@ -357,12 +316,12 @@ void TForm4::FirstActivation() {
 
 void TForm4::YesClick() {
     hide();
-    CloseWith(pages_.form5->Open() == kResultCancel ? kResultCancel : kResultNext);
+    CloseWith(Wizard.Form5->Open() == ResultCancel ? ResultCancel : ResultNext);
 }
 
 // ---------------------------------------------------------------- TForm5
 
-TForm5::TForm5(SetupState& state, WizardPages& pages) : TFramePage(state), pages_(pages) {
+TForm5::TForm5(SetupState& state, WizardPages& pages) : TFramePage(state), Wizard(pages) {
     labMessage = new TLabel(this, 192, 16);
     labThisFolder = new TLabel(this, 144, 56);
     labDifferentFolder = new TLabel(this, 144, 96);
@@ -372,6 +331,7 @@ TForm5::TForm5(SetupState& state, WizardPages& pages) : TFramePage(state), pages
     labFolder = new TLabel(GroupBox1, 8, 20);
     labFolder->SetElideWidth(248 - 8 - 8);
     butReview = new QPushButton(GroupBox1);
+    butReview->setObjectName(QStringLiteral("butReview"));
     butReview->setGeometry(248, 16, 75, 25);
     butReview->setAutoDefault(false);
     connect(butReview, &QPushButton::clicked, this, &TForm5::ReviewClick);
@@ -382,7 +342,7 @@ int TForm5::Open() {
     setWindowTitle(Text(QStringLiteral("Caption"), QStringLiteral("SelectFolder"), windowTitle()));
     labMessage->SetCaption(ReplaceMarker(
         Text(QStringLiteral("Message"), QStringLiteral("SetupWillPlace"), labMessage->Caption()),
-        kProductMarker, ShownProductName(s_)));
+        ProductMarker, ShownProductName(State)));
     WrapText(labMessage);
     labThisFolder->SetCaption(Text(QStringLiteral("Message"), QStringLiteral("ForContinuation"),
                                    labThisFolder->Caption()));
@@ -394,42 +354,42 @@ int TForm5::Open() {
     labDifferentFolder->move(labDifferentFolder->x(), labThisFolder->Bottom() + 16);
     labChoose->SetCaption(ReplaceMarker(
         Text(QStringLiteral("Message"), QStringLiteral("ForBreakSetup"), labChoose->Caption()),
-        kProductMarker, ShownProductName(s_)));
+        ProductMarker, ShownProductName(State)));
     WrapText(labChoose);
     labChoose->move(labChoose->x(), labDifferentFolder->Bottom() + 16);
     GroupBox1->setTitle(
         Text(QStringLiteral("Message"), QStringLiteral("FolderSetup"), GroupBox1->title()));
-    s_.BrowseTitle =
-        Text(QStringLiteral("Message"), QStringLiteral("SelectFolder"), s_.BrowseTitle);
+    State.BrowseTitle =
+        Text(QStringLiteral("Message"), QStringLiteral("SelectFolder"), State.BrowseTitle);
     butReview->setText(
         Text(QStringLiteral("Buttons"), QStringLiteral("Review"), butReview->text()));
     LoadButtonTexts();
-    labFolder->SetCaption(WithSlash(s_.InstallParent) + s_.ProductForeignName);
+    labFolder->SetCaption(WithSlash(State.InstallParent) + State.ProductForeignName);
     return ShowModal();
 }
 
 void TForm5::ReviewClick() {
     const QString current = labFolder->Caption();
     const QString start = QFileInfo(current).isDir() ? current : QString();
-    const QString picked = pages_.services.browseForFolder
-                               ? pages_.services.browseForFolder(this, s_.BrowseTitle, start)
+    const QString picked = Wizard.Services.BrowseForFolder
+                               ? Wizard.Services.BrowseForFolder(this, State.BrowseTitle, start)
                                : QString();
-    if (!picked.isEmpty()) s_.InstallParent = WithSlash(QDir::cleanPath(picked));
-    labFolder->SetCaption(s_.InstallParent + s_.ProductForeignName);
+    if (!picked.isEmpty()) State.InstallParent = WithSlash(QDir::cleanPath(picked));
+    labFolder->SetCaption(State.InstallParent + State.ProductForeignName);
 }
 
 void TForm5::FirstActivation() {
-    Image1->setPixmap(pages_.form6->Image1->pixmap());
+    Image1->setPixmap(Wizard.Form6->Image1->pixmap());
     butNext->setFocus();
 }
 
 void TForm5::NextClick() {
-    HideAndOpen([this] { return pages_.form6->Open(); });
+    HideAndOpen([this] { return Wizard.Form6->Open(); });
 }
 
 // ---------------------------------------------------------------- TForm6
 
-TForm6::TForm6(SetupState& state, WizardPages& pages) : TFramePage(state), pages_(pages) {
+TForm6::TForm6(SetupState& state, WizardPages& pages) : TFramePage(state), Wizard(pages) {
     Image1->setPixmap(QPixmap(QStringLiteral(":/installer/side.png")));
     labMessage = new TLabel(this, 192, 16);
     labFolders = new TLabel(this, 144, 80);
@@ -439,9 +399,9 @@ TForm6::TForm6(SetupState& state, WizardPages& pages) : TFramePage(state), pages
     lbFolders = new QListWidget(this);
     lbFolders->setGeometry(144, 144, 329, 113);
     connect(edFolders, &QLineEdit::textChanged, this,
-            [this](const QString& text) { s_.ProgramGroup = text; });
+            [this](const QString& text) { State.ProgramGroup = text; });
     connect(lbFolders, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        edFolders->setText(item->text() + QChar('/') + s_.ProductForeignName);
+        edFolders->setText(item->text() + QChar('/') + State.ProductForeignName);
     });
 }
 
@@ -450,21 +410,21 @@ int TForm6::Open() {
     setWindowTitle(Text(QStringLiteral("Caption"), QStringLiteral("SelectGroup"), windowTitle()));
     labMessage->SetCaption(ReplaceMarker(
         Text(QStringLiteral("Message"), QStringLiteral("SelectGroup"), labMessage->Caption()),
-        kProductMarker, ShownProductName(s_)));
+        ProductMarker, ShownProductName(State)));
     WrapText(labMessage);
     labFolders->SetCaption(
         Text(QStringLiteral("Message"), QStringLiteral("Folders"), labFolders->Caption()));
     labAllFolders->SetCaption(Text(QStringLiteral("Message"), QStringLiteral("ExistingFolders"),
                                    labAllFolders->Caption()));
     LoadButtonTexts();
-    if (edFolders->text().isEmpty()) edFolders->setText(s_.ProductForeignName);
+    if (edFolders->text().isEmpty()) edFolders->setText(State.ProductForeignName);
     ListGroups();
     return ShowModal();
 }
 
 void TForm6::ListGroups() {
     const QString programs = LookUpProgramsFolder();
-    s_.ProgramsFolder = programs;
+    State.ProgramsFolder = programs;
     lbFolders->clear();
     if (programs.isEmpty()) return;
     // Plain folders only: no hidden ones, no links.
@@ -481,21 +441,21 @@ void TForm6::ListGroups() {
 void TForm6::FirstActivation() {
     edFolders->setFocus();
     edFolders->selectAll();
-    s_.ProgramGroup = edFolders->text();
+    State.ProgramGroup = edFolders->text();
 }
 
 void TForm6::NextClick() {
-    s_.UserName = pages_.form3->edUserName->text();
-    s_.UserCompany = pages_.form3->edUserCompany->text();
+    State.UserName = Wizard.Form3->edUserName->text();
+    State.UserCompany = Wizard.Form3->edUserCompany->text();
     HideAndOpen([this] {
-        return pages_.services.openCopyPage ? pages_.services.openCopyPage(s_) : kResultCancel;
+        return Wizard.Services.OpenCopyPage ? Wizard.Services.OpenCopyPage(State) : ResultCancel;
     });
 }
 
 // ---------------------------------------------------------------- TForm1
 
 TForm1::TForm1(SetupState& state, const QString& archivePath, WizardServices services)
-    : QDialog(nullptr, DialogFlags()), s_(state) {
+    : QDialog(nullptr, DialogFlags()), State(state) {
     setFont(FormFont());
     setFixedSize(341, 170);
     labMessage = new TLabel(this, 56, 16);
@@ -503,142 +463,65 @@ TForm1::TForm1(SetupState& state, const QString& archivePath, WizardServices ser
     cbLanguage->setGeometry(56, 72, 275, 24);
     cbLanguage->setFont(FormFont(13));
     butOk = new QPushButton(this);
+    butOk->setObjectName(QStringLiteral("butOk"));
     butOk->setGeometry(160, 128, 75, 25);
     butOk->setDefault(true);
     butCancel = new QPushButton(this);
+    butCancel->setObjectName(QStringLiteral("butCancel"));
     butCancel->setGeometry(256, 128, 75, 25);
     butCancel->setAutoDefault(false);
     connect(butOk, &QPushButton::clicked, this, &TForm1::OkClick);
     connect(butCancel, &QPushButton::clicked, this, &QWidget::close);
 
-    Pages.services = std::move(services);
-    form6_ = std::make_unique<TForm6>(s_, Pages);
-    form2_ = std::make_unique<TForm2>(s_, Pages);
-    form3_ = std::make_unique<TForm3>(s_, Pages);
-    form4_ = std::make_unique<TForm4>(s_, Pages);
-    form5_ = std::make_unique<TForm5>(s_, Pages);
-    Pages.form2 = form2_.get();
-    Pages.form3 = form3_.get();
-    Pages.form4 = form4_.get();
-    Pages.form5 = form5_.get();
-    Pages.form6 = form6_.get();
+    Pages.Services = std::move(services);
+    OwnForm6 = std::make_unique<TForm6>(State, Pages);
+    OwnForm2 = std::make_unique<TForm2>(State, Pages);
+    OwnForm3 = std::make_unique<TForm3>(State, Pages);
+    OwnForm4 = std::make_unique<TForm4>(State, Pages);
+    OwnForm5 = std::make_unique<TForm5>(State, Pages);
+    Pages.Form2 = OwnForm2.get();
+    Pages.Form3 = OwnForm3.get();
+    Pages.Form4 = OwnForm4.get();
+    Pages.Form5 = OwnForm5.get();
+    Pages.Form6 = OwnForm6.get();
 
     FormCreate(archivePath);
     CentreOn(this);
 }
 
 TForm1::~TForm1() {
-    CleanUp();
+    EndSetup(State);
 }
 
 void TForm1::FormCreate(const QString& archivePath) {
-    s_.WindowsFolder = WithSlash(platform::WindowsFolder());
-    // A private folder in the temporary folder: fixed names straight in a
-    // shared temporary folder could be planted by another user.
-    QTemporaryDir work(platform::TempFolder() + QStringLiteral("/setup-XXXXXX"));
-    work.setAutoRemove(false);
-    if (!work.isValid()) {
-        status_ = StartupStatus::IoError;
-        startupError_ =
-            QStringLiteral("Cannot create a work folder in %1").arg(platform::TempFolder());
-        return;
-    }
-    workFolderMade_ = true;
-    s_.WorkFolder = WithSlash(work.path());
-    s_.ArchivePath = archivePath;
-    s_.BackgroundColor = ColourFromOption(QString());
-
-    try {
-        QFile archive(s_.ArchivePath);
-        if (!archive.open(QIODevice::ReadOnly))
-            throw ArchiveError(QStringLiteral("Cannot open %1").arg(s_.ArchivePath));
-        if (archive.size() > 0x7FFFFFFF || archive.size() < 4)
-            throw ArchiveError(QStringLiteral("%1 holds no archive").arg(s_.ArchivePath));
-        s_.ReadPosition = static_cast<qint32>(archive.size() - 4);
-
-        ExtractRecord(archive, s_.ReadPosition, s_.WorkFolder + QStringLiteral("options.ini"));
-        ReadOptions(s_.WorkFolder + QStringLiteral("options.ini"));
-        // The name becomes a folder name and a registry key: it must be one
-        // plain name.
-        if (!IsBareFileName(s_.ProductForeignName)) {
-            status_ = StartupStatus::NoProductName;
-            return;
-        }
-        s_.LanguageList =
-            ExtractList(archive, s_.ReadPosition, QStringLiteral("listlang.dat"), s_.WorkFolder);
-        archive.close();
-    } catch (const ArchiveError& e) {
-        status_ = StartupStatus::IoError;
-        startupError_ = e.message();
-        return;
-    }
-
-    for (const QString& entry : s_.LanguageList)
-        cbLanguage->addItem(
-            ReadIniString(s_.WorkFolder + entry, QStringLiteral("Main"), QStringLiteral("Name")));
-    if (s_.LanguageList.isEmpty()) {
-        status_ = StartupStatus::NoLanguages;
-    } else {
-        connect(cbLanguage, &QComboBox::currentIndexChanged, this, &TForm1::LanguageChanged);
-        cbLanguage->setCurrentIndex(cbLanguage->count() - 1);
-        LanguageChanged(cbLanguage->currentIndex());
-    }
-    QFile::remove(s_.WorkFolder + QStringLiteral("listlang.dat"));
-    SetColour(this, s_.BackgroundColor);
-}
-
-void TForm1::ReadOptions(const QString& file) {
-    const QString section = QStringLiteral("Options");
-    auto read = [&](const char* key) {
-        return ReadIniString(file, section, QString::fromUtf8(key));
-    };
-    const platform::IniFile options(file);
-    s_.BackgroundColor = ColourFromOption(
-        options.contains(section, QStringLiteral("BackgroundColor")) ? read("BackgroundColor")
-                                                                     : QString());
-    s_.ProductNativeName = read("ProductNativeName");
-    s_.ProductForeignName = read("ProductForeignName");
-    s_.ProductVersion = read("ProductVersion");
-    s_.UserDataFile = read("IniFile") + QStringLiteral(".ini");
-    s_.ExeName = read("ExeName");
-    const QString earlier =
-        s_.ProductForeignName.isEmpty()
-            ? QString()
-            : platform::Registry::ReadString(platform::kLocalMachine,
-                                             kUninstallKey + s_.ProductForeignName,
-                                             QStringLiteral("Path"));
-    if (!earlier.isEmpty()) {
-        s_.InstallParent = WithSlash(earlier);
-    } else {
-        // A missing or empty InitDir: a Programs folder in the home folder.
-        QString init = read("InitDir");
-        if (init.isEmpty()) init = QStringLiteral("~/Programs");
-        s_.InstallParent = LinuxFolder(init);
-    }
+    Startup = StartSetup(State, archivePath,
+                         State.ShownArchivePath.isEmpty() ? archivePath : State.ShownArchivePath);
+    State.BackgroundColor = ColourFromOption(State.BackgroundColorOption);
+    if (Startup.Status != StartupStatus::Ok) return;
+    for (int i = 0; i < State.LanguageList.size(); ++i) cbLanguage->addItem(LanguageName(State, i));
+    connect(cbLanguage, &QComboBox::currentIndexChanged, this, &TForm1::LanguageChanged);
+    cbLanguage->setCurrentIndex(cbLanguage->count() - 1);
+    LanguageChanged(cbLanguage->currentIndex());
+    SetColour(this, State.BackgroundColor);
 }
 
 void TForm1::LanguageChanged(int index) {
-    if (index < 0 || index >= s_.LanguageList.size()) return;
-    s_.LanguageFile = s_.WorkFolder + s_.LanguageList[index];
-    bool ok = false;
-    const int native =
-        ReadIniString(s_.LanguageFile, QStringLiteral("Main"), QStringLiteral("NativeLanguage"))
-            .toInt(&ok);
-    s_.NativeLanguage = ok && native != 0;
-    setWindowTitle(ReadIniText(s_.LanguageFile, QStringLiteral("Caption"),
+    if (index < 0 || index >= State.LanguageList.size()) return;
+    ChooseLanguage(State, index);
+    setWindowTitle(ReadIniText(State.LanguageFile, QStringLiteral("Caption"),
                                QStringLiteral("SelectLanguage"), windowTitle()));
-    labMessage->SetCaption(ReadIniText(s_.LanguageFile, QStringLiteral("Message"),
+    labMessage->SetCaption(ReadIniText(State.LanguageFile, QStringLiteral("Message"),
                                        QStringLiteral("SelectLanguage"), labMessage->Caption()));
     WrapLabel(labMessage, WrapLimit(this, labMessage));
-    butOk->setText(ReadIniText(s_.LanguageFile, QStringLiteral("Buttons"), QStringLiteral("Ok"),
+    butOk->setText(ReadIniText(State.LanguageFile, QStringLiteral("Buttons"), QStringLiteral("Ok"),
                                butOk->text()));
-    butCancel->setText(ReadIniText(s_.LanguageFile, QStringLiteral("Buttons"),
+    butCancel->setText(ReadIniText(State.LanguageFile, QStringLiteral("Buttons"),
                                    QStringLiteral("Cancel"), butCancel->text()));
 }
 
 void TForm1::OkClick() {
     hide();
-    if (form2_->Open() == kResultCancel)
+    if (OwnForm2->Open() == ResultCancel)
         close();
     else
         show();
@@ -659,95 +542,25 @@ void TForm1::reject() {
     close();
 }
 
-void TForm1::CleanUp() {
-    if (!workFolderMade_) return;
-    QFile::remove(s_.WorkFolder + QStringLiteral("options.ini"));
-    for (const QString& entry : s_.LanguageList)
-        if (IsBareFileName(entry)) QFile::remove(s_.WorkFolder + entry);
-    QFile::remove(s_.WorkFolder + QStringLiteral("listlang.dat"));
-    QDir().rmdir(s_.WorkFolder);  // only when nothing else was left in it
-    workFolderMade_ = false;
-}
-
 // ---------------------------------------------------------------- program
 
-namespace {
-enum class UiLanguage { English, Russian, Ukrainian };
-UiLanguage LocaleLanguage() {
-    switch (QLocale::system().language()) {
-        case QLocale::Russian:
-            return UiLanguage::Russian;
-        case QLocale::Ukrainian:
-            return UiLanguage::Ukrainian;
-        default:
-            return UiLanguage::English;
-    }
-}
-}  // namespace
-
-QString RefusalTitle() {
-    switch (LocaleLanguage()) {
-        case UiLanguage::Russian:
-            return QStringLiteral("Установка программы");
-        case UiLanguage::Ukrainian:
-            return QStringLiteral("Установка програми");
-        default:
-            return QStringLiteral("Setup");
-    }
-}
-
-QString RefusalText(Refusal reason) {
-    const UiLanguage lang = LocaleLanguage();
-    if (reason == Refusal::DamagedPackage) {
-        switch (lang) {
-            case UiLanguage::Russian:
-                return QStringLiteral(
-                    "Файл установки загружен не полностью или повреждён. Загрузите его заново.");
-            case UiLanguage::Ukrainian:
-                return QStringLiteral(
-                    "Файл установки завантажено не повністю або пошкоджено. Завантажте його "
-                    "знову.");
-            default:
-                return QStringLiteral(
-                    "The setup file is incomplete or damaged. Please download it again.");
-        }
-    }
-    switch (lang) {
-        case UiLanguage::Russian:
-            return QStringLiteral(
-                "В пакете установки не указано имя программы. Установка невозможна.");
-        case UiLanguage::Ukrainian:
-            return QStringLiteral(
-                "У пакеті установки не вказано ім'я програми. Установка неможлива.");
-        default:
-            return QStringLiteral(
-                "The setup package does not name its product and cannot be installed.");
-    }
-}
-
-int SetupMain(const QString& archivePath, const WizardServices& services,
-              const std::function<void(const QString&, const QString&)>& showError) {
-    const ChainCheck check = VerifySetupArchive(archivePath);
-    if (!check.ok) {
-        std::fprintf(stderr, "setup: %s\n", qPrintable(check.problem));
-        showError(RefusalTitle(), RefusalText(Refusal::DamagedPackage));
-        return 1;
-    }
+int SetupMain(const QString& archivePath, const QString& shownPath, const WizardServices& services,
+              const std::function<void(const QString&, const QString&)>& ShowError) {
     SetupState state;
+    state.ShownArchivePath = shownPath;
     TForm1 form1(state, archivePath, services);
-    switch (form1.Status()) {
-        case StartupStatus::NoProductName:
-            showError(RefusalTitle(), RefusalText(Refusal::NoProductName));
-            return 1;
-        case StartupStatus::NoLanguages:
-            showError(RefusalTitle(), RefusalText(Refusal::DamagedPackage));
-            return 1;
-        case StartupStatus::IoError:
-            showError(RefusalTitle(), form1.StartupError());
-            break;
-        case StartupStatus::Ok:
-            break;
+    if (form1.Status() != StartupStatus::Ok) {
+        std::fprintf(stderr, "setup: %s\n", qPrintable(form1.StartupError()));
+        ShowError(BuiltInText(TBuiltInText::SetupTitle), form1.StartupMessage());
+        return ExitCode(TSetupOutcome::Failed);
     }
+    // The language dialog is the program's main window: its closing ends the
+    // run, whichever page it came from and whether or not it was showing.
+    QEventLoop run;
+    QObject::connect(&form1, &TForm1::closed, &run, &QEventLoop::quit);
     form1.show();
-    return QApplication::exec();
+    run.exec();
+    return ExitCode(state.Outcome);
 }
+
+}  // namespace brikolo::setup

@@ -13,21 +13,25 @@
 #include <memory>
 
 #include "installer/setupstate.h"
-#include "installer/texts.h"
+#include "installer/startup.h"
+#include "installer/widgets.h"
+
+namespace brikolo::setup {
+using namespace brikolo::installer;
 
 // Page results.
-inline constexpr int kResultNext = 1;
-inline constexpr int kResultCancel = 2;
-inline constexpr int kResultBack = 4;
+inline constexpr int ResultNext = 1;
+inline constexpr int ResultCancel = 2;
+inline constexpr int ResultBack = 4;
 
 // What the wizard calls outside itself; tests put their own in.
 struct WizardServices {
     // Opens the copy page, which installs the product from SetupState and ends
-    // with kResultCancel. Unset: the wizard ends where installing would begin.
-    std::function<int(SetupState&)> openCopyPage;
+    // with ResultCancel. Unset: the wizard ends where installing would begin.
+    std::function<int(SetupState&)> OpenCopyPage;
     // The folder browser; returns the picked folder, empty when none was.
     std::function<QString(QWidget* owner, const QString& title, const QString& start)>
-        browseForFolder;
+        BrowseForFolder;
 };
 
 WizardServices DefaultWizardServices();
@@ -42,8 +46,8 @@ class TPage : public QDialog {
     TPage(SetupState& state, int clientWidth, int clientHeight, int iconX);
     int ShowModal();
     void CloseWith(int result);
-    int ModalResult() const { return result_; }
-    bool IsInModalLoop() const { return loop_ != nullptr; }
+    int ModalResult() const { return Result; }
+    bool IsInModalLoop() const { return Loop != nullptr; }
 
   protected:
     void paintEvent(QPaintEvent* e) override;
@@ -51,22 +55,22 @@ class TPage : public QDialog {
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
     void accept() override {}
-    virtual int EscapeResult() const { return kResultCancel; }
+    virtual int EscapeResult() const { return ResultCancel; }
     virtual void FirstActivation() {}
     void Colour();
-    void ClearActivation() { activated_ = false; }
+    void ClearActivation() { Activated = false; }
     QString Text(const QString& section, const QString& key, const QString& current) const;
     void WrapText(TLabel* label);
-    QPushButton* MakeButton(int left, int top);
+    QPushButton* MakeButton(int left, int top, const char* name);
     void CentreOnDesktop();
 
-    SetupState& s_;
+    SetupState& State;
 
   private:
-    int iconX_;
-    bool activated_ = false;
-    int result_ = 0;
-    QEventLoop* loop_ = nullptr;
+    int IconX;
+    bool Activated = false;
+    int Result = 0;
+    QEventLoop* Loop = nullptr;
 };
 
 // Pages 2, 3, 5 and 6: side picture, line and the three buttons.
@@ -93,12 +97,12 @@ class TForm4;
 class TForm5;
 
 struct WizardPages {
-    TForm2* form2 = nullptr;
-    TForm3* form3 = nullptr;
-    TForm4* form4 = nullptr;
-    TForm5* form5 = nullptr;
-    TForm6* form6 = nullptr;
-    WizardServices services;
+    TForm2* Form2 = nullptr;
+    TForm3* Form3 = nullptr;
+    TForm4* Form4 = nullptr;
+    TForm5* Form5 = nullptr;
+    TForm6* Form6 = nullptr;
+    WizardServices Services;
 };
 
 class TForm2 : public TFramePage {
@@ -115,7 +119,7 @@ class TForm2 : public TFramePage {
     void FirstActivation() override;
 
   private:
-    WizardPages& pages_;
+    WizardPages& Wizard;
 };
 
 class TForm3 : public TFramePage {
@@ -135,7 +139,7 @@ class TForm3 : public TFramePage {
 
   private:
     void Prefill();
-    WizardPages& pages_;
+    WizardPages& Wizard;
 };
 
 class TForm4 : public TPage {
@@ -153,12 +157,12 @@ class TForm4 : public TPage {
     QPushButton* butNo;
 
   protected:
-    int EscapeResult() const override { return kResultBack; }
+    int EscapeResult() const override { return ResultBack; }
     void FirstActivation() override;
 
   private:
     void YesClick();
-    WizardPages& pages_;
+    WizardPages& Wizard;
 };
 
 class TForm5 : public TFramePage {
@@ -180,7 +184,7 @@ class TForm5 : public TFramePage {
 
   private:
     void ReviewClick();
-    WizardPages& pages_;
+    WizardPages& Wizard;
 };
 
 class TForm6 : public TFramePage {
@@ -200,11 +204,8 @@ class TForm6 : public TFramePage {
 
   private:
     void ListGroups();
-    WizardPages& pages_;
+    WizardPages& Wizard;
 };
-
-// How start-up ended.
-enum class StartupStatus { Ok, IoError, NoProductName, NoLanguages };
 
 // The language dialog, the program's main window. Creating it starts the run:
 // it unpacks the options and the language files from the archive.
@@ -214,8 +215,10 @@ class TForm1 : public QDialog {
     TForm1(SetupState& state, const QString& archivePath, WizardServices services);
     ~TForm1() override;
 
-    StartupStatus Status() const { return status_; }
-    QString StartupError() const { return startupError_; }
+    StartupStatus Status() const { return Startup.Status; }
+    // For developers' logs; the user's text is StartupMessage().
+    QString StartupError() const { return Startup.Detail; }
+    QString StartupMessage() const { return Startup.Message; }
 
     TLabel* labMessage;
     QComboBox* cbLanguage;
@@ -234,29 +237,23 @@ class TForm1 : public QDialog {
 
   private:
     void FormCreate(const QString& archivePath);
-    void ReadOptions(const QString& file);
     void LanguageChanged(int index);
     void OkClick();
-    void CleanUp();
 
-    SetupState& s_;
-    std::unique_ptr<TForm2> form2_;
-    std::unique_ptr<TForm3> form3_;
-    std::unique_ptr<TForm4> form4_;
-    std::unique_ptr<TForm5> form5_;
-    std::unique_ptr<TForm6> form6_;
-    StartupStatus status_ = StartupStatus::Ok;
-    QString startupError_;
-    bool workFolderMade_ = false;
+    SetupState& State;
+    std::unique_ptr<TForm2> OwnForm2;
+    std::unique_ptr<TForm3> OwnForm3;
+    std::unique_ptr<TForm4> OwnForm4;
+    std::unique_ptr<TForm5> OwnForm5;
+    std::unique_ptr<TForm6> OwnForm6;
+    TStartup Startup;
 };
 
-// The refusal texts shown before any language file is available, in the
-// language of the user's locale.
-enum class Refusal { DamagedPackage, NoProductName };
-QString RefusalText(Refusal reason);
-QString RefusalTitle();
-
 // The whole program: checks the package, creates the language dialog and runs
-// until it closes. `showError` shows a refusal or an error (title, text).
-int SetupMain(const QString& archivePath, const WizardServices& services,
-              const std::function<void(const QString&, const QString&)>& showError);
+// until it closes; the process ends with the run. `shownPath` names the
+// package as the user started it. `ShowError` shows a refusal (title, text).
+// Returns the exit code: 0 installed, 1 cancelled, 2 failed.
+int SetupMain(const QString& archivePath, const QString& shownPath, const WizardServices& services,
+              const std::function<void(const QString&, const QString&)>& ShowError);
+
+}  // namespace brikolo::setup

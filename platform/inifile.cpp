@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <climits>
 
 #include "platform/codepage.h"
@@ -236,13 +237,25 @@ void IniFile::removeKey(const QString& section, const QString& key) {
 }
 
 void IniFile::removeSection(const QString& section) {
-    const int header = findSection(section);
+    int header = findSection(section);
     if (header < 0) return;
-    lines_.remove(header, sectionEnd(header) - header);
+    const int end = sectionEnd(header);
+    // The blank line that setValue put in front of a new last section goes
+    // with it, so that adding and removing a section leaves the file as it was.
+    if (end == lines_.size() && header > 0 && lines_[header - 1].kind == Line::Other &&
+        lines_[header - 1].text.trimmed().isEmpty())
+        --header;
+    lines_.remove(header, end - header);
 }
 
 bool IniFile::save() {
+    int error = 0;
+    return save(error);
+}
+
+bool IniFile::save(int& error) {
     // Only the lines that could be read would be written back.
+    error = EIO;
     if (!readOk_) return false;
     QString text;
     for (const Line& l : lines_) text += l.text + lineEnd_;
@@ -256,7 +269,7 @@ bool IniFile::save() {
     }
     const QFileInfo info(path_);
     QDir().mkpath(info.absolutePath());
-    return WriteWholeFile(path_, bytes);
+    return WriteWholeFile(path_, bytes, error);
 }
 
 QString ReadProfileString(const QString& file, const QString& section, const QString& key,

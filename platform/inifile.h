@@ -44,6 +44,9 @@ class IniFile {
     // Writes the whole file through a temporary file and a rename; never over a
     // file that exists but could not be read.
     bool save();
+    // The same, with the system's reason for a failure in `error` (ELOOP: a
+    // link stands at the file's name).
+    bool save(int& error);
 
     Encoding encoding() const { return encoding_; }
     void setEncoding(Encoding e) { encoding_ = e; }

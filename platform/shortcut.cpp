@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <cerrno>
 
 #include "platform/savefile.h"
 
@@ -53,7 +55,9 @@ QString DesktopEscape(const QString& value) {
 QByteArray DesktopEntryText(const ShellLink& link) {
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n");
     text += QStringLiteral("Name=") + DesktopEscape(link.name) + QChar('\n');
-    if (!link.description.isEmpty())
+    // A comment that only repeats the name tells nothing.
+    if (!link.description.isEmpty() &&
+        link.description.compare(link.name, Qt::CaseInsensitive) != 0)
         text += QStringLiteral("Comment=") + DesktopEscape(link.description) + QChar('\n');
     text += QStringLiteral("Exec=") + DesktopEscape(DesktopExecLine(link.target, link.arguments)) +
             QChar('\n');
@@ -61,17 +65,123 @@ QByteArray DesktopEntryText(const ShellLink& link) {
         text += QStringLiteral("Path=") + DesktopEscape(link.workingFolder) + QChar('\n');
     if (!link.iconPath.isEmpty())
         text += QStringLiteral("Icon=") + DesktopEscape(link.iconPath) + QChar('\n');
+    if (!link.categories.isEmpty())
+        text += QStringLiteral("Categories=") + link.categories.join(QChar(';')) + QChar(';') +
+                QChar('\n');
     text += QStringLiteral("Terminal=false\n");
     return text.toUtf8();
 }
 
+FileError SaveShellLink(const ShellLink& link, const TFolder& folder, const QString& fileName) {
+    return folder.WriteFile(fileName, DesktopEntryText(link), TFileKind::Program);
+}
+
 bool SaveShellLink(const ShellLink& link, const QString& file) {
-    if (!WriteWholeFile(file, DesktopEntryText(link))) return false;
-    // Desktop environments start only entries their owner may run.
-    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                    QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                    QFileDevice::ReadOther);
-    return true;
+    const qsizetype slash = file.lastIndexOf(QChar('/'));
+    TFolder folder;
+    if (TFolder::Open(slash <= 0 ? QStringLiteral("/") : file.left(slash), folder) != 0)
+        return false;
+    return SaveShellLink(link, folder, file.mid(slash + 1)) == 0;
+}
+
+QString DesktopFileId(const QStringList& groupLevels, const QString& fileName) {
+    QStringList parts = groupLevels;
+    parts << fileName;
+    return parts.join(QChar('-'));
+}
+
+QString DesktopDirectoriesFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/desktop-directories");
+}
+
+QString MergedMenusFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/menus/applications-merged");
+}
+
+QByteArray DirectoryEntryText(const TGroupMenu& menu) {
+    return (QStringLiteral("[Desktop Entry]\nType=Directory\nVersion=1.0\nName=") +
+            DesktopEscape(menu.Title) + QChar('\n'))
+        .toUtf8();
+}
+
+QByteArray MergedMenuText(const TGroupMenu& menu) {
+    auto xml = [](const QString& text) { return text.toHtmlEscaped(); };
+    QString files;
+    for (const QString& entry : menu.EntryFiles)
+        files += QStringLiteral("      <Filename>%1</Filename>\n")
+                     .arg(xml(DesktopFileId(menu.GroupLevels, entry)));
+    QString inner = files;
+    inner.replace(QStringLiteral("\n      <"), QStringLiteral("\n        <"));
+    if (inner.startsWith(QStringLiteral("      <"))) inner.prepend(QStringLiteral("  "));
+    // Menus of one name merge, so one group shared by several programs
+    // stays one submenu.
+    const QString name = menu.GroupLevels.join(QChar('-'));
+    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+                           " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
+                           "<Menu>\n"
+                           "  <Name>Applications</Name>\n"
+                           "  <Menu>\n"
+                           "    <Name>Games</Name>\n"
+                           "    <Exclude>\n") +
+            files +
+            QStringLiteral("    </Exclude>\n"
+                           "    <Menu>\n"
+                           "      <Name>%1</Name>\n"
+                           "      <Directory>%2</Directory>\n"
+                           "      <Include>\n")
+                .arg(xml(name), xml(menu.FileStem + QStringLiteral(".directory"))) +
+            inner +
+            QStringLiteral("      </Include>\n"
+                           "    </Menu>\n"
+                           "  </Menu>\n"
+                           "</Menu>\n"))
+        .toUtf8();
+}
+
+namespace {
+
+FileError WriteMenuFile(const QString& folderPath, const QString& name, const QByteArray& bytes,
+                        QString* failedPath) {
+    // The folders above are the desktop's own; only the file is ours.
+    QDir().mkpath(folderPath);
+    TFolder folder;
+    FileError error = TFolder::Open(folderPath, folder);
+    if (error == 0) error = folder.WriteFile(name, bytes);
+    if (error != 0 && failedPath) *failedPath = folderPath + QChar('/') + name;
+    return error;
+}
+
+FileError RemoveMenuFile(const QString& folderPath, const QString& name, QString* failedPath) {
+    TFolder folder;
+    FileError error = TFolder::Open(folderPath, folder);
+    if (error == 0) error = folder.RemoveFile(name);
+    if (error == ENOENT) return 0;
+    if (error != 0 && failedPath) *failedPath = folderPath + QChar('/') + name;
+    return error;
+}
+
+}  // namespace
+
+FileError SaveGroupMenu(const TGroupMenu& menu, QString* failedPath) {
+    if (!IsPlainName(menu.FileStem)) return EINVAL;
+    const FileError error =
+        WriteMenuFile(DesktopDirectoriesFolder(), menu.FileStem + QStringLiteral(".directory"),
+                      DirectoryEntryText(menu), failedPath);
+    if (error != 0) return error;
+    return WriteMenuFile(MergedMenusFolder(), menu.FileStem + QStringLiteral(".menu"),
+                         MergedMenuText(menu), failedPath);
+}
+
+FileError RemoveGroupMenu(const QString& fileStem, QString* failedPath) {
+    if (!IsPlainName(fileStem)) return EINVAL;
+    const FileError first =
+        RemoveMenuFile(MergedMenusFolder(), fileStem + QStringLiteral(".menu"), failedPath);
+    const FileError second = RemoveMenuFile(DesktopDirectoriesFolder(),
+                                            fileStem + QStringLiteral(".directory"), failedPath);
+    return first != 0 ? first : second;
 }
 
 }  // namespace platform

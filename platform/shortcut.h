@@ -1,18 +1,22 @@
 #pragma once
-// Shortcuts as freedesktop desktop entries (the stand-in for shell links).
+// Shortcuts as freedesktop desktop entries (the stand-in for shell links),
+// and a program group shown as a submenu of the desktop's Games menu.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include "platform/fileops.h"
+
 namespace platform {
 
 struct ShellLink {
-    QString name;           // shown name
-    QString target;         // program to start
-    QStringList arguments;  // passed as they stand
-    QString workingFolder;  // empty: none
-    QString iconPath;       // empty: none
-    QString description;    // empty: none
+    QString name;            // shown name
+    QString target;          // program to start
+    QStringList arguments;   // passed as they stand
+    QString workingFolder;   // empty: none
+    QString iconPath;        // empty: none
+    QString description;     // empty: none; left out where it would repeat the name
+    QStringList categories;  // menu categories, e.g. {"Game", "LogicGame"}
 };
 
 // One argument of an Exec line, quoted by the Desktop Entry rules where it
@@ -26,10 +30,39 @@ QString DesktopExecLine(const QString& target, const QStringList& arguments);
 QString DesktopEscape(const QString& value);
 
 QByteArray DesktopEntryText(const ShellLink& link);
-// Writes the entry through a temporary file and a rename; false on failure.
+// Writes the entry whole, runnable by its owner (desktops start only such
+// entries), never through a link. 0 or the system's error.
+FileError SaveShellLink(const ShellLink& link, const TFolder& folder, const QString& fileName);
 bool SaveShellLink(const ShellLink& link, const QString& file);
 
 // File name extension of a shortcut.
 inline const QString kLinkExtension = QStringLiteral(".desktop");
+
+// The group's folder levels below the applications folder make the entries'
+// desktop file ids: "Games/Brikolo" + "Brikolo.desktop" gives
+// "Games-Brikolo-Brikolo.desktop".
+QString DesktopFileId(const QStringList& groupLevels, const QString& fileName);
+
+// The submenu that shows a program group: a directory entry naming it and a
+// menu file merged into the desktop's applications menu that puts the
+// group's entries into a submenu of Games (and nowhere else there).
+struct TGroupMenu {
+    QStringList GroupLevels;  // the group folder below the applications folder
+    QStringList EntryFiles;   // the entries' file names in the group folder
+    QString Title;            // the submenu's shown name
+    QString FileStem;         // names the two files (".directory", ".menu")
+};
+
+// $XDG_DATA_HOME/desktop-directories and $XDG_CONFIG_HOME/menus/applications-merged.
+QString DesktopDirectoriesFolder();
+QString MergedMenusFolder();
+
+QByteArray DirectoryEntryText(const TGroupMenu& menu);
+QByteArray MergedMenuText(const TGroupMenu& menu);
+// Writes both files (their folders are made when missing). On failure
+// `failedPath` names the file that could not be written.
+FileError SaveGroupMenu(const TGroupMenu& menu, QString* failedPath = nullptr);
+// Removes both files; ones already gone are fine.
+FileError RemoveGroupMenu(const QString& fileStem, QString* failedPath = nullptr);
 
 }  // namespace platform

@@ -9,7 +9,7 @@ packages=(
   zlib1g-dev libzip-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick
-  python3 python3-aiosmtpd desktop-file-utils
+  python3 python3-aiosmtpd desktop-file-utils libxml2-utils
   fonts-dejavu-core
 )
 

@@ -9,6 +9,8 @@
 #include "fixture.h"
 #include "installer/archive.h"
 
+using namespace brikolo::installer;
+
 namespace {
 
 quint32 U32(const QByteArray& b, qsizetype at) {

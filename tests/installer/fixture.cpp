@@ -11,6 +11,7 @@
 #include "platform/folders.h"
 #include "platform/registry.h"
 
+
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -109,6 +110,13 @@ TestEnvironment::TestEnvironment() {
     QDir(dir_.path()).mkpath(QStringLiteral("home"));
     qputenv("HOME", Home().toUtf8());
     qputenv("XDG_DATA_HOME", Path(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", Config().toUtf8());
+    // Qt makes a runtime folder in the temporary folder when none is named.
+    QDir(dir_.path()).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(Path(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    oldRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", Path(QStringLiteral("runtime")).toUtf8());
     qputenv(platform::kWindowsDirVariable, Windows().toUtf8());
     qputenv(platform::kRegistryDirVariable, Path(QStringLiteral("registry")).toUtf8());
     qputenv("TMPDIR", Temp().toUtf8());
@@ -116,6 +124,11 @@ TestEnvironment::TestEnvironment() {
 
 TestEnvironment::~TestEnvironment() {
     qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    if (oldRuntime_.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", oldRuntime_);
     qunsetenv(platform::kWindowsDirVariable);
     qunsetenv(platform::kRegistryDirVariable);
     if (oldTmp_.isEmpty())

@@ -52,9 +52,12 @@ class TestEnvironment {
     QString Windows() const { return Path(QStringLiteral("windows")); }
     QString Programs() const { return Path(QStringLiteral("data/applications")); }
     QString Home() const { return Path(QStringLiteral("home")); }
+    QString Config() const { return Path(QStringLiteral("config")); }
+    QString Registry() const { return Path(QStringLiteral("registry")); }
 
   private:
     QTemporaryDir dir_;
     QByteArray oldTmp_;
     QByteArray oldHome_;
+    QByteArray oldRuntime_;
 };

@@ -27,6 +27,9 @@
 #include "platform/registry.h"
 #include "platform/shortcut.h"
 
+using namespace brikolo::installer;
+using namespace brikolo::setup;
+
 namespace {
 
 const QString kKey =
@@ -136,24 +139,27 @@ class InstallTest : public ::testing::Test {
 
     void SetUp() override {
         env = std::make_unique<TestEnvironment>();
-        copyServices.openFolder = [this](const QString& f) { opened << f; };
-        copyServices.askBreak = [this](const QString& title, const QString& text) {
+        copyServices.OpenFolder = [this](const QString& f) { opened << f; };
+        copyServices.AskBreak = [this](const QString& title, const QString& text) {
             questions << title + " | " + text;
             return answerYes;
         };
-        copyServices.showMessage = [this](const QString& text) { messages << text; };
-        copyServices.showError = [this](const QString& text) { errors << text; };
-        copyServices.pumping = [this] {
+        copyServices.ShowMessage = [this](const QString& text) { messages << text; };
+        copyServices.ShowError = [this](const QString& text) { errors << text; };
+        copyServices.Pumping = [this] {
             if (onPump && page7) onPump(*page7);
         };
         services = DefaultWizardServices();
-        services.openCopyPage = [this](SetupState& s) {
+        services.OpenCopyPage = [this](SetupState& s) {
             TForm7 page(s, copyServices);
             page7 = &page;
             const int result = page.Open();
             finishedText = page.labCopyFiles->Caption();
             caption = page.windowTitle();
             finishedButton = page.butCancel->text();
+            for (int i = 0; i < page.lbFailed->count(); ++i)
+                failedList << page.lbFailed->item(i)->text();
+            failedListShown = page.lbFailed->isVisibleTo(&page);
             gaugeMax = page.Gauge1->MaxValue();
             gaugeProgress = page.Gauge1->Progress();
             page7 = nullptr;
@@ -182,16 +188,16 @@ class InstallTest : public ::testing::Test {
                  form->cbLanguage->setCurrentIndex(language);
                  form->butOk->click();
              }},
-            {p.form2, nullptr, [&] { p.form2->butNext->click(); }},
-            {p.form3, nullptr,
+            {p.Form2, nullptr, [&] { p.Form2->butNext->click(); }},
+            {p.Form3, nullptr,
              [&] {
-                 p.form3->edUserName->setText("Ада Лавлейс");
-                 p.form3->edUserCompany->setText("Analytical Engines");
-                 p.form3->butNext->click();
+                 p.Form3->edUserName->setText("Ада Лавлейс");
+                 p.Form3->edUserCompany->setText("Analytical Engines");
+                 p.Form3->butNext->click();
              }},
-            {p.form4, nullptr, [&] { p.form4->butYes->click(); }},
-            {p.form5, nullptr, [&] { p.form5->butNext->click(); }},
-            {p.form6, nullptr, [&] { p.form6->butNext->click(); }},
+            {p.Form4, nullptr, [&] { p.Form4->butYes->click(); }},
+            {p.Form5, nullptr, [&] { p.Form5->butNext->click(); }},
+            {p.Form6, nullptr, [&] { p.Form6->butNext->click(); }},
         };
         if (atCopyPage) steps.push_back({nullptr, ready, atCopyPage});
         bool closed = false;
@@ -209,7 +215,7 @@ class InstallTest : public ::testing::Test {
             if (clock.elapsed() > 60000) {
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (auto* page = dynamic_cast<TPage*>(w); page && page->isVisible())
-                        page->CloseWith(kResultCancel);
+                        page->CloseWith(ResultCancel);
                 form->close();
                 return;
             }
@@ -245,6 +251,8 @@ class InstallTest : public ::testing::Test {
     bool answerYes = true;
     QStringList opened, questions, messages, errors;
     QString finishedText, finishedButton, caption;
+    QStringList failedList;
+    bool failedListShown = false;
     int language = 2;
     QString packageOverride;
     int gaugeMax = 0, gaugeProgress = 0;
@@ -298,8 +306,10 @@ TEST_F(InstallTest, InstallsEverythingAndTheUninstallerRemovesItAgain) {
     EXPECT_EQ(game["Path"], product + "/");
     EXPECT_FALSE(game.contains("Icon"));
     EXPECT_EQ(game["Comment"], "Run");
+    EXPECT_EQ(game["Categories"], "Game;LogicGame;");
     auto remover = DesktopKeys(Group() + "/uninstall.desktop");
-    EXPECT_EQ(remover["Name"], "uninstall");
+    EXPECT_EQ(remover["Name"], "Uninstall Brikolo");
+    EXPECT_EQ(remover["Categories"], "Game;LogicGame;");
     const QStringList uninstallCommand = ExecArguments(remover["Exec"]);
     ASSERT_EQ(uninstallCommand, (QStringList{windows + "/Kelvo", product + "/uninstall"}));
     EXPECT_EQ(remover["Path"], windows);
@@ -472,12 +482,21 @@ TEST_F(InstallTest, FileThatCannotBeWrittenIsReportedAndSkipped) {
                             work = state.WorkFolder;
                             page7->butCancel->click();
                         }));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Error: %1 \\Help\\cubes.html").arg(EISDIR)});
+    const QString line = QStringLiteral("Error: %1 \\Help\\cubes.html").arg(EISDIR);
+    EXPECT_EQ(messages, QStringList{line});
     EXPECT_EQ(ReadAll(work + "cubes.html"),
               StandardPackage().files[2].second);  // the work copy stays
     EXPECT_EQ(ReadAll(Product() + "/cubes"), StandardPackage().files[3].second);
     EXPECT_EQ(ReadAll(Product() + "/Language/russian.lng"), StandardPackage().files[0].second);
-    EXPECT_EQ(Reg("DisplayName"), "Brikolo");
+    // The last page says so and lists it; no uninstall entry offers to remove
+    // an installation that is not whole.
+    EXPECT_EQ(finishedText.split('\r').join(' '),
+              "Installing the program Brikolo did not complete. Not installed:");
+    EXPECT_EQ(failedList, QStringList{line});
+    EXPECT_TRUE(failedListShown);
+    EXPECT_EQ(finishedButton, "Ok");
+    EXPECT_EQ(state.Outcome, TSetupOutcome::Incomplete);
+    EXPECT_FALSE(platform::Registry::KeyExists(platform::kLocalMachine, kKey));
 }
 
 TEST_F(InstallTest, ReinstallingKeepsAnExistingLauncherAndReplacesTheFiles) {
@@ -499,7 +518,7 @@ TEST_F(InstallTest, ReinstallingKeepsAnExistingLauncherAndReplacesTheFiles) {
 }
 
 TEST_F(InstallTest, GroupIsCreatedLevelByLevel) {
-    services.openCopyPage = [this, inner = services.openCopyPage](SetupState& s) {
+    services.OpenCopyPage = [this, inner = services.OpenCopyPage](SetupState& s) {
         s.ProgramGroup = "Games\\Puzzles/Brikolo";
         return inner(s);
     };

@@ -5,8 +5,11 @@
 
 #include "fixture.h"
 #include "installer/texts.h"
+#include "installer/widgets.h"
 #include "platform/codepage.h"
 #include "platform/inifile.h"
+
+using namespace brikolo::installer;
 
 TEST(ReplaceMarker, ReplacesEveryOccurrence) {
     struct Case {
@@ -21,7 +24,7 @@ TEST(ReplaceMarker, ReplacesEveryOccurrence) {
         {"XXXL", "", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ReplaceMarker(c.text, kProductMarker, c.value), c.expected);
+        EXPECT_EQ(ReplaceMarker(c.text, ProductMarker, c.value), c.expected);
 }
 
 TEST(WrapLabel, BreaksAtSpacesWithinTheLimit) {
@@ -132,7 +135,9 @@ TEST(LanguageFiles, EncodingLineEndsAndKeys) {
         QStringList keys;
         for (const QString& s : ini.sections())
             for (const QString& k : ini.keys(s)) keys.append(s + "/" + k);
-        EXPECT_EQ(keys.size(), 49);
+        // The keys of the Parts, and the ends of an installation and a removal
+        // that did not complete.
+        EXPECT_EQ(keys.size(), 51);
         if (firstKeys.isEmpty()) firstKeys = keys;
         EXPECT_EQ(keys, firstKeys);
         EXPECT_EQ(ini.sections(), (QStringList{"Main", "Buttons", "Caption", "Message", "Error"}));
@@ -184,6 +189,12 @@ TEST(LanguageFiles, TextsAsShipped) {
          "<Cancel>"},
         {"russian.ini", "Error", "Error", "Ошибка:"},
         {"ukrainian.ini", "Caption", "Setup", "Установка програми XXXL"},
+        {"english.ini", "Message", "SetupIncomplete",
+         "Installing the program XXXL did not complete. Not installed:"},
+        {"russian.ini", "Message", "UninstallIncomplete",
+         "Удаление программы XXXL не завершено. Не удалено:"},
+        {"ukrainian.ini", "Message", "SetupIncomplete",
+         "Установка програми XXXL не завершена. Не встановлено:"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Lang(c.file, c.section, c.key), c.text) << c.file << " " << c.key;

@@ -17,6 +17,9 @@
 #include "platform/registry.h"
 #include "platform/shortcut.h"
 
+using namespace brikolo::installer;
+using namespace brikolo::uninstall;
+
 namespace {
 
 const QString kKey =
@@ -89,8 +92,8 @@ class UninstallTest : public ::testing::Test {
 
 TEST_F(UninstallTest, StartsFromItsOwnRecords) {
     const QString program = MakeUninstaller(folders, files, StandardOptions());
-    UUninstall::TForm1 form(program, own);
-    ASSERT_EQ(form.Status(), UUninstall::StartupStatus::Ok) << form.StartupError().toStdString();
+    TFormUninstall form(program, own);
+    ASSERT_EQ(form.Status(), TUninstallStart::Ok) << form.StartupError().toStdString();
     EXPECT_EQ(form.ListBox1, folders);
     EXPECT_EQ(form.ListBox2, files);
     EXPECT_EQ(form.ProductFolder(), product);
@@ -113,8 +116,8 @@ TEST_F(UninstallTest, StartsFromItsOwnRecords) {
 TEST_F(UninstallTest, RussianTexts) {
     const QString program =
         MakeUninstaller(folders, files, StandardOptions(), LANGUAGE_DIR "/russian.ini");
-    UUninstall::TForm1 form(program, own);
-    ASSERT_EQ(form.Status(), UUninstall::StartupStatus::Ok);
+    TFormUninstall form(program, own);
+    ASSERT_EQ(form.Status(), TUninstallStart::Ok);
     EXPECT_EQ(form.windowTitle(), "Удаление программы: Brikolo");
     EXPECT_EQ(form.butOk->text(), "Удалить");
     InstallFiles();
@@ -127,8 +130,8 @@ TEST_F(UninstallTest, RussianTexts) {
 TEST_F(UninstallTest, CancelBeforeRemovalDeletesOnlyItsWorkFiles) {
     InstallFiles();
     const QString program = MakeUninstaller(folders, files, StandardOptions());
-    UUninstall::TForm1 form(program, own);
-    ASSERT_EQ(form.Status(), UUninstall::StartupStatus::Ok);
+    TFormUninstall form(program, own);
+    ASSERT_EQ(form.Status(), TUninstallStart::Ok);
     form.show();
     form.butCancel->click();
     EXPECT_FALSE(form.isVisible());
@@ -146,8 +149,8 @@ TEST_F(UninstallTest, RemovalEmptiesTheProductFolderAndKeepsForeignShortcuts) {
     WriteAll(env->Path("outside/keep.txt"), "keep");
     ASSERT_TRUE(QFile::link(env->Path("outside"), product + "/linked"));
     const QString program = MakeUninstaller(folders, files, StandardOptions());
-    UUninstall::TForm1 form(program, own);
-    ASSERT_EQ(form.Status(), UUninstall::StartupStatus::Ok);
+    TFormUninstall form(program, own);
+    ASSERT_EQ(form.Status(), TUninstallStart::Ok);
     form.show();
     form.butOkClick();
     EXPECT_FALSE(QFileInfo::exists(product));
@@ -172,8 +175,8 @@ TEST_F(UninstallTest, EmptyGroupNameDeletesOnlyTheTwoShortcuts) {
     WriteAll(env->Programs() + "/uninstall.desktop", "x");
     WriteAll(env->Programs() + "/Other.desktop", "x");
     const QString program = MakeUninstaller(folders, files, StandardOptions(QString()));
-    UUninstall::TForm1 form(program, own);
-    ASSERT_EQ(form.Status(), UUninstall::StartupStatus::Ok);
+    TFormUninstall form(program, own);
+    ASSERT_EQ(form.Status(), TUninstallStart::Ok);
     form.butOkClick();
     EXPECT_EQ(Entries(env->Programs()), QStringList{"Other.desktop"});
 }
@@ -188,8 +191,8 @@ TEST_F(UninstallTest, ListEntriesThatLeaveTheProductFolderAreRefused) {
     const QStringList badFolders = {"\\..\\EmptyNeighbour", "\\Help"};
     const QString program =
         MakeUninstaller(badFolders, badFiles, StandardOptions("..\\..\\..\\evil"));
-    UUninstall::TForm1 form(program, own);
-    ASSERT_EQ(form.Status(), UUninstall::StartupStatus::Ok);
+    TFormUninstall form(program, own);
+    ASSERT_EQ(form.Status(), TUninstallStart::Ok);
     EXPECT_EQ(form.GroupFolder(), env->Programs() + "/evil");
     form.butOkClick();
     EXPECT_EQ(ReadAll(parent + "victim.txt"), "must stay");
@@ -215,8 +218,8 @@ TEST_F(UninstallTest, OptionsNamingNoRemovableFolderAreRefused) {
         SCOPED_TRACE(c.name);
         WriteAll(env->Home() + "/precious.txt", "keep");
         const QString program = MakeUninstaller(folders, files, c.options);
-        UUninstall::TForm1 form(program, own);
-        EXPECT_EQ(form.Status(), UUninstall::StartupStatus::BadData);
+        TFormUninstall form(program, own);
+        EXPECT_EQ(form.Status(), TUninstallStart::BadData);
         form.butOkClick();
         EXPECT_EQ(ReadAll(env->Home() + "/precious.txt"), "keep");
         EXPECT_TRUE(Entries(own).isEmpty());
@@ -226,8 +229,8 @@ TEST_F(UninstallTest, OptionsNamingNoRemovableFolderAreRefused) {
 TEST_F(UninstallTest, DamagedRecordsAreReportedNotRead) {
     const QString path = env->Path("broken");
     WriteAll(path, "no records here at all");
-    UUninstall::TForm1 form(path, own);
-    EXPECT_EQ(form.Status(), UUninstall::StartupStatus::IoError);
+    TFormUninstall form(path, own);
+    EXPECT_EQ(form.Status(), TUninstallStart::IoError);
     EXPECT_FALSE(form.StartupError().isEmpty());
     EXPECT_TRUE(Entries(own).isEmpty());
 }
@@ -273,8 +276,8 @@ TEST(Launcher, MessagesAndTheCopy) {
         QString started, startedIn;
         QByteArray copied;
         LauncherServices s;
-        s.tell = [&](const QString& title, const QString& text) { told << title + " | " + text; };
-        s.start = [&](const QString& program, const QString& in) {
+        s.Tell = [&](const QString& title, const QString& text) { told << title + " | " + text; };
+        s.Start = [&](const QString& program, const QString& in) {
             started = program;
             startedIn = in;
             copied = ReadAll(program);
@@ -441,19 +444,4 @@ TEST(InstallHelpers, GaugeShowsThePartDone) {
     const QImage shot = gauge.grab().toImage();
     EXPECT_EQ(shot.pixelColor(10, 2), QColor(0, 0, 128));
     EXPECT_EQ(shot.pixelColor(90, 2), QColor(Qt::white));
-}
-
-TEST(InstallHelpers, CopyReplacesAndReportsTheSystemsCode) {
-    QTemporaryDir dir;
-    WriteAll(dir.filePath("from"), "new");
-    WriteAll(dir.filePath("to"), "an old and longer content");
-    EXPECT_EQ(CopyFileReplacing(dir.filePath("from"), dir.filePath("to")), 0);
-    EXPECT_EQ(ReadAll(dir.filePath("to")), "new");
-    EXPECT_FALSE(QFileInfo(dir.filePath("to")).isExecutable());
-    EXPECT_EQ(CopyFileReplacing(dir.filePath("missing"), dir.filePath("to")), ENOENT);
-    EXPECT_EQ(CopyFileReplacing(dir.filePath("from"), dir.filePath("no/such/to")), ENOENT);
-    EXPECT_EQ(CopyFileReplacing(dir.filePath("from"), dir.filePath("prog"), true), 0);
-    EXPECT_TRUE(QFileInfo(dir.filePath("prog")).isExecutable());
-    // No temporary file is left behind.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }

@@ -10,9 +10,13 @@
 
 #include "fixture.h"
 #include "installer/archive.h"
+#include "installer/texts.h"
 #include "installer/wizard.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
+
+using namespace brikolo::installer;
+using namespace brikolo::setup;
 
 namespace {
 
@@ -37,15 +41,15 @@ class WizardTest : public ::testing::Test {
     void SetUp() override {
         env = std::make_unique<TestEnvironment>();
         services = DefaultWizardServices();
-        services.browseForFolder = [this](QWidget*, const QString& title, const QString& start) {
+        services.BrowseForFolder = [this](QWidget*, const QString& title, const QString& start) {
             browseTitle = title;
             browseStart = start;
             return browseAnswer;
         };
-        services.openCopyPage = [this](SetupState& s) {
+        services.OpenCopyPage = [this](SetupState& s) {
             ++copyPageOpened;
             groupAtCopy = s.ProgramGroup;
-            return kResultCancel;
+            return ResultCancel;
         };
     }
 
@@ -79,7 +83,7 @@ class WizardTest : public ::testing::Test {
             if (clock.elapsed() > 15000) {  // stuck: close everything so the test can fail
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (auto* page = dynamic_cast<TPage*>(w); page && page->isVisible())
-                        page->CloseWith(kResultCancel);
+                        page->CloseWith(ResultCancel);
                 f.close();
                 return;
             }
@@ -171,14 +175,14 @@ TEST_F(WizardTest, PrevOnTheFolderPageReturnsToUserInformation) {
     bool sawUserInfo = false;
     EXPECT_TRUE(Run({
         {form.get(), [&] { form->butOk->click(); }},
-        {p.form2, [&] { p.form2->butNext->click(); }},
-        {p.form3, [&] { p.form3->butNext->click(); }},
-        {p.form4, [&] { p.form4->butYes->click(); }},
-        {p.form5, [&] { p.form5->butPrev->click(); }},
-        {p.form3,
+        {p.Form2, [&] { p.Form2->butNext->click(); }},
+        {p.Form3, [&] { p.Form3->butNext->click(); }},
+        {p.Form4, [&] { p.Form4->butYes->click(); }},
+        {p.Form5, [&] { p.Form5->butPrev->click(); }},
+        {p.Form3,
          [&] {
-             sawUserInfo = OnlyVisible(p.form3);
-             p.form3->butCancel->click();
+             sawUserInfo = OnlyVisible(p.Form3);
+             p.Form3->butCancel->click();
          }},
     }));
     EXPECT_TRUE(sawUserInfo);
@@ -191,37 +195,37 @@ TEST_F(WizardTest, BackAndNoWalkDownTheStack) {
     auto note = [&](QWidget* w) { seen.push_back(OnlyVisible(w) ? w : nullptr); };
     EXPECT_TRUE(Run({
         {form.get(), [&] { form->butOk->click(); }},
-        {p.form2, [&] { p.form2->butPrev->click(); }},
+        {p.Form2, [&] { p.Form2->butPrev->click(); }},
         {form.get(),
          [&] {
              note(form.get());
              form->butOk->click();
          }},
-        {p.form2, [&] { p.form2->butNext->click(); }},
-        {p.form3, [&] { p.form3->butNext->click(); }},
-        {p.form4, [&] { p.form4->butNo->click(); }},
-        {p.form3,
+        {p.Form2, [&] { p.Form2->butNext->click(); }},
+        {p.Form3, [&] { p.Form3->butNext->click(); }},
+        {p.Form4, [&] { p.Form4->butNo->click(); }},
+        {p.Form3,
          [&] {
-             note(p.form3);
-             p.form3->butPrev->click();
+             note(p.Form3);
+             p.Form3->butPrev->click();
          }},
-        {p.form2,
+        {p.Form2,
          [&] {
-             note(p.form2);
-             p.form2->butNext->click();
+             note(p.Form2);
+             p.Form2->butNext->click();
          }},
-        {p.form3, [&] { p.form3->butNext->click(); }},
-        {p.form4, [&] { p.form4->butYes->click(); }},
-        {p.form5, [&] { p.form5->butNext->click(); }},
-        {p.form6, [&] { p.form6->butPrev->click(); }},
-        {p.form5,
+        {p.Form3, [&] { p.Form3->butNext->click(); }},
+        {p.Form4, [&] { p.Form4->butYes->click(); }},
+        {p.Form5, [&] { p.Form5->butNext->click(); }},
+        {p.Form6, [&] { p.Form6->butPrev->click(); }},
+        {p.Form5,
          [&] {
-             note(p.form5);
-             p.form5->butNext->click();
+             note(p.Form5);
+             p.Form5->butNext->click();
          }},
-        {p.form6, [&] { p.form6->butNext->click(); }},  // the copy page ends the run
+        {p.Form6, [&] { p.Form6->butNext->click(); }},  // the copy page ends the run
     }));
-    EXPECT_EQ(seen, (std::vector<QWidget*>{form.get(), p.form3, p.form2, p.form5}));
+    EXPECT_EQ(seen, (std::vector<QWidget*>{form.get(), p.Form3, p.Form2, p.Form5}));
     EXPECT_EQ(copyPageOpened, 1);
     EXPECT_EQ(groupAtCopy, QStringLiteral("Brikolo"));
 }
@@ -235,22 +239,22 @@ TEST_F(WizardTest, CancelOnAnyPageEndsAtOnceAndCleansTheWorkFolder) {
         const QString work = state.WorkFolder;
         ASSERT_TRUE(QFile::exists(work + "options.ini"));
         std::vector<Step> steps = {{form.get(), [&] { form->butOk->click(); }},
-                                   {p.form2, [&] { p.form2->butNext->click(); }},
-                                   {p.form3, [&] { p.form3->butNext->click(); }},
-                                   {p.form4, [&] { p.form4->butYes->click(); }},
-                                   {p.form5, [&] { p.form5->butNext->click(); }}};
+                                   {p.Form2, [&] { p.Form2->butNext->click(); }},
+                                   {p.Form3, [&] { p.Form3->butNext->click(); }},
+                                   {p.Form4, [&] { p.Form4->butYes->click(); }},
+                                   {p.Form5, [&] { p.Form5->butNext->click(); }}};
         steps.resize(static_cast<size_t>(page - 1));
         QWidget* last = page == 1   ? static_cast<QWidget*>(form.get())
-                        : page == 2 ? static_cast<QWidget*>(p.form2)
-                        : page == 3 ? static_cast<QWidget*>(p.form3)
-                        : page == 4 ? static_cast<QWidget*>(p.form4)
-                        : page == 5 ? static_cast<QWidget*>(p.form5)
-                                    : static_cast<QWidget*>(p.form6);
+                        : page == 2 ? static_cast<QWidget*>(p.Form2)
+                        : page == 3 ? static_cast<QWidget*>(p.Form3)
+                        : page == 4 ? static_cast<QWidget*>(p.Form4)
+                        : page == 5 ? static_cast<QWidget*>(p.Form5)
+                                    : static_cast<QWidget*>(p.Form6);
         steps.push_back({last, [&, page] {
                              if (page == 1)
                                  form->butCancel->click();
                              else if (page == 4)
-                                 p.form4->close();  // the close box
+                                 p.Form4->close();  // the close box
                              else
                                  static_cast<TFramePage*>(last)->butCancel->click();
                          }});
@@ -287,12 +291,12 @@ TEST_F(WizardTest, FolderPageUsesAnEarlierInstallation) {
         WizardPages& p = form->Pages;
         QString shown;
         EXPECT_TRUE(Run({{form.get(), [&] { form->butOk->click(); }},
-                         {p.form2, [&] { p.form2->butNext->click(); }},
-                         {p.form3, [&] { p.form3->butNext->click(); }},
-                         {p.form4, [&] { p.form4->butYes->click(); }},
-                         {p.form5, [&] {
-                              shown = p.form5->labFolder->Caption();
-                              p.form5->butCancel->click();
+                         {p.Form2, [&] { p.Form2->butNext->click(); }},
+                         {p.Form3, [&] { p.Form3->butNext->click(); }},
+                         {p.Form4, [&] { p.Form4->butYes->click(); }},
+                         {p.Form5, [&] {
+                              shown = p.Form5->labFolder->Caption();
+                              p.Form5->butCancel->click();
                           }}}));
         QString expected = c.expected;
         expected.replace("~", QDir::homePath());
@@ -307,18 +311,18 @@ TEST_F(WizardTest, BrowseAddsTheProductFolder) {
     QDir().mkpath(env->Path("picked/Brikolo"));
     QStringList shown;
     EXPECT_TRUE(Run({{form.get(), [&] { form->butOk->click(); }},
-                     {p.form2, [&] { p.form2->butNext->click(); }},
-                     {p.form3, [&] { p.form3->butNext->click(); }},
-                     {p.form4, [&] { p.form4->butYes->click(); }},
-                     {p.form5, [&] {
+                     {p.Form2, [&] { p.Form2->butNext->click(); }},
+                     {p.Form3, [&] { p.Form3->butNext->click(); }},
+                     {p.Form4, [&] { p.Form4->butYes->click(); }},
+                     {p.Form5, [&] {
                           browseAnswer = env->Path("picked/Brikolo");  // already a product folder
-                          p.form5->butReview->click();
-                          shown << p.form5->labFolder->Caption();
+                          p.Form5->butReview->click();
+                          shown << p.Form5->labFolder->Caption();
                           browseAnswer.clear();  // the user cancels the browser
                           QDir().mkpath(env->Path("picked/Brikolo/Brikolo"));
-                          p.form5->butReview->click();
-                          shown << p.form5->labFolder->Caption();
-                          p.form5->butCancel->click();
+                          p.Form5->butReview->click();
+                          shown << p.Form5->labFolder->Caption();
+                          p.Form5->butCancel->click();
                       }}}));
     EXPECT_EQ(shown, (QStringList{env->Path("picked/Brikolo/Brikolo"),
                                   env->Path("picked/Brikolo/Brikolo")}));
@@ -336,9 +340,9 @@ TEST_F(WizardTest, MarkerGetsTheProductNameEveryTime) {
         WizardPages& p = form->Pages;
         QString welcome, place, group;
         EXPECT_TRUE(Run({{form.get(), [&] { form->butOk->click(); }},
-                         {p.form2, [&] {
-                              welcome = Joined(p.form2->labMessage);
-                              p.form2->butCancel->click();
+                         {p.Form2, [&] {
+                              welcome = Joined(p.Form2->labMessage);
+                              p.Form2->butCancel->click();
                           }}}));
         const QString expected =
             language == 2
@@ -356,67 +360,67 @@ TEST_F(WizardTest, PageTextsAndPlacement) {
     WizardPages& p = form->Pages;
     EXPECT_TRUE(Run(
         {{form.get(), [&] { form->butOk->click(); }},
-         {p.form2,
+         {p.Form2,
           [&] {
-              EXPECT_EQ(p.form2->windowTitle(), "Welcome");
-              EXPECT_EQ(p.form2->labTermination->y(), p.form2->labBeforeStart->Bottom() + 16);
+              EXPECT_EQ(p.Form2->windowTitle(), "Welcome");
+              EXPECT_EQ(p.Form2->labTermination->y(), p.Form2->labBeforeStart->Bottom() + 16);
               EXPECT_EQ(
-                  Joined(p.form2->labBeforeStart),
+                  Joined(p.Form2->labBeforeStart),
                   "It is strongly recommended that you exit all Windows programs before running "
                   "this Setup program.");
-              EXPECT_EQ(p.form2->butPrev->text(), "< Back");
-              EXPECT_EQ(p.form2->butNext->text(), "Next >");
-              EXPECT_EQ(p.form2->focusWidget(), p.form2->butNext);
-              EXPECT_FALSE(p.form2->Image1->pixmap().isNull());
-              EXPECT_EQ(p.form2->Image1->pixmap().size(), QSize(119, 249));
-              EXPECT_EQ(p.form2->size(), QSize(481, 304));
-              EXPECT_EQ(p.form2->butCancel->geometry(), QRect(400, 272, 75, 25));
-              p.form2->butNext->click();
+              EXPECT_EQ(p.Form2->butPrev->text(), "< Back");
+              EXPECT_EQ(p.Form2->butNext->text(), "Next >");
+              EXPECT_EQ(p.Form2->focusWidget(), p.Form2->butNext);
+              EXPECT_FALSE(p.Form2->Image1->pixmap().isNull());
+              EXPECT_EQ(p.Form2->Image1->pixmap().size(), QSize(119, 249));
+              EXPECT_EQ(p.Form2->size(), QSize(481, 304));
+              EXPECT_EQ(p.Form2->butCancel->geometry(), QRect(400, 272, 75, 25));
+              p.Form2->butNext->click();
           }},
-         {p.form3,
+         {p.Form3,
           [&] {
-              EXPECT_EQ(p.form3->windowTitle(), "Information on user");
-              EXPECT_EQ(p.form3->labUserName->Caption(), "Name:");
-              EXPECT_EQ(p.form3->focusWidget(), p.form3->edUserName);
-              p.form3->edUserName->setText(
+              EXPECT_EQ(p.Form3->windowTitle(), "Information on user");
+              EXPECT_EQ(p.Form3->labUserName->Caption(), "Name:");
+              EXPECT_EQ(p.Form3->focusWidget(), p.Form3->edUserName);
+              p.Form3->edUserName->setText(
                   "A rather long user name that will not fit on one line of "
                   "the confirmation page at all");
-              p.form3->edUserCompany->setText("ACME");
-              p.form3->butNext->click();
+              p.Form3->edUserCompany->setText("ACME");
+              p.Form3->butNext->click();
           }},
-         {p.form4,
+         {p.Form4,
           [&] {
-              EXPECT_EQ(p.form4->size(), QSize(327, 236));
-              EXPECT_TRUE(p.form4->labUserName->font().bold());
-              EXPECT_TRUE(p.form4->labUserName->Caption().contains('\r'));
+              EXPECT_EQ(p.Form4->size(), QSize(327, 236));
+              EXPECT_TRUE(p.Form4->labUserName->font().bold());
+              EXPECT_TRUE(p.Form4->labUserName->Caption().contains('\r'));
               // the two-line name pushes the company down
-              EXPECT_EQ(p.form4->labCompany->y(), p.form4->labUserName->Bottom() + 24);
-              EXPECT_GT(p.form4->labUserName->Bottom(), p.form4->labName->Bottom());
-              EXPECT_EQ(p.form4->labUserCompany->y(), p.form4->labCompany->y());
-              EXPECT_EQ(p.form4->labUserCompany->Caption(), "ACME");
-              EXPECT_EQ(p.form4->labCorrect->y(), p.form4->labCompany->Bottom() + 40);
-              EXPECT_EQ(p.form4->butYes->text(), "Yes");
-              EXPECT_EQ(p.form4->focusWidget(), p.form4->butYes);
-              p.form4->butYes->click();
+              EXPECT_EQ(p.Form4->labCompany->y(), p.Form4->labUserName->Bottom() + 24);
+              EXPECT_GT(p.Form4->labUserName->Bottom(), p.Form4->labName->Bottom());
+              EXPECT_EQ(p.Form4->labUserCompany->y(), p.Form4->labCompany->y());
+              EXPECT_EQ(p.Form4->labUserCompany->Caption(), "ACME");
+              EXPECT_EQ(p.Form4->labCorrect->y(), p.Form4->labCompany->Bottom() + 40);
+              EXPECT_EQ(p.Form4->butYes->text(), "Yes");
+              EXPECT_EQ(p.Form4->focusWidget(), p.Form4->butYes);
+              p.Form4->butYes->click();
           }},
-         {p.form5,
+         {p.Form5,
           [&] {
-              EXPECT_EQ(p.form5->labDifferentFolder->y(), p.form5->labThisFolder->Bottom() + 16);
-              EXPECT_EQ(p.form5->labChoose->y(), p.form5->labDifferentFolder->Bottom() + 16);
-              EXPECT_EQ(Joined(p.form5->labDifferentFolder),
+              EXPECT_EQ(p.Form5->labDifferentFolder->y(), p.Form5->labThisFolder->Bottom() + 16);
+              EXPECT_EQ(p.Form5->labChoose->y(), p.Form5->labDifferentFolder->Bottom() + 16);
+              EXPECT_EQ(Joined(p.Form5->labDifferentFolder),
                         "To install to a different folder, click  <Browse...> and select another "
                         "folder.");
-              EXPECT_EQ(p.form5->GroupBox1->title(), "Destination Folder:");
-              EXPECT_EQ(p.form5->butReview->text(), "Browse...");
-              p.form5->butNext->click();
+              EXPECT_EQ(p.Form5->GroupBox1->title(), "Destination Folder:");
+              EXPECT_EQ(p.Form5->butReview->text(), "Browse...");
+              p.Form5->butNext->click();
           }},
-         {p.form6, [&] {
-              EXPECT_EQ(p.form6->windowTitle(), "Choice of the programme group");
-              EXPECT_EQ(p.form6->labFolders->Caption(), "Program Folders:");
-              EXPECT_EQ(p.form6->labAllFolders->Caption(), "Existing Folders:");
-              EXPECT_EQ(p.form6->focusWidget(), p.form6->edFolders);
-              EXPECT_EQ(p.form6->edFolders->selectedText(), "Brikolo");
-              p.form6->butCancel->click();
+         {p.Form6, [&] {
+              EXPECT_EQ(p.Form6->windowTitle(), "Choice of the programme group");
+              EXPECT_EQ(p.Form6->labFolders->Caption(), "Program Folders:");
+              EXPECT_EQ(p.Form6->labAllFolders->Caption(), "Existing Folders:");
+              EXPECT_EQ(p.Form6->focusWidget(), p.Form6->edFolders);
+              EXPECT_EQ(p.Form6->edFolders->selectedText(), "Brikolo");
+              p.Form6->butCancel->click();
           }}}));
 }
 
@@ -431,23 +435,23 @@ TEST_F(WizardTest, GroupPageListsProgramFolders) {
     QStringList listed;
     QString selected, afterClick;
     EXPECT_TRUE(Run({{form.get(), [&] { form->butOk->click(); }},
-                     {p.form2, [&] { p.form2->butNext->click(); }},
-                     {p.form3, [&] { p.form3->butNext->click(); }},
-                     {p.form4, [&] { p.form4->butYes->click(); }},
-                     {p.form5, [&] { p.form5->butNext->click(); }},
-                     {p.form6, [&] {
-                          for (int i = 0; i < p.form6->lbFolders->count(); ++i)
-                              listed << p.form6->lbFolders->item(i)->text();
-                          if (p.form6->lbFolders->currentItem())
-                              selected = p.form6->lbFolders->currentItem()->text();
+                     {p.Form2, [&] { p.Form2->butNext->click(); }},
+                     {p.Form3, [&] { p.Form3->butNext->click(); }},
+                     {p.Form4, [&] { p.Form4->butYes->click(); }},
+                     {p.Form5, [&] { p.Form5->butNext->click(); }},
+                     {p.Form6, [&] {
+                          for (int i = 0; i < p.Form6->lbFolders->count(); ++i)
+                              listed << p.Form6->lbFolders->item(i)->text();
+                          if (p.Form6->lbFolders->currentItem())
+                              selected = p.Form6->lbFolders->currentItem()->text();
                           QListWidgetItem* games =
-                              p.form6->lbFolders->findItems("Games", Qt::MatchExactly).value(0);
+                              p.Form6->lbFolders->findItems("Games", Qt::MatchExactly).value(0);
                           ASSERT_NE(games, nullptr);
-                          const QRect r = p.form6->lbFolders->visualItemRect(games);
-                          emit p.form6->lbFolders->itemClicked(games);
+                          const QRect r = p.Form6->lbFolders->visualItemRect(games);
+                          emit p.Form6->lbFolders->itemClicked(games);
                           (void)r;
-                          afterClick = p.form6->edFolders->text();
-                          p.form6->butNext->click();
+                          afterClick = p.Form6->edFolders->text();
+                          p.Form6->butNext->click();
                       }}}));
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"Games", "Office", "brikolo"}));
@@ -482,22 +486,22 @@ TEST_F(WizardTest, UserInformationIsPrefilled) {
         WizardPages& p = form->Pages;
         QString name, company, confirmed;
         EXPECT_TRUE(Run({{form.get(), [&] { form->butOk->click(); }},
-                         {p.form2, [&] { p.form2->butNext->click(); }},
-                         {p.form3,
+                         {p.Form2, [&] { p.Form2->butNext->click(); }},
+                         {p.Form3,
                           [&] {
-                              name = p.form3->edUserName->text();
-                              company = p.form3->edUserCompany->text();
-                              p.form3->butNext->click();
+                              name = p.Form3->edUserName->text();
+                              company = p.Form3->edUserCompany->text();
+                              p.Form3->butNext->click();
                           }},
-                         {p.form4,
+                         {p.Form4,
                           [&] {
-                              confirmed = Joined(p.form4->labUserName);
-                              EXPECT_EQ(p.form4->labCompany->y(), p.form4->labName->Bottom() + 24);
-                              EXPECT_EQ(p.form4->labCorrect->y(),
-                                        p.form4->labCompany->Bottom() + 40);
-                              p.form4->butNo->click();
+                              confirmed = Joined(p.Form4->labUserName);
+                              EXPECT_EQ(p.Form4->labCompany->y(), p.Form4->labName->Bottom() + 24);
+                              EXPECT_EQ(p.Form4->labCorrect->y(),
+                                        p.Form4->labCompany->Bottom() + 40);
+                              p.Form4->butNo->click();
                           }},
-                         {p.form3, [&] { p.form3->butCancel->click(); }}}));
+                         {p.Form3, [&] { p.Form3->butCancel->click(); }}}));
         EXPECT_EQ(name, c.expectName);
         EXPECT_EQ(company, c.expectCompany);
         EXPECT_EQ(confirmed, c.expectName);

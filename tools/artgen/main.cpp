@@ -1,4 +1,5 @@
-// Draws the game's pictures and synthesises its sounds into resources/.
+// Draws the game's pictures and the desktop icons and synthesises the
+// sounds into resources/.
 //   artgen <resources dir>                 write every picture and sound
 //   artgen --sheet <resources dir> <prefix>  contact sheets of the cube sets
 #include "pictures.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     }
     bool ok = writeSkins(images);
     ok = art::writePictures(images) && ok;
+    ok = art::writeThemeIcons(root + "/icons/hicolor") && ok;
     ok = art::writeSounds(sounds) && ok;
     ok = ok && writeResourceList(root);
     return ok ? 0 : 1;

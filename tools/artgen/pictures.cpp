@@ -3,10 +3,12 @@
 #include "paint.h"
 #include "quantize.h"
 
+#include <QDir>
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -210,6 +212,75 @@ QImage appIcon(int size) {
         }
     }
     return img.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+namespace {
+
+// One tile of the theme icon in device pixels: outline, bevel and symbol sit
+// on whole pixels, so the small sizes keep sharp edges.
+void hintedTile(QPainter& p, const QRect& r, int kind) {
+    const QColor base = kindColour(kind);
+    const double t = r.width();
+    const double radius = std::max(1.0, t * 0.2);
+    p.setPen(Qt::NoPen);
+    QLinearGradient body(QPointF(r.topLeft()), QPointF(r.left() + t, r.top() + t));
+    body.setColorAt(0.0, lighter(base, 0.35));
+    body.setColorAt(0.5, base);
+    body.setColorAt(1.0, darker(base, 0.45));
+    p.setBrush(body);
+    p.drawPath(roundedRect(QRectF(r), radius));
+    const int bevel = std::max(1, static_cast<int>(std::lround(t * 0.09)));
+    const QRectF face = QRectF(r).adjusted(bevel, bevel, -bevel, -bevel);
+    const double faceRadius = std::max(0.5, radius - bevel * 0.6);
+    QLinearGradient top(face.topLeft(), face.bottomLeft());
+    top.setColorAt(0.0, lighter(base, 0.18));
+    top.setColorAt(1.0, darker(base, 0.12));
+    p.setBrush(top);
+    p.drawPath(roundedRect(face, faceRadius));
+    gloss(p, roundedRect(face, faceRadius), 0.35);
+    // Below ten pixels a symbol would be a smudge; the tile's colour says enough.
+    if (t >= 10) {
+        const int inset = static_cast<int>(std::lround(t * 4.0 / 15.0));
+        const QPainterPath sym = symbolPath(kind, QRectF(r).adjusted(inset, inset, -inset, -inset));
+        emboss(p, sym, lighter(base, 0.75), std::max(0.5, t / 30.0));
+    }
+}
+
+}  // namespace
+
+QImage themeIcon(int size) {
+    // Margins and the gap between the tiles as in the window icon, in whole
+    // pixels; what the rounding leaves over widens the gap.
+    const int margin = size / 64, minGap = std::max(1, size / 32);
+    const int tile = (size - 2 * margin - minGap) / 2;
+    const int gap = size - 2 * margin - 2 * tile;
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        const std::array<int, 4> kinds = {0, 2, 6, 4};
+        for (int i = 0; i < 4; ++i)
+            hintedTile(
+                p,
+                QRect(margin + (i % 2) * (tile + gap), margin + (i / 2) * (tile + gap), tile, tile),
+                kinds[static_cast<std::size_t>(i)]);
+    }
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+bool writeThemeIcons(const QString& dir) {
+    bool ok = true;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QString("%1/%2x%2/apps").arg(dir).arg(size);
+        if (!QDir().mkpath(folder)) {
+            std::fprintf(stderr, "cannot create %s\n", qPrintable(folder));
+            ok = false;
+            continue;
+        }
+        ok = save(themeIcon(size), folder + "/org.brikolo.Brikolo.png", "png") && ok;
+    }
+    return ok;
 }
 
 bool writePictures(const QString& dir) {
