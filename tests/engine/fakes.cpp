@@ -13,15 +13,7 @@ std::string CubsText(const TCubs& cubs) {
 }
 
 std::string BoardText(const TEngine& e) {
-    std::string s;
-    for (int y = 1; y <= 10; ++y) {
-        for (int x = 1; x <= 10; ++x) {
-            const int k = e.GetCell(x, y);
-            s += k == EmptyCell ? '.' : char('A' + k);
-        }
-        if (y < 10) s += '\n';
-    }
-    return s;
+    return testing_support::BoardText(TEngineTestAccess::Field(e));
 }
 
 void TFakeView::Record(std::string call) {
@@ -115,26 +107,11 @@ TEngineRig::TEngineRig(std::uint64_t seed) : Random(seed), Engine(View, Sounds, 
 }
 
 void TEngineRig::SetBoard(const TBoard& rows) {
-    TGameField& f = Field();
-    f.Width = f.Height = 10;
-    f.Cells.assign(100, EmptyCell);
-    for (int y = 0; y < 10 && y < static_cast<int>(rows.size()); ++y)
-        for (int x = 0; x < 10 && x < static_cast<int>(rows[y].size()); ++x) {
-            const char c = rows[y][x];
-            f.Cells[y * 10 + x] = c == '.' ? EmptyCell : static_cast<std::uint8_t>(c - 'A');
-        }
+    testing_support::PutBoard(Field(), rows);
 }
 
 TBoard TEngineRig::Board() const {
-    TBoard rows;
-    std::string s = BoardText(Engine);
-    for (std::size_t start = 0; start <= s.size();) {
-        const std::size_t nl = s.find('\n', start);
-        rows.push_back(s.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
-    return rows;
+    return testing_support::BoardRows(TEngineTestAccess::Field(Engine));
 }
 
 void TEngineRig::Setup(const TBoard& rows, int kinds, int lineLength, int style, int level,
@@ -166,19 +143,6 @@ void TEngineRig::ClearLogs() {
 }  // namespace brikolo
 
 namespace brikolo {
-
-TBoard Rows(std::string_view picture) {
-    TBoard rows;
-    while (!picture.empty()) {
-        const std::size_t end = picture.find('\n');
-        std::string_view line = picture.substr(0, end);
-        picture.remove_prefix(end == std::string_view::npos ? picture.size() : end + 1);
-        while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-        while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-        if (!line.empty()) rows.emplace_back(line);
-    }
-    return rows;
-}
 
 TBoard CheckerBoard() {
     return Rows(R"(

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/support/boards.h"
 #include "tests/support/engineaccess.h"
 
 namespace brikolo {
@@ -94,12 +95,8 @@ class TFakeShell : public IGameShell {
     std::string Text(std::string_view key, std::string_view builtin) override;
 };
 
-// Ten rows of ten letters, top row first.
-using TBoard = std::vector<std::string>;
-
-// A board drawn as lines of letters ('A' kind 0, '.' empty), one line a row;
-// blank lines and the spaces around the letters are left out.
-TBoard Rows(std::string_view picture);
+using testing_support::Rows;
+using testing_support::TBoard;
 
 // An engine wired to fakes, with a pinned random source.
 class TEngineRig {

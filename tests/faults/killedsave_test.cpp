@@ -14,13 +14,16 @@
 #include <filesystem>
 
 #include "savegames.h"
-#include "scratchdisk.h"
 #include "shell/savedgame.h"
+#include "tests/support/scratchdisk.h"
 
 extern char** environ;
 
 namespace brikolo::faults {
 namespace {
+
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 namespace fs = std::filesystem;
 

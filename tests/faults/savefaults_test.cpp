@@ -13,12 +13,14 @@
 #include "halloffame/gloryform.h"
 #include "platform/inifile.h"
 #include "savegames.h"
-#include "scratchdisk.h"
 #include "shell/savedgame.h"
 #include "shell/settingsfile.h"
+#include "tests/support/scratchdisk.h"
 
 namespace brikolo::faults {
 namespace {
+
+using namespace testing_support;
 
 using TBoxes = std::vector<std::pair<TMsgKind, std::string>>;
 

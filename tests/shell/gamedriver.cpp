@@ -16,6 +16,7 @@
 #include "shell/formlanguage.h"
 #include "shell/formnewgame.h"
 #include "shell/formoptions.h"
+#include "tests/support/boards.h"
 
 namespace brikolo::testing_support {
 
@@ -258,25 +259,11 @@ void TGameDriver::Settle(int rounds) {
 }
 
 std::string TGameDriver::BoardText() {
-    std::string out;
-    for (int y = 1; y <= 10; ++y) {
-        for (int x = 1; x <= 10; ++x) {
-            const int k = Form.Engine.GetCell(x, y);
-            out += k == EmptyCell ? '.' : static_cast<char>('A' + k);
-        }
-        out += '\n';
-    }
-    return out;
+    return testing_support::BoardText(TEngineTestAccess::Field(Form.Engine)) + '\n';
 }
 
 void TGameDriver::SetBoard(const std::vector<std::string>& rows) {
-    TGameField& field = TEngineTestAccess::Field(Form.Engine);
-    for (int y = 1; y <= FieldHeight; ++y)
-        for (int x = 1; x <= FieldWidth; ++x) {
-            const char c = rows[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(x - 1)];
-            field.Cells[static_cast<std::size_t>((y - 1) * FieldWidth + x - 1)] =
-                c == '.' ? EmptyCell : static_cast<std::uint8_t>(c - 'A');
-        }
+    PutBoard(TEngineTestAccess::Field(Form.Engine), rows);
     Form.DrawField();
 }
 

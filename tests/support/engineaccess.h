@@ -8,6 +8,7 @@ namespace brikolo {
 
 struct TEngineTestAccess {
     static TGameField& Field(TEngine& e) { return e.Field_; }
+    static const TGameField& Field(const TEngine& e) { return e.Field_; }
     static TGameState& State(TEngine& e) { return e.State_; }
     static TArrayScore& Digits(TEngine& e) { return e.ScoreDigits_; }
     static TBonusChain& Chain(TEngine& e) { return e.BonusChain_; }

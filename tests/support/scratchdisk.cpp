@@ -17,7 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace brikolo::faults {
+namespace brikolo::testing_support {
 
 namespace fs = std::filesystem;
 
@@ -231,4 +231,4 @@ std::vector<std::string> Changes(const TSnapshot& before, const TSnapshot& after
     return out;
 }
 
-}  // namespace brikolo::faults
+}  // namespace brikolo::testing_support

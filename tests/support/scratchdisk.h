@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/files.h"
+#include "files.h"
 
-namespace brikolo::faults {
+namespace brikolo::testing_support {
 
 // Called first thing in main, before any thread exists.
 void EnterPrivateMounts();
@@ -72,7 +72,4 @@ class TScratchDisk {
     std::string MountProblem_;
 };
 
-using testing_support::ReadBytes;
-using testing_support::WriteBytes;
-
-}  // namespace brikolo::faults
+}  // namespace brikolo::testing_support
