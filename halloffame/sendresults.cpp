@@ -38,12 +38,13 @@ QString SenderFor(const TResults& results, const QString& fallback) {
 }
 
 TSendOutcome SendResults(TResults& results, IGameShell& shell, const TSendTargets& t) {
-    // 1.
+    // Nothing new to send: the site has every result already.
     if (!results.AnyUnsent()) {
         Info(shell, "ResultsWereAlreadyEd", "Результаты уже были отосланы.");
         return TSendOutcome::AlreadySent;
     }
-    // 2, 3. The file, zipped, as hexadecimal text; the zip goes again.
+    // The whole results file travels zipped and written as hexadecimal text;
+    // the zip is only a vehicle and goes again.
     const QString scores = t.Folder + QStringLiteral("scores.dat");
     const QString zip = t.Folder + QStringLiteral("scores.zip");
     QByteArray hex;
@@ -57,20 +58,19 @@ TSendOutcome SendResults(TResults& results, IGameShell& shell, const TSendTarget
         Info(shell, "NotToManageToSendResults", "Не удалось отослать результаты");
         return TSendOutcome::Failed;
     }
-    // 4. The thresholds from the results site.
+    // The site says which scores are worth sending.
     const QString info = t.Folder + QStringLiteral("vovuvizev.edi");
     if (!platform::FetchRemoteFile(t.ResultsInfoUrl, info, t.Agent)) {
         Info(shell, "NotPossibleToSiteWithTheData", "Не удалось обратиться к сайту с данными.");
         return TSendOutcome::SiteUnreachable;
     }
-    // 5.
     const auto thresholds = ReadThresholds(info);
     QFile::remove(info);
     if (!thresholds) {
         Info(shell, "NotPossibleToSiteWithTheData", "Не удалось обратиться к сайту с данными.");
         return TSendOutcome::SiteUnreachable;
     }
-    // 6.
+    // Only a result that beats the site's classic or big threshold is sent.
     if (!(thresholds->Classic < results.BestUnsentScore(0) ||
           thresholds->Big < results.BestUnsentScore(1))) {
         Info(shell, "YouHaveTakenLittleScores", "Вы набрали недостаточное количество очков.");
@@ -83,7 +83,7 @@ TSendOutcome SendResults(TResults& results, IGameShell& shell, const TSendTarget
             Info(shell, "ResultsAreEd", "Результаты отосланы");
             return TSendOutcome::Sent;
         case platform::MailResult::SocketError:
-            // 7. The error's class name, as the mail client names it.
+            // A socket failure is named as the mail client names its error class.
             shell.ShowMessageBox(TMsgKind::Error, "EIdSocketError", mbOK);
             return TSendOutcome::SocketError;
         default:
