@@ -420,8 +420,8 @@ QString TFormGame::StyleName(int style) const {
         {"BigGame", "Большая игра"},
         {"ItsGame", "Своя игра"}};
     const auto& [key, builtin] = styles[std::clamp(style, 0, 2)];
-    return Language_.value(QStringLiteral("NewGameForm"), QLatin1String(key),
-                           QString::fromUtf8(builtin));
+    return LanguageSoFar().value(QStringLiteral("NewGameForm"), QLatin1String(key),
+                                 QString::fromUtf8(builtin));
 }
 
 QString TFormGame::DirectionName(int direction) const {
@@ -436,8 +436,8 @@ QString TFormGame::DirectionName(int direction) const {
     const int i = std::clamp(direction, 0, 5);
     if (!LanguageApplied_ && i == 5) return QStringLiteral("Случайно");
     const auto& [key, builtin] = sides[i];
-    return Language_.value(QStringLiteral("OptionsForm"), QLatin1String(key),
-                           QString::fromUtf8(builtin));
+    return LanguageSoFar().value(QStringLiteral("OptionsForm"), QLatin1String(key),
+                                 QString::fromUtf8(builtin));
 }
 
 QString TFormGame::SkinName(int index) const {
@@ -500,7 +500,8 @@ void TFormGame::LoadLanguage(const QString& path) {
     const platform::IniFile language =
         path.isEmpty() ? platform::IniFile(QString()) : OpenLanguageFile(path);
     // Windows made later take the texts from what every file left.
-    MergeLanguage(Language_, language);
+    PendingLanguages_.push_back(language);
+    if (PendingLanguages_.size() > 4) LanguageSoFar();
     LanguageApplied_ = true;
     Host_->ApplyLanguage(language);
     ApplyLanguage(language);

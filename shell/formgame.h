@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "gamehost.h"
 #include "gameservices.h"
@@ -219,8 +220,10 @@ class TFormGame : public QMainWindow, private IGameWindow {
     // Every language file applied so far, laid over each other, for the
     // windows made after; and whether one was applied at all (a language
     // applied copies some texts between a dialog's lists).
-    platform::IniFile Language_{QString()};
+    mutable platform::IniFile Language_{QString()};
+    mutable std::vector<platform::IniFile> PendingLanguages_;
     bool LanguageApplied_ = false;
+    const platform::IniFile& LanguageSoFar() const;
     bool EnglishHelp_ = false;
 };
 

@@ -26,6 +26,14 @@ void TFormGame::CreateShared() {
     SetHelpLanguage(false);
 }
 
+const platform::IniFile& TFormGame::LanguageSoFar() const {
+    // Laid over each other only when a window needs them: the files applied
+    // at start cost nothing more then.
+    for (const platform::IniFile& file : PendingLanguages_) MergeLanguage(Language_, file);
+    PendingLanguages_.clear();
+    return Language_;
+}
+
 void TFormGame::Adopt(QWidget* window) {
     KeepOnScreen_->Watch(window);
     if (auto* fading = dynamic_cast<TFadingDialog*>(window))
@@ -39,7 +47,7 @@ TFormMsgBox& TFormGame::MsgBox() {
         // The message box keeps no place of its own.
         KeepOnScreen_->Watch(FormMsgBox);
         FormMsgBox->AlphaBlend = &Host_->Settings().DefaultShowAlphaBlend;
-        if (LanguageApplied_) FormMsgBox->ApplyLanguage(Language_);
+        if (LanguageApplied_) FormMsgBox->ApplyLanguage(LanguageSoFar());
     }
     return *FormMsgBox;
 }
@@ -50,7 +58,7 @@ TFormNewGame& TFormGame::NewGameDialog() {
         FormNewGame->HelpExists = [this] { return QFileInfo::exists(HelpFile_); };
         FormNewGame->OnHelp = [this] { OpenHelpTopic(QStringLiteral("IDH_RULES_OF_THE_PLAY")); };
         Adopt(FormNewGame);
-        if (LanguageApplied_) FormNewGame->ApplyLanguage(Language_);
+        if (LanguageApplied_) FormNewGame->ApplyLanguage(LanguageSoFar());
     }
     return *FormNewGame;
 }
@@ -63,7 +71,7 @@ TFormOptions& TFormGame::OptionsDialog() {
             OpenHelpTopic(QString::fromLatin1(topic));
         };
         Adopt(FormOptions);
-        if (LanguageApplied_) FormOptions->ApplyLanguage(Language_);
+        if (LanguageApplied_) FormOptions->ApplyLanguage(LanguageSoFar());
     }
     return *FormOptions;
 }
@@ -83,7 +91,7 @@ TFormLanguage& TFormGame::LanguageDialog() {
             LoadLanguage(path);
         };
         Adopt(FormLanguage);
-        if (LanguageApplied_) FormLanguage->ApplyLanguage(Language_);
+        if (LanguageApplied_) FormLanguage->ApplyLanguage(LanguageSoFar());
     }
     return *FormLanguage;
 }
@@ -119,7 +127,7 @@ TFormPlayer& TFormGame::PlayerDialog() {
         FormPlayer = new TFormPlayer(*Host_, Results_->PlayersPath(),
                                      GloryHooks(*this, *Host_, HelpFile_, *Results_), this);
         Adopt(FormPlayer);
-        if (LanguageApplied_) FormPlayer->ApplyLanguage(Language_);
+        if (LanguageApplied_) FormPlayer->ApplyLanguage(LanguageSoFar());
     }
     return *FormPlayer;
 }
@@ -129,7 +137,7 @@ TFormGlory& TFormGame::HallOfFame() {
         FormGlory = new TFormGlory(*Host_, *Results_,
                                    GloryHooks(*this, *Host_, HelpFile_, *Results_), this);
         Adopt(FormGlory);
-        if (LanguageApplied_) FormGlory->ApplyLanguage(Language_);
+        if (LanguageApplied_) FormGlory->ApplyLanguage(LanguageSoFar());
     }
     return *FormGlory;
 }
@@ -142,7 +150,7 @@ TFormAbout& TFormGame::AboutBox() {
         FormAbout->Clock = Host_->Services().Clock;
         FormAbout->SetTimerInterval(Host_->Settings().AboutTimerInterval);
         Adopt(FormAbout);
-        if (LanguageApplied_) FormAbout->ApplyLanguage(Language_);
+        if (LanguageApplied_) FormAbout->ApplyLanguage(LanguageSoFar());
     }
     return *FormAbout;
 }

@@ -280,6 +280,7 @@ TEST(LazyWindows, TextsAfterAnyRunOfLanguagesAreTheOnesMadeAtStartWouldShow) {
         {"one then the reset", {full, QString()}},
         {"partial, full, partial", {part, full, part}},
         {"a missing file", {QStringLiteral("gone.lng")}},
+        {"many switches", {full, part, QString(), part, full, part, full, part}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
