@@ -94,16 +94,12 @@ TFormGame::TFormGame(TGameServices services, const QStringList& args, const THos
     Host_ = makeHost(*this, std::move(services), args);
     CreateControls();
     CreateMenu();
-    CreateDialogs();
+    CreateShared();
     TPixelBuffer::SetScreenBpp(TPixelBuffer::BppForScreenDepth(Client->depth()));
     PlaceWindows();
     imageTemp->setVisible(Host_->Settings().DefaultShowTempo);
     Host_->Start();
-    // The language dialog comes last: it applies the chosen language.
-    FormLanguage->LanguageDir = Host_->LanguageDir();
-    FormLanguage->LanguageFile = Host_->Settings().LanguageFile;
-    if (!FormLanguage->LanguageFile.isEmpty())
-        LoadLanguage(Host_->LanguageDir() + FormLanguage->LanguageFile);
+    if (!LanguageFile().isEmpty()) LoadLanguage(Host_->LanguageDir() + LanguageFile());
     if (Host_->Settings().FullScreenMode) EnterFullScreen();
 }
 
@@ -130,24 +126,53 @@ void TFormGame::ClaimInstance(const QString& name) {
     StartedAlone_ = Instance_->Claim(windowTitle());
 }
 
-// Every window takes its place from the settings, and gives it back at the
-// end together with the choices the dialogs keep.
+// Every window takes its place from the settings (the dialogs when they are
+// made), and gives it back at the end together with the choices the dialogs
+// keep.
 void TFormGame::PlaceWindows() {
-    const TSettings& s = Host_->Settings();
-    for (QWidget* w : std::initializer_list<QWidget*>{this, FormOptions, FormNewGame, FormPlayer,
-                                                      FormGlory, FormAbout, FormLanguage})
-        RestorePlacement(w, s);
-    FormAbout->SetTimerInterval(s.AboutTimerInterval);
+    RestorePlacement(this, Host_->Settings());
+}
+
+void TFormGame::SavePlacements() {
+    TSettings& s = Host_->Settings();
+    SavePlacement(this, s);
+    struct TDialog {
+        const char* Name;
+        QWidget* Made;
+        QWidget& (*Make)(TFormGame&);
+    };
+    const TDialog dialogs[] = {
+        {"FormOptions", FormOptions, [](TFormGame& f) -> QWidget& { return f.OptionsDialog(); }},
+        {"FormNewGame", FormNewGame, [](TFormGame& f) -> QWidget& { return f.NewGameDialog(); }},
+        {"FormLanguage", FormLanguage, [](TFormGame& f) -> QWidget& { return f.LanguageDialog(); }},
+        {"FormPlayer", FormPlayer, [](TFormGame& f) -> QWidget& { return f.PlayerDialog(); }},
+        {"FormGlory", FormGlory, [](TFormGame& f) -> QWidget& { return f.HallOfFame(); }},
+        {"FormAbout", FormAbout, [](TFormGame& f) -> QWidget& { return f.AboutBox(); }},
+    };
+    for (const TDialog& d : dialogs) {
+        QWidget* window = d.Made;
+        if (!window) {
+            // A window never opened keeps its place as the file has it. Only
+            // a place still to be found (centred, or pulled back from beyond
+            // the screen's far edge) depends on the window's size: the window
+            // is made for it, as every window once was at start.
+            const QString name = QLatin1String(d.Name);
+            if (const auto kept = PlacementWithoutWindow(s, name)) {
+                s.Placements[name] = *kept;
+                continue;
+            }
+            window = &d.Make(*this);
+        }
+        SavePlacement(window, s);
+    }
 }
 
 void TFormGame::SaveAtEnd() {
     TSettings& s = Host_->Settings();
-    for (QWidget* w : std::initializer_list<QWidget*>{this, FormOptions, FormNewGame, FormLanguage,
-                                                      FormPlayer, FormGlory, FormAbout})
-        SavePlacement(w, s);
-    s.LanguageFile = FormLanguage->LanguageFile;
-    s.AboutTimerInterval = FormAbout->TimerInterval();
-    FormGlory->SaveResultsFile();
+    SavePlacements();
+    s.LanguageFile = LanguageFile();
+    if (FormAbout) s.AboutTimerInterval = FormAbout->TimerInterval();
+    Results_->SaveResultsFile();
     // Hidden from the boss, the sound is off only for the while.
     if (HiddenFromBoss_) s.Sound = SoundBeforeBoss_;
     Host_->SaveSettings();
@@ -295,11 +320,11 @@ void TFormGame::mPauseClick() {
 }
 
 void TFormGame::mGloryClick() {
-    FormGlory->ShowHallOfFame(Host_->Engine().Options.TypeGame);
+    HallOfFame().ShowHallOfFame(Host_->Engine().Options.TypeGame);
 }
 
 void TFormGame::mLanguageClick() {
-    FormLanguage->ShowLanguageDialog();
+    LanguageDialog().ShowLanguageDialog();
     Host_->RedrawPanels();
 }
 
@@ -385,12 +410,32 @@ QWidget* TFormGame::FieldPanel() {
     return Panel1;
 }
 
+// The new-game and options dialogs' words, without making those dialogs:
+// the built-in text under every language applied so far.
 QString TFormGame::StyleName(int style) const {
-    return FormNewGame->Items[style]->text();
+    static const std::pair<const char*, const char*> styles[3] = {
+        {"ClassicalGame", "Классическая игра"},
+        {"BigGame", "Большая игра"},
+        {"ItsGame", "Своя игра"}};
+    const auto& [key, builtin] = styles[std::clamp(style, 0, 2)];
+    return LanguageSoFar().value(QStringLiteral("NewGameForm"), QLatin1String(key),
+                                 QString::fromUtf8(builtin));
 }
 
 QString TFormGame::DirectionName(int direction) const {
-    return FormOptions->cbStyleNewLines->itemText(direction);
+    // The sides and "at random" are the new field's words once a language
+    // has been applied; before, the list's own.
+    static const std::pair<const char*, const char*> sides[6] = {{"Overhand", "Сверху"},
+                                                                 {"FromBelow", "Снизу"},
+                                                                 {"Left", "Слева"},
+                                                                 {"Right", "Справа"},
+                                                                 {"OnThisPlace", "На том же месте"},
+                                                                 {"Random", "Случайным образом"}};
+    const int i = std::clamp(direction, 0, 5);
+    if (!LanguageApplied_ && i == 5) return QStringLiteral("Случайно");
+    const auto& [key, builtin] = sides[i];
+    return LanguageSoFar().value(QStringLiteral("OptionsForm"), QLatin1String(key),
+                                 QString::fromUtf8(builtin));
 }
 
 QString TFormGame::SkinName(int index) const {
@@ -403,11 +448,12 @@ QString TFormGame::SkinName(int index) const {
 int TFormGame::RunMessageBox(TMsgKind kind, const QString& text, std::uint8_t buttons,
                              bool* reminder) {
     const TSettings& s = Host_->Settings();
-    FormMsgBox->DefaultMsgShadow = s.DefaultMsgShadow;
-    FormMsgBox->DefaultShowAlphaBlend = s.DefaultShowAlphaBlend;
-    FormMsgBox->SoundOn = s.Sound;
-    return reminder ? FormMsgBox->AskWithReminder(kind, text, buttons, *reminder)
-                    : FormMsgBox->ShowMessageBox(kind, text, buttons);
+    TFormMsgBox& box = MsgBox();
+    box.DefaultMsgShadow = s.DefaultMsgShadow;
+    box.DefaultShowAlphaBlend = s.DefaultShowAlphaBlend;
+    box.SoundOn = s.Sound;
+    return reminder ? box.AskWithReminder(kind, text, buttons, *reminder)
+                    : box.ShowMessageBox(kind, text, buttons);
 }
 
 QString TFormGame::RunFileDialog(bool save, const QString& folder, const QString& title,
@@ -424,16 +470,18 @@ QString TFormGame::RunFileDialog(bool save, const QString& folder, const QString
 }
 
 bool TFormGame::RunNewGameDialog(int& typeGame) {
-    return FormNewGame->ShowNewGameDialog(typeGame) == QDialog::Accepted;
+    return NewGameDialog().ShowNewGameDialog(typeGame) == QDialog::Accepted;
 }
 
 bool TFormGame::RunOptionsDialog(TSettings& settings, TEngineOptions& engine, TOneGame& custom) {
-    return FormOptions->ShowOptionsDialog(settings, engine, custom);
+    return OptionsDialog().ShowOptionsDialog(settings, engine, custom);
 }
 
 void TFormGame::OfferResult(const TFinishedGame& game) {
+    // The dialogs are made only for a result that makes the table.
+    if (!Results_->Results().Qualifies(game.Style, game.Score)) return;
     TSettings& s = Host_->Settings();
-    brikolo::OfferResult(*FormPlayer, *FormGlory, game, s.PlayerPicture, s.PlayerName);
+    brikolo::OfferResult(PlayerDialog(), HallOfFame(), game, s.PlayerPicture, s.PlayerName);
 }
 
 void TFormGame::SetFullScreen(bool fullScreen) {
@@ -449,15 +497,19 @@ void TFormGame::LoadLanguage(const QString& path) {
     // A path naming no file reads as a file without keys.
     const platform::IniFile language =
         path.isEmpty() ? platform::IniFile(QString()) : OpenLanguageFile(path);
+    // Windows made later take the texts from what every file left.
+    PendingLanguages_.push_back(language);
+    if (PendingLanguages_.size() > 4) LanguageSoFar();
+    LanguageApplied_ = true;
     Host_->ApplyLanguage(language);
     ApplyLanguage(language);
-    FormMsgBox->ApplyLanguage(language);
-    FormOptions->ApplyLanguage(language);
-    FormNewGame->ApplyLanguage(language);
-    FormPlayer->ApplyLanguage(language);
-    FormGlory->ApplyLanguage(language);
-    FormAbout->ApplyLanguage(language);
-    FormLanguage->ApplyLanguage(language);
+    if (FormMsgBox) FormMsgBox->ApplyLanguage(language);
+    if (FormOptions) FormOptions->ApplyLanguage(language);
+    if (FormNewGame) FormNewGame->ApplyLanguage(language);
+    if (FormPlayer) FormPlayer->ApplyLanguage(language);
+    if (FormGlory) FormGlory->ApplyLanguage(language);
+    if (FormAbout) FormAbout->ApplyLanguage(language);
+    if (FormLanguage) FormLanguage->ApplyLanguage(language);
     SetHelpLanguage(Host_->LanguageFlags().EnglishLanguage);
     ApplyLanguageToMainWindow();
 }

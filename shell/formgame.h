@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "gamehost.h"
 #include "gameservices.h"
@@ -33,6 +34,7 @@ class TFormNewGame;
 class TFormOptions;
 class TFormPlayer;
 class TFullScreenBackdrop;
+class THallOfFameFile;
 class THelpViewer;
 class TKeepOnScreen;
 class TSingleInstance;
@@ -56,16 +58,25 @@ class TFormGame : public QMainWindow, private IGameWindow {
     // names no file, and every text stays.
     void LoadLanguage(const QString& path);
 
-    // The game's other windows.
-    TFormMsgBox& MsgBox() const { return *FormMsgBox; }
-    TFormNewGame& NewGameDialog() const { return *FormNewGame; }
-    TFormOptions& OptionsDialog() const { return *FormOptions; }
-    TFormLanguage& LanguageDialog() const { return *FormLanguage; }
-    TFormPlayer& PlayerDialog() const { return *FormPlayer; }
-    TFormGlory& HallOfFame() const { return *FormGlory; }
-    TFormAbout& AboutBox() const { return *FormAbout; }
-    THelpViewer* HelpViewer() const;
+    // The game's other windows, each made when first asked for: placed as
+    // the settings say and given the texts of every language applied so far.
+    TFormMsgBox& MsgBox();
+    TFormNewGame& NewGameDialog();
+    TFormOptions& OptionsDialog();
+    TFormLanguage& LanguageDialog();
+    TFormPlayer& PlayerDialog();
+    TFormGlory& HallOfFame();
+    TFormAbout& AboutBox();
+    THelpViewer* HelpViewer();
     TTrayIcon& TrayIcon() const { return *TrayIcon_; }
+    // The hall of fame's results, loaded at start and written at the end.
+    THallOfFameFile& HallOfFameFile() const { return *Results_; }
+    // The language file chosen, as the language dialog keeps it.
+    QString LanguageFile() const;
+    // The words for a style of play and a side of incoming lines, as the
+    // new-game and options dialogs show them, without making those dialogs.
+    QString StyleName(int style) const override;
+    QString DirectionName(int direction) const override;
 
     // ---- menu commands ----
     void mNewGameClick() { Host_->NewGame(); }
@@ -131,8 +142,6 @@ class TFormGame : public QMainWindow, private IGameWindow {
     void RepaintWindow() override { update(); }
     int BombStripRoom() const override;
     QWidget* FieldPanel() override;
-    QString StyleName(int style) const override;
-    QString DirectionName(int direction) const override;
     QString SkinName(int index) const override;
     int RunMessageBox(TMsgKind kind, const QString& text, std::uint8_t buttons,
                       bool* reminder) override;
@@ -147,9 +156,14 @@ class TFormGame : public QMainWindow, private IGameWindow {
     void CreateControls();
     void CreateSidePanel();
     void CreateMenu();
-    void CreateDialogs();
+    // What the windows made later share: the results, the tray icon, the
+    // watch that keeps dialogs on the screen.
+    void CreateShared();
+    // A window just made: watched, placed, and given the texts so far.
+    void Adopt(QWidget* window);
     void PlaceWindows();
     void SaveAtEnd();
+    void SavePlacements();
     void ApplyLanguage(const platform::IniFile& language);
     void ApplyLanguageToMainWindow();
     // Runs the fade hooks of DefaultShowAlphaBlend.
@@ -207,6 +221,15 @@ class TFormGame : public QMainWindow, private IGameWindow {
     TFormAbout* FormAbout = nullptr;
     QPointer<THelpViewer> HelpViewer_;
     TTrayIcon* TrayIcon_ = nullptr;
+    std::unique_ptr<THallOfFameFile> Results_;
+    // Every language file applied so far, laid over each other, for the
+    // windows made after; and whether one was applied at all (a language
+    // applied copies some texts between a dialog's lists).
+    mutable platform::IniFile Language_{QString()};
+    mutable std::vector<platform::IniFile> PendingLanguages_;
+    bool LanguageApplied_ = false;
+    const platform::IniFile& LanguageSoFar() const;
+    bool EnglishHelp_ = false;
 };
 
 }  // namespace brikolo

@@ -5,7 +5,6 @@
 #include <QTimer>
 
 #include "formgame.h"
-#include "formlanguage.h"
 #include "formmsgbox.h"
 #include "gameservices.h"
 #include "platform/mappedfiles.h"
@@ -79,7 +78,7 @@ int RunGame(int argc, char** argv, const std::function<void(TFormGame&)>& before
     shown = &form;
     if (!form.StartedAlone()) return 0;
     // Once all windows exist the chosen language is applied to them all.
-    const QString& language = form.LanguageDialog().LanguageFile;
+    const QString language = form.LanguageFile();
     if (!language.isEmpty()) form.LoadLanguage(form.Host().LanguageDir() + language);
     // From the picture itself: a file name would have Qt look its type up
     // in the system's MIME database first, a cost paid at every start.

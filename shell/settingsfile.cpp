@@ -187,10 +187,31 @@ QPoint PlacementInWorkArea(QPoint p, QSize size, const QRect& area) {
     return p;
 }
 
-void RestorePlacement(QWidget* window, const TSettings& settings) {
+namespace {
+
+// The primary screen's whole area and work area.
+std::pair<QRect, QRect> ScreenAreas() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect full = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const QRect work = screen ? screen->availableGeometry() : full;
+    return {full, screen ? screen->availableGeometry() : full};
+}
+
+}  // namespace
+
+std::optional<TPlacement> PlacementWithoutWindow(const TSettings& settings, const QString& name) {
+    const auto found = settings.Placements.find(name);
+    if (found == settings.Placements.end() || !found->second.Left || !found->second.Top)
+        return std::nullopt;
+    const QRect work = ScreenAreas().second;
+    const QPoint saved(*found->second.Left, *found->second.Top);
+    if (saved.x() > work.left() + work.width() || saved.y() > work.top() + work.height())
+        return std::nullopt;
+    const QPoint p = PlacementInWorkArea(saved, QSize(), work);
+    return TPlacement{p.x(), p.y()};
+}
+
+void RestorePlacement(QWidget* window, const TSettings& settings) {
+    const auto [full, work] = ScreenAreas();
     const QSize size = window->frameGeometry().size();
     TPlacement saved;
     if (const auto found = settings.Placements.find(window->objectName());

@@ -6,9 +6,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "halloffame/gloryform.h"
 #include "platform/codepage.h"
 #include "platform/inifile.h"
+#include "shell/formabout.h"
 #include "shell/formgame.h"
+#include "shell/formlanguage.h"
+#include "shell/formnewgame.h"
 #include "shell/formoptions.h"
 #include "shell/settingsfile.h"
 
@@ -234,15 +238,15 @@ struct TWholeRun {
     QString Dir = qEnvironmentVariable("BRIKOLO_GAME_DIR");
     QString Ini = Dir + QStringLiteral("/shell_tests.ini");
 
-    // A run of the game that moves each window to its own place and ends.
+    // A run of the game that opens each window, moves it to its own place
+    // and ends.
     void Run() {
         TFormGame form;
         form.move(11, 22);
         int n = 1;
-        for (const char* name : {"FormOptions", "FormNewGame", "FormLanguage", "FormPlayer",
-                                 "FormGlory", "FormAbout"}) {
-            QWidget* w = form.findChild<QWidget*>(QLatin1String(name));
-            ASSERT_NE(w, nullptr) << name;
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 &form.OptionsDialog(), &form.NewGameDialog(), &form.LanguageDialog(),
+                 &form.PlayerDialog(), &form.HallOfFame(), &form.AboutBox()}) {
             w->move(100 * n, 10 * n);
             ++n;
         }
