@@ -514,8 +514,9 @@ void TFormGame::ShowWindowSizeChecked() {
 }
 
 void TFormGame::ShowAtScale(int factor, bool placeMain) {
-    const int before = QtScale(screen());
-    if (before != factor) {
+    // A fractional ratio of the desktop counts as a change too.
+    const double before = screen() ? screen()->devicePixelRatio() : 1.0;
+    if (std::abs(before - factor) > 1e-9) {
         // Each shown window keeps its logical size and, as far as the
         // screen allows, the device pixel where its corner stood.
         struct TShown {
@@ -530,7 +531,7 @@ void TFormGame::ShowAtScale(int factor, bool placeMain) {
         for (const TShown& s : shown) {
             if (!s.Window) continue;
             QRect g = s.Geometry;
-            g.moveTopLeft(g.topLeft() * before / factor);
+            g.moveTopLeft((QPointF(g.topLeft()) * before / factor).toPoint());
             if (const QScreen* sc = s.Window->screen())
                 g.moveTopLeft(PlacementInWorkArea(g.topLeft(), g.size(), sc->availableGeometry()));
             s.Window->windowHandle()->setGeometry(g);

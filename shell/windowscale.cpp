@@ -78,10 +78,4 @@ void ApplyQtScale(int factor) {
     }
 }
 
-int QtScale(const QScreen* screen) {
-    if (!screen) return 1;
-    return std::clamp(static_cast<int>(std::lround(screen->devicePixelRatio())), 1,
-                      LargestWindowSize);
-}
-
 }  // namespace brikolo

@@ -41,7 +41,4 @@ double NaturalRatio(const QScreen* screen);
 // their geometry again.
 void ApplyQtScale(int factor);
 
-// The factor Qt shows the screen at now.
-int QtScale(const QScreen* screen);
-
 }  // namespace brikolo
