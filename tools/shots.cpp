@@ -51,8 +51,9 @@ int main(int argc, char** argv) {
         return agree ? mrYes : mrOk;
     };
     TFormGame form(services);
-    // A factor (1 to 4) shows every window at it, as the Window size menu does.
-    if (argc > 2) form.mWindowSizeClick(std::clamp(std::atoi(argv[2]), 1, 4));
+    // A factor (1 to 4) shows every window at it, as the Window size menu
+    // does; without one, the game chooses, whatever an earlier run saved.
+    form.mWindowSizeClick(argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 4) : AutomaticWindowSize);
     form.Host().Settings().DefaultShowAlphaBlend = false;
     form.Host().Engine().Options.AutomaticSearchSecondMove = false;
     form.show();
