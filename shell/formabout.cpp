@@ -14,6 +14,7 @@
 
 #include "formmsgbox.h"
 #include "platform/inifile.h"
+#include "presentation/pixelbuffer.h"
 #include "resources/gameresources.h"
 
 namespace brikolo {
@@ -323,8 +324,7 @@ void TFormAbout::labHTTPClick() {
 void TFormAbout::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (Background_.isNull()) return;
-    for (int y = 0; y < height(); y += Background_.height())
-        for (int x = 0; x < width(); x += Background_.width()) p.drawImage(x, y, Background_);
+    TileImage(p, rect(), Background_);
 }
 
 }  // namespace brikolo

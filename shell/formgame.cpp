@@ -9,12 +9,15 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QRadioButton>
+#include <QScreen>
 #include <QThread>
+#include <QWindow>
 
 #include "controls.h"
 #include "formabout.h"
@@ -22,10 +25,12 @@
 #include "formmsgbox.h"
 #include "formnewgame.h"
 #include "formoptions.h"
+#include "fullscreen.h"
 #include "halloffame/gloryform.h"
 #include "halloffame/sendresults.h"
 #include "helpviewer.h"
 #include "presentation/fieldview.h"
+#include "presentation/pixelbuffer.h"
 #include "resources/gameresources.h"
 #include "singleinstance.h"
 #include "trayicon.h"
@@ -42,9 +47,7 @@ class TClient : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        if (Bg_.isNull()) return;
-        for (int y = 0; y < height(); y += Bg_.height())
-            for (int x = 0; x < width(); x += Bg_.width()) p.drawImage(x, y, Bg_);
+        TileImage(p, rect(), Bg_);
     }
 
   private:
@@ -96,6 +99,8 @@ TFormGame::TFormGame(TGameServices services, const QStringList& args, const THos
     CreateMenu();
     CreateShared();
     TPixelBuffer::SetScreenBpp(TPixelBuffer::BppForScreenDepth(Client->depth()));
+    // Before any window is shown or placed: all of them open at the factor.
+    ApplyWindowSize();
     PlaceWindows();
     imageTemp->setVisible(Host_->Settings().DefaultShowTempo);
     Host_->Start();
@@ -197,6 +202,7 @@ void TFormGame::CreateControls() {
     imageGame->Attach();
     connect(imageGame, &TFieldView::MouseDown, this,
             [this](Qt::MouseButton b, int x, int y, Qt::KeyboardModifiers) {
+                imageGame->SetCursorCell(0, 0);
                 imageGameMouseDown(b, x, y);
             });
     connect(imageGame, &TFieldView::MouseUp, this,
@@ -214,7 +220,9 @@ void TFormGame::CreateControls() {
     Panel2->hide();
     CreateSidePanel();
 
-    // Single border: the window keeps the size of its client and menu.
+    // Single border: the window keeps the size of its client and menu, and
+    // offers no maximising.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -301,8 +309,27 @@ void TFormGame::CreateMenu() {
     mService->addSeparator();
     mOptions = item(mService, "mOptions", "Настройка", QKeySequence(Qt::Key_F9),
                     [this] { mOptionsClick(); });
+    mWindowSize = mService->addMenu(QStringLiteral("Размер окна"));
+    mWindowSize->setObjectName(QStringLiteral("mWindowSize"));
+    for (int choice = 0; choice <= LargestWindowSize; ++choice) {
+        QAction* a = mWindowSize->addAction(choice == AutomaticWindowSize
+                                                ? QStringLiteral("Автоматически")
+                                                : QStringLiteral("%1×").arg(choice));
+        a->setObjectName(QStringLiteral("mWindowSize%1").arg(choice));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, choice] { mWindowSizeClick(choice); });
+        WindowSizeItems[static_cast<std::size_t>(choice)] = a;
+    }
+    mWindowSize->addSeparator();
+    mLarger = item(mWindowSize, "mLarger", "Крупнее", QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                   [this] { StepWindowSize(1); });
+    // Plus lies on the equals key of many keyboards.
+    mLarger->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    mSmaller = item(mWindowSize, "mSmaller", "Мельче", QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                    [this] { StepWindowSize(-1); });
     mLanguage = item(mService, "mLanguage", "Язык", {}, [this] { mLanguageClick(); });
-    mLanguage->setIcon(QIcon(QPixmap::fromImage(GamePicture(QStringLiteral("BM_MENU_RUS")))));
+    mLanguage->setIcon(GameIcon(QStringLiteral("BM_MENU_RUS")));
 
     N4 = menu("N4", "?");
     mHelp = item(N4, "mHelp", "Помощь", QKeySequence(Qt::Key_F1), [this] { mHelpClick(); });
@@ -341,7 +368,7 @@ void TFormGame::ShowPicture(TGamePicture picture, const QImage& image) {
             break;
         case TGamePicture::Bombs:
             label = imageBombs;
-            label->resize(image.size());
+            label->resize(image.deviceIndependentSize().toSize());
             break;
         case TGamePicture::Bonus:
             label = imageBonus;
@@ -491,6 +518,131 @@ void TFormGame::SetFullScreen(bool fullScreen) {
         LeaveFullScreen();
 }
 
+// ---------------------------------------------------------------- window size
+
+TScreenFacts TFormGame::ScreenFacts() const {
+    const QScreen* s = screen();
+    TScreenFacts facts;
+    facts.Ratio = NaturalRatio(s);
+    if (s)
+        facts.AvailableHeight =
+            static_cast<int>(s->availableGeometry().height() * s->devicePixelRatio());
+    facts.WindowHeight = ClientHeight + menuBar()->sizeHint().height();
+    return facts;
+}
+
+void TFormGame::mWindowSizeClick(int choice) {
+    Host_->Settings().WindowSize = std::clamp(choice, 0, LargestWindowSize);
+    ApplyWindowSize();
+}
+
+void TFormGame::StepWindowSize(int step) {
+    const int next = SteppedWindowSize(WindowScale(), step);
+    // Where the screen has no room for it, the size stays.
+    if (ChooseWindowScale(next, ScreenFacts()) != next) {
+        ShowWindowSizeChecked();
+        return;
+    }
+    mWindowSizeClick(next);
+}
+
+void TFormGame::ApplyWindowSize() {
+    ShowWindowSizeChecked();
+    // Full screen keeps the largest factor the screen allows; the choice
+    // applies when it is left.
+    if (Backdrop_ && Backdrop_->Active()) return;
+    ShowAtScale(ChooseWindowScale(Host_->Settings().WindowSize, ScreenFacts()), true);
+}
+
+void TFormGame::ShowWindowSizeChecked() {
+    for (int i = 0; i <= LargestWindowSize; ++i)
+        WindowSizeItems[static_cast<std::size_t>(i)]->setChecked(i == Host_->Settings().WindowSize);
+}
+
+void TFormGame::ShowAtScale(int factor, bool placeMain) {
+    // A fractional ratio of the desktop counts as a change too.
+    const double before = screen() ? screen()->devicePixelRatio() : 1.0;
+    if (std::abs(before - factor) > 1e-9) {
+        // Each shown window keeps its logical size and, as far as the
+        // screen allows, the device pixel where its corner stood.
+        struct TShown {
+            QPointer<QWidget> Window;
+            QRect Geometry;
+        };
+        std::vector<TShown> shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowHandle() && (placeMain || w != this))
+                shown.push_back({w, w->geometry()});
+        ApplyQtScale(factor);
+        for (const TShown& s : shown) {
+            if (!s.Window) continue;
+            QRect g = s.Geometry;
+            g.moveTopLeft((QPointF(g.topLeft()) * before / factor).toPoint());
+            if (const QScreen* sc = s.Window->screen())
+                g.moveTopLeft(PlacementInWorkArea(g.topLeft(), g.size(), sc->availableGeometry()));
+            s.Window->windowHandle()->setGeometry(g);
+            s.Window->update();
+        }
+    }
+    Host_->SetScale(factor);
+}
+
+// ---------------------------------------------------------------- play by keyboard
+
+QPoint TFormGame::KeyCursor() const {
+    return imageGame->CursorCell();
+}
+
+bool TFormGame::FieldKey(QKeyEvent* e) {
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    int dx = 0, dy = 0;
+    bool select = false, bomb = false;
+    switch (e->key()) {
+        case Qt::Key_Left:
+            dx = -1;
+            break;
+        case Qt::Key_Right:
+            dx = 1;
+            break;
+        case Qt::Key_Up:
+            dy = -1;
+            break;
+        case Qt::Key_Down:
+            dy = 1;
+            break;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            select = true;
+            break;
+        case Qt::Key_Delete:
+            bomb = true;
+            break;
+        default:
+            return false;
+    }
+    if (!Host_->Engine().State().GameRunning || Host_->IsPaused()) return true;
+    // Hidden, the cursor first shows where it stands.
+    if (imageGame->CursorCell().isNull()) {
+        const TGameField& f = Host_->Engine().Field();
+        if (f.FirstX != 0) KeyCell_ = {f.FirstX, f.FirstY};
+        imageGame->SetCursorCell(KeyCell_.x(), KeyCell_.y());
+        return true;
+    }
+    KeyCell_ = {std::clamp(KeyCell_.x() + dx, 1, FieldWidth),
+                std::clamp(KeyCell_.y() + dy, 1, FieldHeight)};
+    imageGame->SetCursorCell(KeyCell_.x(), KeyCell_.y());
+    if (!select && !bomb) return true;
+    if (e->isAutoRepeat()) return true;
+    // The press and release a click on the cell's middle would give.
+    const int x = (KeyCell_.x() - 1) * CellPixels + CellPixels / 2;
+    const int y = (KeyCell_.y() - 1) * CellPixels + CellPixels / 2;
+    const Qt::MouseButton button = bomb ? Qt::RightButton : Qt::LeftButton;
+    Host_->FieldMouse(button, x, y, true);
+    Host_->FieldMouse(button, x, y, false);
+    return true;
+}
+
 // ---------------------------------------------------------------- texts
 
 void TFormGame::LoadLanguage(const QString& path) {
@@ -515,9 +667,9 @@ void TFormGame::LoadLanguage(const QString& path) {
 }
 
 void TFormGame::ApplyLanguage(const platform::IniFile& language) {
-    mLanguage->setIcon(QIcon(QPixmap::fromImage(GamePicture(Host_->LanguageFlags().CyrillicAlphabet
-                                                                ? QStringLiteral("BM_MENU_RUS")
-                                                                : QStringLiteral("BM_MENU_LAT")))));
+    mLanguage->setIcon(GameIcon(Host_->LanguageFlags().CyrillicAlphabet
+                                    ? QStringLiteral("BM_MENU_RUS")
+                                    : QStringLiteral("BM_MENU_LAT")));
     // Every key is read with the text in place as its default.
     auto text = [&language](const char* section, const char* key, const QString& now) {
         return language.value(QLatin1String(section), QLatin1String(key), now);
@@ -527,8 +679,9 @@ void TFormGame::ApplyLanguage(const platform::IniFile& language) {
           std::pair{labGameElement, "ElementsGame"}, std::pair{labLenLine, "LengthOfLine"},
           std::pair{labBombs, "Bombs"}, std::pair{labBonus, "Bonus"}})
         label->setText(text("MainForm", key, label->text()));
-    for (auto [menu, key] : {std::pair{mGame, "Game"}, std::pair{mCubes, "Vavev"},
-                             std::pair{mService, "Service"}, std::pair{N4, "QuestionMark"}})
+    for (auto [menu, key] :
+         {std::pair{mGame, "Game"}, std::pair{mCubes, "Vavev"}, std::pair{mService, "Service"},
+          std::pair{N4, "QuestionMark"}, std::pair{mWindowSize, "WindowSize"}})
         menu->setTitle(text("Menu", key, menu->title()));
     for (auto [action, key] :
          {std::pair{mNewGame, "NewGame"}, std::pair{mSave, "SaveGame"},
@@ -537,7 +690,9 @@ void TFormGame::ApplyLanguage(const platform::IniFile& language) {
           std::pair{mMix, "MixFields"}, std::pair{mBossGoes, "BossGoes"},
           std::pair{mMixSkin, "MixColors"}, std::pair{mBuyBomb, "BuyBomb"},
           std::pair{mOptions, "AdjustingGame"}, std::pair{mLanguage, "Language"},
-          std::pair{mHelp, "Help"}, std::pair{mMySite, "OurSite"}, std::pair{mAbout, "About"}})
+          std::pair{WindowSizeItems[0], "WindowSizeAutomatic"}, std::pair{mLarger, "WindowLarger"},
+          std::pair{mSmaller, "WindowSmaller"}, std::pair{mHelp, "Help"},
+          std::pair{mMySite, "OurSite"}, std::pair{mAbout, "About"}})
         action->setText(text("Menu", key, action->text()));
     for (std::size_t i = 0; i < SkinItems.size(); ++i)
         SkinItems[i]->setText(
@@ -595,6 +750,7 @@ void TFormGame::keyPressEvent(QKeyEvent* e) {
         mPause->trigger();
         return;
     }
+    if (FieldKey(e)) return;
     if (enter) return;
     Host_->KeyPressed(e->key());
     QMainWindow::keyPressEvent(e);

@@ -16,6 +16,7 @@
 #include "gamehost.h"
 #include "gameservices.h"
 #include "presentation/skins.h"
+#include "windowscale.h"
 
 class QAction;
 class QFrame;
@@ -103,6 +104,20 @@ class TFormGame : public QMainWindow, private IGameWindow {
     }
     void imageGameMouseUp(Qt::MouseButton button) { Host_->FieldMouse(button, 0, 0, false); }
 
+    // ---- window size ----
+    // The player's choice (Automatic or 1..4), kept in the settings.
+    void mWindowSizeClick(int choice);
+    // Ctrl+Plus (1) and Ctrl+Minus (-1): the next factor from the one shown.
+    void StepWindowSize(int step);
+    // The factor the game is shown at now.
+    int WindowScale() const { return Host_->Scale(); }
+    // What the automatic choice sees of the window's screen.
+    TScreenFacts ScreenFacts() const;
+
+    // ---- play by keyboard ----
+    // The cell the keyboard's cursor frame stands on; null while hidden.
+    QPoint KeyCursor() const;
+
     // ---- full screen, boss key, help ----
     void EnterFullScreen();
     void LeaveFullScreen();
@@ -152,6 +167,14 @@ class TFormGame : public QMainWindow, private IGameWindow {
     void OfferResult(const TFinishedGame& game) override;
     void SetFullScreen(bool fullScreen) override;
 
+    // Shows every window at the factor; placeMain: the main window keeps
+    // its place on the screen (full screen places it anew).
+    void ShowAtScale(int factor, bool placeMain);
+    // The factor for the choice in the settings, applied.
+    void ApplyWindowSize();
+    void ShowWindowSizeChecked();
+    // Arrows, Space, Enter and Delete on the field; false for other keys.
+    bool FieldKey(QKeyEvent* event);
     void ClaimInstance(const QString& name);
     void CreateControls();
     void CreateSidePanel();
@@ -183,6 +206,8 @@ class TFormGame : public QMainWindow, private IGameWindow {
     bool HiddenFromBoss_ = false;
     bool SoundBeforeBoss_ = true;
     bool HelpHiddenFromBoss_ = false;
+    // Where the keyboard's cursor stands, shown or not.
+    QPoint KeyCell_{1, 1};
 
     // ---- controls, named as the player's windows name them ----
     QWidget* Client = nullptr;
@@ -211,6 +236,10 @@ class TFormGame : public QMainWindow, private IGameWindow {
             *mBossGoes = nullptr, *mMixSkin = nullptr, *mBuyBomb = nullptr, *mOptions = nullptr,
             *mLanguage = nullptr, *mHelp = nullptr, *mMySite = nullptr, *mAbout = nullptr;
     std::array<QAction*, SkinCount> SkinItems{};
+    QMenu* mWindowSize = nullptr;
+    // Automatic, then 1x to 4x.
+    std::array<QAction*, LargestWindowSize + 1> WindowSizeItems{};
+    QAction *mLarger = nullptr, *mSmaller = nullptr;
 
     TFormMsgBox* FormMsgBox = nullptr;
     TFormNewGame* FormNewGame = nullptr;

@@ -1,4 +1,5 @@
 #include "formmsgbox.h"
+#include "presentation/pixelbuffer.h"
 #include "resources/gameresources.h"
 
 #include <QApplication>
@@ -135,7 +136,8 @@ void TFormMsgBox::ShowCheckPicture(bool mouseOver) {
     MouseOver_ = mouseOver;
     const char* name = Checked_ ? (mouseOver ? "CB_ON_MON" : "CB_ON_MOFF")
                                 : (mouseOver ? "CB_OFF_MON" : "CB_OFF_MOFF");
-    _imageCheckBox->setPixmap(QPixmap::fromImage(GamePicture(QString::fromLatin1(name))));
+    _imageCheckBox->setPixmap(
+        GamePixmap(QString::fromLatin1(name), _imageCheckBox->devicePixelRatioF()));
 }
 
 void TFormMsgBox::ClearButtons() {
@@ -277,8 +279,7 @@ void TFormMsgBox::reject() {
 void TFormMsgBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (!Background_.isNull()) {
-        for (int y = 0; y < height(); y += Background_.height())
-            for (int x = 0; x < width(); x += Background_.width()) p.drawImage(x, y, Background_);
+        TileImage(p, rect(), Background_);
     }
     QImage gradient(Bevel1->size(), QImage::Format_RGB32);
     FourCornerGradient(gradient, qRgb(255, 255, 255), qRgb(128, 128, 128), qRgb(255, 255, 255),

@@ -8,6 +8,7 @@
 
 #include "halloffame/gloryform.h"
 #include "presentation/geometry.h"
+#include "presentation/pictures.h"
 #include "resources/gameresources.h"
 #include "savedgame.h"
 
@@ -64,11 +65,45 @@ TGameHost::TGameHost(IGameWindow& window, TGameServices services, QStringList ar
     QObject::connect(&MessageTimer_, &QTimer::timeout, [this] {
         if (Messages_) Messages_->Tick();
     });
-    ScoreImage_ = QImage(126, 22, QImage::Format_RGB32);
-    ElementsImage_ = QImage(128, 96, QImage::Format_ARGB32);
-    BonusImage_ = QImage(32, 32, QImage::Format_ARGB32);
-    ProgressImage_ = QImage(8, 329, QImage::Format_RGB32);
-    PauseImage_ = QImage(275, 275, QImage::Format_RGB32);
+    MakePictures();
+}
+
+void TGameHost::MakePictures() {
+    const int k = Scale_;
+    Background_ = GamePicture(QStringLiteral("BG"), k);
+    Dynamite_ = GamePicture(QStringLiteral("DYNAMITE"), k);
+    ScoreImage_ = ScaledImage(126, 22, QImage::Format_RGB32, k);
+    ElementsImage_ = ScaledImage(128, 96, QImage::Format_ARGB32, k);
+    BonusImage_ = ScaledImage(32, 32, QImage::Format_ARGB32, k);
+    ProgressImage_ = ScaledImage(8, 329, QImage::Format_RGB32, k);
+    PauseImage_ = ScaledImage(275, 275, QImage::Format_RGB32, k);
+}
+
+void TGameHost::SetScale(int factor) {
+    factor = std::clamp(factor, 1, MaxScale);
+    // Only art drawn for the factor is shown; without it the game stays at 1.
+    if (!ArtDrawnAt(factor)) factor = 1;
+    if (factor == Scale_) return;
+    Scale_ = factor;
+    Renderer_.SetScale(factor);
+    MakePictures();
+    if (Messages_) Messages_->SetScale(factor);
+    if (!Started_) return;
+    ElementsImage_.fill(SidePanelTransparent);
+    BonusImage_.fill(Qt::white);
+    Skins_.ReapplySkin(Settings_.SaturationSkin, Renderer_.SkinStrip());
+    ScoreDisplay_.SetDigits(GamePicture(QStringLiteral("DIGITAL"), factor));
+    SizeBombStrip();
+    if (Engine_.State().GameRunning) {
+        RefreshSidePanel();
+    } else {
+        Window_.ShowPicture(TGamePicture::Elements, ElementsImage_);
+        Window_.ShowBonus(false);
+    }
+    DrawScore();
+    DrawPausePanel();
+    DrawField();
+    Window_.RepaintWindow();
 }
 
 TGameHost::~TGameHost() {
@@ -80,7 +115,8 @@ TGameHost::~TGameHost() {
 }
 
 void TGameHost::Start() {
-    Messages_ = std::make_unique<TGameMessages>(Window_.FieldPanel(), QPoint(4, 4));
+    Started_ = true;
+    Messages_ = std::make_unique<TGameMessages>(Window_.FieldPanel(), QPoint(4, 4), Scale_);
     Messages_->OnFieldMouse = [this](QMouseEvent* e, QPoint p, bool press) {
         FieldMouse(e->button(), p.x(), p.y(), press);
     };

@@ -168,6 +168,11 @@ class TGameHost : public TRendererBoardView, public IGameShell {
     bool DontAskOverwrite = false;
 
     // ---- drawing ----
+    // The whole factor every picture is drawn at: the buffers, the cube set
+    // and the side panel are made anew from the art drawn for it, and what
+    // the window shows is drawn again.
+    int Scale() const { return Scale_; }
+    void SetScale(int factor);
     void SetSkin(int index);
     void UpdateLabels();
     void DrawScore();
@@ -205,6 +210,8 @@ class TGameHost : public TRendererBoardView, public IGameShell {
     int ShowBox(TMsgKind kind, const std::string& text, std::uint8_t buttons, bool* reminder);
     QString AskGameFile(bool save, const QString& folder);
     void DrawElements();
+    // The side panel's pictures, blank, at the factor.
+    void MakePictures();
     // Each timer runs exactly while its setting asks for it.
     void ApplyGameTimers();
 
@@ -234,6 +241,8 @@ class TGameHost : public TRendererBoardView, public IGameShell {
     QImage Background_, Dynamite_;
     QImage ScoreImage_, ElementsImage_, BombsImage_, BonusImage_, ProgressImage_, PauseImage_;
     int BombCapacity_ = 1;
+    int Scale_ = 1;
+    bool Started_ = false;
 };
 
 }  // namespace brikolo

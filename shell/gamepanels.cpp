@@ -24,7 +24,7 @@ void TGameHost::ClearSidePanelTexts() {
 
 void TGameHost::SizeBombStrip() {
     BombCapacity_ = BombCapacity(Window_.BombStripRoom());
-    BombsImage_ = QImage(16 * BombCapacity_, 16, QImage::Format_RGB32);
+    BombsImage_ = ScaledImage(16 * BombCapacity_, 16, QImage::Format_RGB32, Scale_);
     BombsImage_.fill(Qt::white);
     Window_.ShowPicture(TGamePicture::Bombs, BombsImage_);
 }
@@ -75,7 +75,7 @@ void TGameHost::RefreshSidePanel() {
 }
 
 void TGameHost::PrepareScoreDisplay() {
-    ScoreDisplay_.Prepare(GamePicture(QStringLiteral("DIGITAL")));
+    ScoreDisplay_.Prepare(GamePicture(QStringLiteral("DIGITAL"), Scale_));
     DrawScore();
 }
 

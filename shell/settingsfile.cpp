@@ -124,6 +124,7 @@ void TSettingsFile::LoadSettings(TSettings& s, TEngineOptions& e, TOneGame& cust
     // A set that does not exist leaves the current one.
     const int skin = Ini_.intValue(OptionsSection, QStringLiteral("Skin"), s.Skin);
     if (skin >= 0 && skin <= 15) s.Skin = skin;
+    TReader{Ini_, OptionsSection}("WindowSize", s.WindowSize, 0, 4);
     const QString dirs = QStringLiteral("Dirs");
     s.LastSaveDir = ReadText(Ini_, dirs, "LastSaveDir", s.LastSaveDir);
     s.LastOpenDir = ReadText(Ini_, dirs, "LastOpenDir", s.LastOpenDir);
@@ -153,6 +154,7 @@ bool TSettingsFile::SaveSettings(const TSettings& s, const TEngineOptions& e,
     options("StyleNewLine", static_cast<int>(custom.Direction));
     TWriter{Ini_, QStringLiteral("NewGame"), ok}("TypeGame", e.TypeGame);
     options("Skin", s.Skin);
+    options("WindowSize", s.WindowSize);
     const TWriter dirs{Ini_, QStringLiteral("Dirs"), ok};
     dirs("LastSaveDir", s.LastSaveDir);
     dirs("LastOpenDir", s.LastOpenDir);

@@ -379,7 +379,8 @@ std::string TGameDriver::Fault(int settledLength) {
 
 std::string TGameDriver::ScreenFault() {
     const TGameField& model = Form.Host().Engine().Field();
-    TBoardRenderer probe(&model);
+    const int k = Form.Host().Renderer().Scale();
+    TBoardRenderer probe(&model, k);
     probe.Sleep = nullptr;
     probe.ProcessEvents = nullptr;
     probe.SkinStrip().LoadFromImage(Form.Host().Renderer().SkinStrip().Image());
@@ -394,7 +395,7 @@ std::string TGameDriver::ScreenFault() {
             if ((x == model.FirstX && y == model.FirstY) ||
                 (x == model.SecondX && y == model.SecondY))
                 continue;
-            const QRect r((x - 1) * 32, (y - 1) * 32, 32, 32);
+            const QRect r((x - 1) * 32 * k, (y - 1) * 32 * k, 32 * k, 32 * k);
             if (shown.copy(r) != drawn.copy(r)) f << "cell " << x << ',' << y << " differs\n";
         }
     return f.str();

@@ -279,7 +279,7 @@ TEST(SettingsFile, AFirstRunWritesEverySectionInItsPlace) {
                                  "AnimationScore=1\nSaturationSkin=200\nDelayChangeCubs=1\n"
                                  "ScrollChangeCubs=0\nDelayDecCubs=2\nScrollDecCubs=0\n"
                                  "DelayDownCubs=0\nScrollDownCubs=1\nAmountCubs=4\n"
-                                 "AmountLines=3\nStyleNewLine=0\nSkin=6\n\n"
+                                 "AmountLines=3\nStyleNewLine=0\nSkin=6\nWindowSize=0\n\n"
                                  "[NewGame]\nTypeGame=0\n\n"
                                  "[Dirs]\nLastSaveDir=%1/Save/\nLastOpenDir=%1/Save/\n")
                                  .arg(r.Dir);
@@ -310,7 +310,7 @@ TEST(SettingsFile, AnEarlierFileKeepsItsOrderItsLineEndsAndWhatTheGameDoesNotKno
                        "ShowGameMsg=1\r\nAnimationScore=1\r\nSaturationSkin=200\r\n"
                        "DelayChangeCubs=1\r\nScrollChangeCubs=0\r\nDelayDecCubs=2\r\n"
                        "ScrollDecCubs=0\r\nDelayDownCubs=0\r\nScrollDownCubs=1\r\n"
-                       "AmountCubs=4\r\nAmountLines=3\r\nStyleNewLine=0\r\n\r\n"
+                       "AmountCubs=4\r\nAmountLines=3\r\nStyleNewLine=0\r\nWindowSize=0\r\n\r\n"
                        "[Player]\r\nName=Игрок\r\nPicture=0\r\n[FORMGAME]\r\nTop=22\r\nLeft=11\r\n"
                        "[Other]\r\nKey=1\r\n\r\n"
                        "[FormOptions]\r\nLeft=100\r\nTop=10\r\n\r\n"
