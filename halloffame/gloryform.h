@@ -35,6 +35,9 @@ struct TGloryHooks {
 
 // "Ошибка записи файла ###." in the player's language, with the file's name.
 std::string WriteErrorText(IGameShell& shell, const QString& path);
+// Writes "scores.dat" as TResultsFile::Save does, and tells the player when
+// it cannot.
+bool SaveResultsTelling(TResultsFile& file, IGameShell& shell);
 
 // A picture that reports mouse presses.
 class TPictureBox : public QWidget {
@@ -63,10 +66,12 @@ class TFormGlory : public QDialog {
     TFormGlory(IGameShell& shell, const QString& folder, TGloryHooks hooks = {},
                QWidget* parent = nullptr);
 
-    TResults& Results() { return Results_; }
-    const QString& ResultsPath() const { return ResultsPath_; }
+    TResults& Results() { return ResultsFile_.Results(); }
+    const TResults& Results() const { return ResultsFile_.Results(); }
+    TResultsFile& ResultsFile() { return ResultsFile_; }
+    const QString& ResultsPath() const { return ResultsFile_.Path(); }
     const QString& PlayersPath() const { return PlayersPath_; }
-    const TResultsLoadReport& LoadReport() const { return LoadReport_; }
+    const TResultsLoadReport& LoadReport() const { return ResultsFile_.LoadReport(); }
     // Writes "scores.dat"; tells the player when it cannot.
     bool SaveResultsFile();
     void SaveWindowPlacement();
@@ -117,9 +122,8 @@ class TFormGlory : public QDialog {
 
     IGameShell& Shell_;
     TGloryHooks Hooks_;
-    QString ResultsPath_, PlayersPath_;
-    TResults Results_;
-    TResultsLoadReport LoadReport_;
+    QString PlayersPath_;
+    TResultsFile ResultsFile_;
     int StyleShown_ = 0;
     bool DontAskClear_ = false;
     int ExportClicks_ = 0;

@@ -1,9 +1,11 @@
 #include "sendresults.h"
 
 #include <QFile>
+#include <QUrl>
 
 #include "codepage.h"
 #include "engine/records.h"
+#include "gloryform.h"
 #include "platform/inifile.h"
 #include "platform/net.h"
 
@@ -37,18 +39,32 @@ QString SenderFor(const TResults& results, const QString& fallback) {
     return best ? FromCp1251(best->EMail) : fallback;
 }
 
-TSendOutcome SendResults(TResults& results, IGameShell& shell, const TSendTargets& t) {
-    // 1.
+QString NoReplyAddress(const QString& resultsInfoUrl) {
+    QString host = QUrl(resultsInfoUrl).host();
+    if (host.isEmpty()) return QString();
+    // A site reached by its number gets an address literal.
+    const bool ipv6 = host.contains(QLatin1Char(':'));
+    bool ipv4 = true;
+    for (QChar c : host) ipv4 = ipv4 && (c.isDigit() || c == QLatin1Char('.'));
+    if (ipv6) return QStringLiteral("no-reply@[IPv6:%1]").arg(host);
+    if (ipv4) return QStringLiteral("no-reply@[%1]").arg(host);
+    if (host.startsWith(QStringLiteral("www."))) host = host.mid(4);
+    return QStringLiteral("no-reply@") + host;
+}
+
+TSendOutcome SendResults(TResultsFile& file, IGameShell& shell, const TSendTargets& t) {
+    TResults& results = file.Results();
+    // Nothing new to send: the site has every result already.
     if (!results.AnyUnsent()) {
         Info(shell, "ResultsWereAlreadyEd", "Результаты уже были отосланы.");
         return TSendOutcome::AlreadySent;
     }
-    // 2, 3. The file, zipped, as hexadecimal text; the zip goes again.
-    const QString scores = t.Folder + QStringLiteral("scores.dat");
+    // The whole results file travels zipped and written as hexadecimal text;
+    // the zip is only a vehicle and goes again.
+    if (!SaveResultsTelling(file, shell)) return TSendOutcome::Failed;
     const QString zip = t.Folder + QStringLiteral("scores.zip");
     QByteArray hex;
-    if (results.SaveResults(scores) &&
-        platform::ZipSingleFile(zip, scores, QStringLiteral("scores.dat"))) {
+    if (platform::ZipSingleFile(zip, file.Path(), QStringLiteral("scores.dat"))) {
         QFile f(zip);
         if (f.open(QIODevice::ReadOnly)) hex = f.readAll().toHex().toUpper();
     }
@@ -57,33 +73,34 @@ TSendOutcome SendResults(TResults& results, IGameShell& shell, const TSendTarget
         Info(shell, "NotToManageToSendResults", "Не удалось отослать результаты");
         return TSendOutcome::Failed;
     }
-    // 4. The thresholds from the results site.
+    // The site says which scores are worth sending.
     const QString info = t.Folder + QStringLiteral("vovuvizev.edi");
     if (!platform::FetchRemoteFile(t.ResultsInfoUrl, info, t.Agent)) {
         Info(shell, "NotPossibleToSiteWithTheData", "Не удалось обратиться к сайту с данными.");
         return TSendOutcome::SiteUnreachable;
     }
-    // 5.
     const auto thresholds = ReadThresholds(info);
     QFile::remove(info);
     if (!thresholds) {
         Info(shell, "NotPossibleToSiteWithTheData", "Не удалось обратиться к сайту с данными.");
         return TSendOutcome::SiteUnreachable;
     }
-    // 6.
+    // Only a result that beats the site's classic or big threshold is sent.
     if (!(thresholds->Classic < results.BestUnsentScore(0) ||
           thresholds->Big < results.BestUnsentScore(1))) {
         Info(shell, "YouHaveTakenLittleScores", "Вы набрали недостаточное количество очков.");
         return TSendOutcome::TooFewPoints;
     }
-    switch (platform::SendMail(t.MailServer, t.SenderAddress, t.SupportAddress, t.Subject,
+    const QString from =
+        t.SenderAddress.isEmpty() ? NoReplyAddress(t.ResultsInfoUrl) : t.SenderAddress;
+    switch (platform::SendMail(t.MailServer, from, t.SupportAddress, t.Subject,
                                QString::fromLatin1(hex))) {
         case platform::MailResult::Sent:
             results.MarkAllSent();
             Info(shell, "ResultsAreEd", "Результаты отосланы");
             return TSendOutcome::Sent;
         case platform::MailResult::SocketError:
-            // 7. The error's class name, as the mail client names it.
+            // A socket failure is named as the mail client names its error class.
             shell.ShowMessageBox(TMsgKind::Error, "EIdSocketError", mbOK);
             return TSendOutcome::SocketError;
         default:

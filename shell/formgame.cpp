@@ -318,7 +318,7 @@ void TFormGame::CreateControls() {
         t.SenderAddress = SenderFor(FormGlory->Results(), QString());
         t.Subject = windowTitle();
         t.Agent = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        SendResults(FormGlory->Results(), *this, t);
+        SendResults(FormGlory->ResultsFile(), *this, t);
     };
     FormPlayer = new TFormPlayer(*this, ExeDir + QStringLiteral("players.dat"), hooks, this);
     FormGlory = new TFormGlory(*this, ExeDir, hooks, this);
