@@ -8,9 +8,9 @@ packages=(
   libgl1-mesa-dev
   zlib1g-dev libzip-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-apps imagemagick openbox
   python3 python3-aiosmtpd desktop-file-utils libxml2-utils
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra tzdata
 )
 
 missing=()
