@@ -1,18 +1,16 @@
 // Packing and unpacking a payload through the archive's work files, next to
-// gzip -9 and gzip -d on the same bytes (file to file on both sides) and to
-// zlib itself at the archive's settings, in memory.
+// zlib's own gzip file functions at level 9 (what gzip -9 and gzip -d do),
+// file to file on both sides and both in this process, and to zlib itself
+// at the archive's settings, memory to memory.
 //
 // --payload=FILE packs that file (bench/run.sh gives it the game's release
 // files run together); without it a 16 MiB mix of text, tables and noise is
-// made. Times are CPU seconds (user + system, best of the runs; gzip's are
-// its child process's), so other work on the machine does not skew the
-// ratios. Counters: vs_gzip_9 / vs_gzip_d and vs_zlib are time ratios,
-// packed_bytes and gzip_bytes the sizes.
+// made. Times are CPU seconds of this process (user + system, best of the
+// runs), so other work on the machine does not skew the ratios and no
+// program start is counted on either side. Counters: vs_gzip_9 / vs_gzip_d
+// and vs_zlib are time ratios, packed_bytes and gzip_bytes the sizes.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <zlib.h>
 
 #include <QFile>
@@ -29,8 +27,6 @@
 
 using namespace brikolo::installer;
 
-extern char** environ;
-
 namespace {
 
 std::string GPayloadPath;
@@ -45,23 +41,36 @@ double SelfCpu() {
     return Seconds(u.ru_utime) + Seconds(u.ru_stime);
 }
 
-// Runs the command with stdout sent to `output`; returns its CPU seconds.
-double ChildCpu(const std::vector<std::string>& command, const QString& output) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.toLocal8Bit().constData(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage u{};
-    if (wait4(pid, &status, 0, &u) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::abort();
-    return Seconds(u.ru_utime) + Seconds(u.ru_stime);
+// The gzip file of `source` at level 9, written through zlib's gz functions
+// in chunks as large as the archive's.
+void GzipFile(const QString& source, const QString& target) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) std::abort();
+    gzFile out = gzopen(target.toLocal8Bit().constData(), "wb9");
+    if (!out) std::abort();
+    std::vector<char> buffer(static_cast<std::size_t>(StreamChunk));
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), StreamChunk);
+        if (n < 0) std::abort();
+        if (n == 0) break;
+        if (gzwrite(out, buffer.data(), static_cast<unsigned>(n)) != n) std::abort();
+    }
+    if (gzclose(out) != Z_OK) std::abort();
+}
+
+void GunzipFile(const QString& source, const QString& target) {
+    gzFile in = gzopen(source.toLocal8Bit().constData(), "rb");
+    if (!in) std::abort();
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+    std::vector<char> buffer(static_cast<std::size_t>(StreamChunk));
+    for (;;) {
+        const int n = gzread(in, buffer.data(), static_cast<unsigned>(buffer.size()));
+        if (n < 0) std::abort();
+        if (n == 0) break;
+        if (out.write(buffer.data(), n) != n) std::abort();
+    }
+    gzclose(in);
 }
 
 QByteArray MixedPayload() {
@@ -117,10 +126,13 @@ struct Files {
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) std::abort();
         f.close();
         if (!CompressFile(payload, pack)) std::abort();
-        const std::string p = payload.toStdString(), g = gz.toStdString();
         for (int i = 0; i < Runs; ++i) {
-            gzipPack = std::min(gzipPack, ChildCpu({"gzip", "-9", "-c", p}, gz));
-            gzipUnpack = std::min(gzipUnpack, ChildCpu({"gzip", "-d", "-c", g}, gunzipped));
+            double t0 = SelfCpu();
+            GzipFile(payload, gz);
+            gzipPack = std::min(gzipPack, SelfCpu() - t0);
+            t0 = SelfCpu();
+            GunzipFile(gz, gunzipped);
+            gzipUnpack = std::min(gzipUnpack, SelfCpu() - t0);
         }
         ZlibInMemory(bytes);
     }

@@ -3,15 +3,22 @@
 // Each frame benchmark reports "of_frame": its CPU time per frame divided by
 // 16.7 ms. Board frames with argument 1 also show the frame, as the game
 // does after every frame: the field widget repainted in a shown window.
+//
+// Everything is drawn at the screen's whole scale factor, as the game draws:
+// run with QT_SCALE_FACTOR=2 or 3 for the frames at 2x or 3x (the counter
+// "factor" tells which). The pictures are made for that factor here.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "presentation/boardrenderer.h"
 #include "presentation/fieldview.h"
+#include "presentation/picturelabel.h"
 #include "presentation/sidepanel.h"
 
 namespace {
@@ -20,19 +27,29 @@ using namespace brikolo;
 
 constexpr double FrameSeconds = 1.0 / 60.0;
 
+// The screen's whole factor: 1, or what QT_SCALE_FACTOR asks for.
+int ScreenFactor() {
+    return std::clamp(static_cast<int>(std::lround(qApp->devicePixelRatio())), 1, MaxScale);
+}
+
 void ReportFrameShare(benchmark::State& state) {
     // Rate over CPU time, inverted: seconds per frame / 16.7 ms.
     state.counters["of_frame"] =
         benchmark::Counter(FrameSeconds * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["factor"] = ScreenFactor();
 }
 
-QImage PlainSkin() {
-    QImage skin(12 * 32, 32, QImage::Format_RGB32);
+// Twelve cubes drawn for factor f, every device pixel its own.
+QImage PlainSkin(int f) {
+    const int side = 32 * f;
+    QImage skin(12 * side, side, QImage::Format_RGB32);
     for (int k = 0; k < 12; ++k)
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x)
-                skin.setPixel(32 * k + x, y, qRgb(20 * k, 4 * x + y, 255 - 6 * y));
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                skin.setPixel(side * k + x, y,
+                              qRgb(20 * k, (4 * x + y) / f & 255, (255 - 6 * y / f) & 255));
+    skin.setDevicePixelRatio(f);
     return skin;
 }
 
@@ -48,7 +65,7 @@ struct Board {
         Field.Cells.resize(100);
         for (int i = 0; i < 100; ++i)
             Field.Cells[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 12);
-        Renderer.SkinStrip().LoadFromImage(PlainSkin());
+        Renderer.SkinStrip().LoadFromImage(PlainSkin(Renderer.Scale()));
         Renderer.Settings = TAnimationSettings{0, 0, 0, 0, 0, 0, 0};
         Renderer.Sleep = [](int) {};
         Renderer.ProcessEvents = [] {};
@@ -66,7 +83,7 @@ struct Board {
     // The renderer's buffers take the depth in force when it is made.
     static std::unique_ptr<TBoardRenderer> MakeRenderer(int bpp, TGameField& field) {
         TPixelBuffer::SetScreenBpp(bpp);
-        return std::make_unique<TBoardRenderer>(&field);
+        return std::make_unique<TBoardRenderer>(&field, ScreenFactor());
     }
     // What follows every frame in the game: the refresh (a repaint when shown).
     void Show() { Renderer.Refresh(); }
@@ -200,16 +217,17 @@ BENCHMARK(BM_ShuffleTurnFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 struct Panel {
     QWidget Window;
-    QLabel* Picture;
-    Panel() : Picture(new QLabel(&Window)) {
+    TPictureLabel* Picture;
+    const int Factor = ScreenFactor();
+    Panel() : Picture(new TPictureLabel(&Window)) {
         Window.resize(486, 357);
         Picture->setGeometry(352, 30, 126, 22);
         Window.show();
         QCoreApplication::processEvents();
     }
-    // As the main window shows a side-panel picture, repainted at once.
+    // A side-panel picture shown on its label, repainted at once.
     void Show(const QImage& image) {
-        Picture->setPixmap(QPixmap::fromImage(image));
+        Picture->SetPicture(image);
         Picture->repaint();
     }
 };
@@ -217,15 +235,15 @@ struct Panel {
 // One tick of the rolling score (10 ms timer) with all seven digits moving,
 // shown on its label.
 void BM_ScoreRollTick(benchmark::State& state) {
-    QImage digital(18 * 10, 22, QImage::Format_RGB32);
+    Panel panel;
+    QImage digital = ScaledImage(18 * 10, 22, QImage::Format_RGB32, panel.Factor);
     {
         QPainter p(&digital);
         for (int k = 0; k < 10; ++k) p.fillRect(18 * k, 0, 18, 22, QColor(25 * k, 100, 200));
     }
     TScoreDisplay score;
     score.Prepare(digital);
-    QImage image(126, 22, QImage::Format_RGB32);
-    Panel panel;
+    QImage image = ScaledImage(126, 22, QImage::Format_RGB32, panel.Factor);
     TArrayScore high{9, 9, 9, 9, 9, 9, 9}, low{};
     const TArrayScore* target = &high;
     for (auto _ : state) {
@@ -244,7 +262,7 @@ BENCHMARK(BM_ScoreRollTick)->Unit(benchmark::kMicrosecond);
 void BM_GameMessagesTick(benchmark::State& state) {
     Board board(32, true);
     QWidget* field = board.Window->findChild<TFieldView*>();
-    TGameMessages messages(board.Window.get(), field->pos());
+    TGameMessages messages(board.Window.get(), field->pos(), board.Renderer.Scale());
     int next = 0;
     for (auto _ : state) {
         while (messages.Count() < 5) {
@@ -260,11 +278,12 @@ void BM_GameMessagesTick(benchmark::State& state) {
 BENCHMARK(BM_GameMessagesTick)->Unit(benchmark::kMicrosecond);
 
 // The pause panel of a level-up: the task of the new level written over the
-// tiled background (275 x 275), then shown.
+// tiled background (275 x 275); argument 1: then shown.
 void BM_LevelUpPanel(benchmark::State& state) {
-    QImage background(119, 119, QImage::Format_RGB32);
+    Panel panel;
+    QImage background = ScaledImage(119, 119, QImage::Format_RGB32, panel.Factor);
     background.fill(qRgb(200, 180, 160));
-    QImage image(275, 275, QImage::Format_RGB32);
+    QImage image = ScaledImage(275, 275, QImage::Format_RGB32, panel.Factor);
     TPausePanelTexts texts;
     texts.StyleName = QStringLiteral("Классическая игра");
     texts.DirectionName = QStringLiteral("Сверху");
@@ -277,15 +296,15 @@ void BM_LevelUpPanel(benchmark::State& state) {
     data.Kinds = 7;
     data.LineLength = 3;
     data.LevelBonus = 500;
-    Panel panel;
     panel.Picture->setGeometry(40, 40, 275, 275);
+    const bool shown = state.range(0) != 0;
     for (auto _ : state) {
         DrawPausePanel(image, background, texts, data);
-        panel.Show(image);
+        if (shown) panel.Show(image);
     }
     ReportFrameShare(state);
 }
-BENCHMARK(BM_LevelUpPanel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelUpPanel)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

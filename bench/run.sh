@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds a Release tree without sanitizers (build/bench) and prints the
 # performance table: animation frames, start-up, memory, archive.
-# Extra arguments go to bench/report.py (--runs N, --moves N).
+# Extra arguments go to bench/report.py (--runs N, --moves N, --no-frames,
+# --no-archive).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

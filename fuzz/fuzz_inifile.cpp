@@ -70,18 +70,18 @@ void Settings(const std::string& input) {
     QFile::remove(once);
     QFile::remove(twice);
     TSettings s;
+    s.Skin = -1;
     TEngineOptions e;
     TOneGame custom;
-    int skin = -1;
-    LoadSettings(QString::fromStdString(input), s, e, custom, skin);
-    FUZZ_CHECK(skin >= -1 && skin <= 15);
-    FUZZ_CHECK(SaveSettings(once, s, e, custom, skin, {}));
+    LoadSettings(QString::fromStdString(input), s, e, custom);
+    FUZZ_CHECK(s.Skin >= -1 && s.Skin <= 15);
+    FUZZ_CHECK(SaveSettings(once, s, e, custom, {}));
     TSettings s2;
+    s2.Skin = -1;
     TEngineOptions e2;
     TOneGame custom2;
-    int skin2 = -1;
-    LoadSettings(once, s2, e2, custom2, skin2);
-    FUZZ_CHECK(SaveSettings(twice, s2, e2, custom2, skin2, {}));
+    LoadSettings(once, s2, e2, custom2);
+    FUZZ_CHECK(SaveSettings(twice, s2, e2, custom2, {}));
     FUZZ_CHECK(Bytes(once) == Bytes(twice));
 }
 

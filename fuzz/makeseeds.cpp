@@ -87,12 +87,14 @@ void Settings(const QString& dir) {
     TSettings s;
     TEngineOptions e;
     TOneGame custom;
-    if (!SaveSettings(dir + QStringLiteral("/defaults.ini"), s, e, custom, 3, {})) std::abort();
+    s.Skin = 3;
+    if (!SaveSettings(dir + QStringLiteral("/defaults.ini"), s, e, custom, {})) std::abort();
     s.Sound = false;
     e.TypeGame = 2;
     custom.Kinds = 9;
     custom.LineLength = 5;
-    if (!SaveSettings(dir + QStringLiteral("/custom.ini"), s, e, custom, -1,
+    s.Skin = -1;
+    if (!SaveSettings(dir + QStringLiteral("/custom.ini"), s, e, custom,
                       {QStringLiteral("/SAVESECRETS")}))
         std::abort();
 }

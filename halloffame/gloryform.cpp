@@ -125,7 +125,6 @@ TFormGlory::TFormGlory(IGameShell& shell, const QString& folder, TGloryHooks hoo
 
     ResultsFile_.Load();
 
-    if (Hooks_.RestorePlacement) Hooks_.RestorePlacement(*this, "FormGlory");
     // The table's picture is made when the hall of fame is prepared for
     // showing; until then the empty box draws nothing, as a clear one would.
 }
@@ -141,8 +140,19 @@ bool TFormGlory::SaveResultsFile() {
     return SaveResultsTelling(ResultsFile_, Shell_);
 }
 
-void TFormGlory::SaveWindowPlacement() {
-    if (Hooks_.SavePlacement) Hooks_.SavePlacement(*this, "FormGlory");
+void TFormGlory::ApplyLanguage(const platform::IniFile& language) {
+    auto text = [&language](const char* section, const char* key, const QString& now) {
+        return language.value(QLatin1String(section), QLatin1String(key), now);
+    };
+    setWindowTitle(text("GloryForm", "Caption", windowTitle()));
+    for (auto [button, key] : {std::pair{butOk, "OK"}, std::pair{butHelp, "Help"},
+                               std::pair{butSend, "Send"}, std::pair{butClear, "Clear"}})
+        button->setText(text("Buttons", key, button->text()));
+    butSend->setToolTip(text("GloryForm", "HintSend", butSend->toolTip()));
+    butClear->setToolTip(text("GloryForm", "HintClear", butClear->toolTip()));
+    const char* styles[ResultTableCount] = {"ClassicalGame", "BigGame", "ItsGame"};
+    for (int i = 0; i < ResultTableCount; ++i)
+        StyleButton(i)->setText(text("NewGameForm", styles[i], StyleButton(i)->text()));
 }
 
 void TFormGlory::ShowHallOfFame(int style) {

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "engine/interfaces.h"
+#include "platform/inifile.h"
 #include "players.h"
 #include "results.h"
 
@@ -29,8 +30,6 @@ namespace brikolo {
 struct TGloryHooks {
     std::function<bool()> HelpFileExists;
     std::function<void()> SendResults;
-    std::function<void(QWidget& window, const char* section)> RestorePlacement;
-    std::function<void(QWidget& window, const char* section)> SavePlacement;
 };
 
 // "Ошибка записи файла ###." in the player's language, with the file's name.
@@ -74,7 +73,9 @@ class TFormGlory : public QDialog {
     const TResultsLoadReport& LoadReport() const { return ResultsFile_.LoadReport(); }
     // Writes "scores.dat"; tells the player when it cannot.
     bool SaveResultsFile();
-    void SaveWindowPlacement();
+    // The window's texts from a language file; a key the file lacks keeps the
+    // text in place. The style buttons carry the new-game dialog's words.
+    void ApplyLanguage(const platform::IniFile& language);
 
     void ShowHallOfFame(int style);
     // All of ShowHallOfFame but the modal run.
@@ -148,11 +149,13 @@ class TFormPlayer : public QDialog {
     TFormPlayer(IGameShell& shell, const QString& playersPath, TGloryHooks hooks = {},
                 QWidget* parent = nullptr);
 
-    // Steps 1 to 4 of asking a player, without the modal run: the players
+    // All of asking a player but the modal run: the players
     // list, the remembered face and name, the help button.
     void PrepareAsk(const TFinishedGame& game, TResults& results, int picture,
                     const QString& lastName);
-    void SaveWindowPlacement();
+    // The dialog's texts from a language file; a key the file lacks keeps the
+    // text in place.
+    void ApplyLanguage(const platform::IniFile& language);
 
     void SelectFace(int column, int row);
     void ScrollFaceIntoView();

@@ -121,11 +121,21 @@ TFormPlayer::TFormPlayer(IGameShell& shell, const QString& playersPath, TGloryHo
     setTabOrder(cbPlayerName, edMessage);
     setTabOrder(edMessage, edCity);
     setTabOrder(edCity, edEMail);
-    if (Hooks_.RestorePlacement) Hooks_.RestorePlacement(*this, "FormPlayer");
 }
 
-void TFormPlayer::SaveWindowPlacement() {
-    if (Hooks_.SavePlacement) Hooks_.SavePlacement(*this, "FormPlayer");
+void TFormPlayer::ApplyLanguage(const platform::IniFile& language) {
+    auto text = [&language](const char* section, const char* key, const QString& now) {
+        return language.value(QLatin1String(section), QLatin1String(key), now);
+    };
+    setWindowTitle(text("NewPlayerForm", "Caption", windowTitle()));
+    for (auto [label, key] :
+         {std::pair{labPlayerName, "PalyerName"}, std::pair{labMessage, "PlayerMsg"},
+          std::pair{labLocate, "PlayerLocate"}, std::pair{labEMail, "PlayerE-Mail"},
+          std::pair{labEnterAllFields, "EnterAllFields"}})
+        label->setText(text("NewPlayerForm", key, label->text()));
+    for (auto [button, key] :
+         {std::pair{butOk, "OK"}, std::pair{butCancel, "Cancel"}, std::pair{butHelp, "Help"}})
+        button->setText(text("Buttons", key, button->text()));
 }
 
 void TFormPlayer::PrepareAsk(const TFinishedGame& game, TResults& results, int picture,

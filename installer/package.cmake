@@ -24,6 +24,11 @@ if(TARGET cubes)
   string(APPEND files_section "\\cubes=$<TARGET_FILE:cubes>\n")
   list(APPEND package_depends cubes)
 endif()
+# The game's sound module lies beside it; without it the game is silent.
+if(TARGET brikolo-sound)
+  string(APPEND files_section "\\brikolo-sound.so=$<TARGET_FILE:brikolo-sound>\n")
+  list(APPEND package_depends brikolo-sound)
+endif()
 set(BRIKOLO_PACKAGE_Language_DIR ${PROJECT_SOURCE_DIR}/resources/Language CACHE PATH
     "Language files of the game for the installer package")
 set(BRIKOLO_PACKAGE_Help_DIR ${PROJECT_SOURCE_DIR}/resources/Help CACHE PATH

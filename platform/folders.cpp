@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <vector>
 
@@ -32,6 +34,19 @@ QString TempFolder() {
 QString ProgramsFolder() {
     const QString apps = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
     return apps.isEmpty() ? QString() : Clean(apps);
+}
+
+QString UserDataFolder() {
+    // The XDG rules ignore a relative path as invalid.
+    const QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!home.isEmpty() && QDir::isAbsolutePath(home)) return Clean(home);
+    return Clean(QDir::homePath() + QStringLiteral("/.local/share"));
+}
+
+bool FolderWritable(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    return !path.isEmpty() && QFileInfo(folder).isDir() &&
+           ::access(path.constData(), W_OK | X_OK) == 0;
 }
 
 QString FullUserName() {

@@ -20,6 +20,14 @@ QString TempFolder();
 // it cannot be told.
 QString ProgramsFolder();
 
+// The user's data folder after the XDG rules: $XDG_DATA_HOME when it is an
+// absolute path, else ~/.local/share. No trailing separator.
+QString UserDataFolder();
+
+// True when this process may create and replace files in `folder` (a
+// read-only mount counts as not writable, root's right to write does count).
+bool FolderWritable(const QString& folder);
+
 // The account's full name: the first field of the passwd GECOS entry, empty
 // when none is recorded.
 QString FullUserName();

@@ -35,18 +35,19 @@ class IniFile {
 
     // False when the value cannot be stored so that it reads back the same
     // (a line break or NUL in it, or an unusable section or key name).
-    bool setValue(const QString& section, const QString& key, const QString& value);
-    bool setInt(const QString& section, const QString& key, int value);
-    bool setBool(const QString& section, const QString& key, bool value);  // "1" or "0"
+    [[nodiscard]] bool setValue(const QString& section, const QString& key, const QString& value);
+    [[nodiscard]] bool setInt(const QString& section, const QString& key, int value);
+    [[nodiscard]] bool setBool(const QString& section, const QString& key,
+                               bool value);  // "1" or "0"
     void removeKey(const QString& section, const QString& key);
     void removeSection(const QString& section);
 
     // Writes the whole file through a temporary file and a rename; never over a
     // file that exists but could not be read.
-    bool save();
+    [[nodiscard]] bool save();
     // The same, with the system's reason for a failure in `error` (ELOOP: a
     // link stands at the file's name).
-    bool save(int& error);
+    [[nodiscard]] bool save(int& error);
 
     Encoding encoding() const { return encoding_; }
     void setEncoding(Encoding e) { encoding_ = e; }
@@ -86,7 +87,7 @@ bool ParseProfileInt(const QString& text, int* value);
 // one value, close.
 QString ReadProfileString(const QString& file, const QString& section, const QString& key,
                           const QString& defaultValue = QString());
-bool WriteProfileString(const QString& file, const QString& section, const QString& key,
-                        const QString& value);
+[[nodiscard]] bool WriteProfileString(const QString& file, const QString& section,
+                                      const QString& key, const QString& value);
 
 }  // namespace platform

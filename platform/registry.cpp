@@ -73,7 +73,9 @@ bool Registry::DeleteValue(const QString& hive, const QString& key, const QStrin
     const QString section = Section(hive, key);
     if (!store.contains(section, name)) return true;
     store.removeKey(section, name);
-    if (store.keys(section).isEmpty()) store.setValue(section, kKeyMarker, QString());
+    // An emptied key keeps its marker, so it still exists.
+    if (store.keys(section).isEmpty() && !store.setValue(section, kKeyMarker, QString()))
+        return false;
     return store.save();
 }
 

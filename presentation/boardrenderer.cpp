@@ -67,10 +67,15 @@ void WarpQuad(const TPixelBuffer& source, const TQuad& corners, TPixelBuffer& ta
         minY = std::min(minY, p.y());
         maxY = std::max(maxY, p.y());
     }
-    TPixelBuffer box(maxX - minX + 1, maxY - minY + 1, source.Bpp());
-    source.Stretch(box, 0, 0, box.Width(), box.Height());
+    // Device pixels throughout: the cube is stretched from its own device
+    // pixels, and the scanlines are the target's device columns or rows.
+    const int boxWidth = maxX - minX + 1, boxHeight = maxY - minY + 1;
+    QImage box(boxWidth, boxHeight, source.Image().format());
+    StretchImage(source.Image(), 0, 0, source.DeviceWidth(), source.DeviceHeight(), box, 0, 0,
+                 boxWidth, boxHeight);
+    QImage& canvas = target.Image();
 
-    const int lines = columnScan ? target.Width() : target.Height();
+    const int lines = columnScan ? target.DeviceWidth() : target.DeviceHeight();
     std::vector<int> low(static_cast<std::size_t>(lines), -1);
     std::vector<int> high(static_cast<std::size_t>(lines), -1);
     auto plot = [&](int x, int y) {
@@ -95,10 +100,25 @@ void WarpQuad(const TPixelBuffer& source, const TQuad& corners, TPixelBuffer& ta
         if (lo == -1 && hi == -1) continue;
         const int length = hi - lo + 1;
         if (columnScan)
-            box.StretchPart(target, i, lo, 1, length, i - minX, 0, 1, box.Height());
+            StretchImage(box, i - minX, 0, 1, boxHeight, canvas, i, lo, 1, length);
         else
-            box.StretchPart(target, lo, i, length, 1, 0, i - minY, box.Width(), 1);
+            StretchImage(box, 0, i - minY, boxWidth, 1, canvas, lo, i, length, 1);
     }
+}
+
+TQuad DeviceCorners(const TQuad& corners, int width, int height, int scale) {
+    if (scale <= 1) return corners;
+    // Pixel n - 1 of a side of n logical pixels becomes pixel k n - 1.
+    auto spread = [scale](int c, int n) {
+        if (n <= 1) return c * scale;
+        const long long last = n - 1;
+        const long long value = (static_cast<long long>(c) * (scale * n - 1) + last / 2) / last;
+        return static_cast<int>(value);
+    };
+    TQuad device;
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        device[i] = QPoint(spread(corners[i].x(), width), spread(corners[i].y(), height));
+    return device;
 }
 
 TSwapQuads SwapCorners(TPairCase pairCase, int phase, int f) {
@@ -145,7 +165,8 @@ TSwapQuads SwapCorners(TPairCase pairCase, int phase, int f) {
 }
 
 void TileBackground(QPainter& canvas, int width, int height, const QImage& bitmap) {
-    const int w = bitmap.width(), h = bitmap.height();
+    const int k = ImageScale(bitmap);
+    const int w = bitmap.width() / k, h = bitmap.height() / k;
     if (w <= 0 || h <= 0) return;
     canvas.setCompositionMode(QPainter::CompositionMode_Source);
     for (int j = 0; j * h < height; ++j)
@@ -154,17 +175,32 @@ void TileBackground(QPainter& canvas, int width, int height, const QImage& bitma
 
 // ---------------------------------------------------------------------------
 
-TBoardRenderer::TBoardRenderer(const TGameField* field) : Field_(field) {
+TBoardRenderer::TBoardRenderer(const TGameField* field, int scale)
+    : Field_(field), Scale_(std::clamp(scale, 1, MaxScale)) {
     Sleep = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
     ProcessEvents = [] {
         if (QCoreApplication::instance() != nullptr)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
     };
+    for (TPixelBuffer* b : {&CellBuffer_, &SpareCellBuffer_, &FieldImage_, &SkinStrip_})
+        b->SetScale(Scale_);
     CellBuffer_.SetSize(Cell, Cell);
     SpareCellBuffer_.SetSize(Cell, Cell);
     FieldImage_.SetSize(FieldPixels, FieldPixels);
     FieldImage_.SetPen(TPenStyle::Solid, qRgb(0, 0, 0));
     FieldImage_.SetBrush(TBrushStyle::Solid, THatchStyle::Horizontal, qRgb(0, 0, 0));
+    FieldImage_.FillRect(0, 0, FieldPixels, FieldPixels);
+}
+
+void TBoardRenderer::SetScale(int scale) {
+    scale = std::clamp(scale, 1, MaxScale);
+    if (scale == Scale_) return;
+    Scale_ = scale;
+    // The picture starts over: an animation under way finishes afresh.
+    ++Epoch_;
+    for (TPixelBuffer* b : {&CellBuffer_, &SpareCellBuffer_, &FieldImage_}) b->SetScale(Scale_);
+    SkinStrip_.Free();
+    SkinStrip_.SetScale(Scale_);
     FieldImage_.FillRect(0, 0, FieldPixels, FieldPixels);
 }
 
@@ -230,10 +266,17 @@ void TBoardRenderer::ZoomCell(int z, int x, int y, TZoomClear clear) {
     z = std::clamp(z, 16, 32);
     LoadCellImage(CellBuffer_, x, y);
     const int left = (x - 1) * Cell, top = (y - 1) * Cell;
-    if (clear == TZoomClear::Fill)
-        FieldImage_.FillRect(left, top, left + Cell, top + Cell);
-    else
-        FieldImage_.Rectangle(left, top, left + Cell, top + Cell);
+    // The cube covers the square it is stretched into; only the border
+    // around it needs clearing first.
+    const int border = Cell - z, right = left + Cell, bottom = top + Cell;
+    if (clear == TZoomClear::Fill) {
+        FieldImage_.FillRect(left, top, right, top + border);
+        FieldImage_.FillRect(left, bottom - border, right, bottom);
+        FieldImage_.FillRect(left, top + border, left + border, bottom - border);
+        FieldImage_.FillRect(right - border, top + border, right, bottom - border);
+    } else if (border > 0) {
+        FieldImage_.Rectangle(left, top, right, bottom);
+    }
     const int side = 2 * z - 32;
     CellBuffer_.Stretch(FieldImage_, x * Cell - z, y * Cell - z, side, side);
 }
@@ -376,6 +419,7 @@ bool TBoardRenderer::PlanSwap(int x1, int y1, int x2, int y2, TSwapPlan& plan) {
     plan.Left = (ax - 1) * Cell;
     plan.Top = (ay - 1) * Cell;
     const bool row = dy == 0;
+    for (TPixelBuffer* b : {&plan.Pair, &plan.CubeA, &plan.CubeB}) b->SetScale(Scale_);
     plan.Pair.SetSize(row ? 2 * Cell : Cell, row ? Cell : 2 * Cell, FieldImage_.Bpp());
     LoadCellImage(CellBuffer_, ax, ay);
     LoadCellImage(SpareCellBuffer_, bx, by);
@@ -396,8 +440,9 @@ void TBoardRenderer::DrawSwapFrame(TSwapPlan& plan, int phase, int f) {
     pair.Rectangle(0, 0, pair.Width(), pair.Height());
     const TSwapQuads q = SwapCorners(plan.Case, phase, f);
     const bool columns = pair.Width() > pair.Height();
-    WarpQuad(plan.CubeA, q.A, pair, columns);
-    WarpQuad(plan.CubeB, q.B, pair, columns);
+    const int w = pair.Width(), h = pair.Height(), k = pair.Scale();
+    WarpQuad(plan.CubeA, DeviceCorners(q.A, w, h, k), pair, columns);
+    WarpQuad(plan.CubeB, DeviceCorners(q.B, w, h, k), pair, columns);
     pair.Draw(FieldImage_, plan.Left, plan.Top);
 }
 
@@ -428,6 +473,7 @@ void TBoardRenderer::BuildColumnStrip(TPixelBuffer& strip, int x, int y1, int y2
         strip.Free();
         return;
     }
+    strip.SetScale(Scale_);
     strip.SetSize(Cell, (y2 - y1 + 1) * Cell, FieldImage_.Bpp());
     for (int y = y1; y <= y2; ++y) {
         LoadCellImage(CellBuffer_, x, y);
@@ -440,6 +486,7 @@ void TBoardRenderer::BuildRowStrip(TPixelBuffer& strip, int x1, int x2, int y) {
         strip.Free();
         return;
     }
+    strip.SetScale(Scale_);
     strip.SetSize((x2 - x1 + 1) * Cell, Cell, FieldImage_.Bpp());
     for (int x = x1; x <= x2; ++x) {
         LoadCellImage(CellBuffer_, x, y);

@@ -27,9 +27,14 @@ using TQuad = std::array<QPoint, 4>;
 
 // Maps a cube image onto the area bounded by the four corners (edges P1P2,
 // P2P3, P3P4, P4P1). With columnScan the target is filled by pixel columns,
-// otherwise by pixel rows.
+// otherwise by pixel rows. Corners, columns and rows are the target's device
+// pixels, so the edges are as fine as the screen.
 void WarpQuad(const TPixelBuffer& source, const TQuad& corners, TPixelBuffer& target,
               bool columnScan);
+// Corners given on the logical pixels of a width x height area, moved onto
+// its device pixels at the factor: the first and last pixel of each side stay
+// the first and last, what lies between is spread evenly.
+TQuad DeviceCorners(const TQuad& corners, int width, int height, int scale);
 
 // Where the second cell of a swap lies, seen from the first.
 enum class TPairCase { SecondLeft, SecondRight, SecondAbove, SecondBelow };
@@ -43,7 +48,8 @@ TSwapQuads SwapCorners(TPairCase pairCase, int phase, int f);
 
 enum class TFieldEdge { Top, Bottom, Left, Right };
 
-// Plain copy of the bitmap tiled over width x height from (0, 0).
+// Plain copy of the bitmap tiled over width x height from (0, 0), in the
+// canvas's logical pixels; a bitmap with a factor tiles by its logical size.
 void TileBackground(QPainter& canvas, int width, int height, const QImage& bitmap);
 
 // How a zoomed cell is cleared first; alike on screen.
@@ -71,12 +77,15 @@ struct TSlidingLine {
 // Its buffers take TPixelBuffer::ScreenBpp() when the renderer is made, so
 // the screen depth is fixed before. Implements the board calls of IBoardView
 // under the same names, for the main window's view to delegate to.
+//
+// Everything is counted in logical pixels (the field is 320 x 320, a cell
+// 32); the buffers hold `Scale()` device pixels for each.
 class TBoardRenderer {
   public:
     static constexpr int FieldPixels = FieldWidth * CellPixels;  // 320
     static constexpr int SkinCubes = MaxKinds;
 
-    explicit TBoardRenderer(const TGameField* field = nullptr);
+    explicit TBoardRenderer(const TGameField* field = nullptr, int scale = 1);
     ~TBoardRenderer();
     TBoardRenderer(const TBoardRenderer&) = delete;
     TBoardRenderer& operator=(const TBoardRenderer&) = delete;
@@ -89,6 +98,13 @@ class TBoardRenderer {
     }
     const TGameField* Field() const { return Field_; }
 
+    // The whole factor of every buffer. A new one rebuilds the buffers: the
+    // field image turns black and the skin strip empty, so the caller loads
+    // the cube set again at the new factor and draws the field. An animation
+    // running meanwhile ends on its last frame drawn anew.
+    int Scale() const { return Scale_; }
+    void SetScale(int scale);
+
     TAnimationSettings Settings;
     // Shows the field image (an update and immediate repaint of its widget).
     std::function<void()> OnRefresh;
@@ -100,7 +116,8 @@ class TBoardRenderer {
     const TPixelBuffer& FieldImage() const { return FieldImage_; }
     TPixelBuffer& CellBuffer() { return CellBuffer_; }
     TPixelBuffer& SpareCellBuffer() { return SpareCellBuffer_; }
-    // Twelve 32 x 32 cube pictures side by side, cube k at x = 32 k.
+    // Twelve 32 x 32 cube pictures side by side, cube k at x = 32 k; loaded
+    // at the renderer's factor.
     TPixelBuffer& SkinStrip() { return SkinStrip_; }
 
     // ---- Drawing of the field ----
@@ -164,6 +181,7 @@ class TBoardRenderer {
     void RunSlide(const std::function<std::vector<TSlidingLine>()>& plan);
 
     const TGameField* Field_ = nullptr;
+    int Scale_ = 1;
     TPixelBuffer FieldImage_;
     TPixelBuffer CellBuffer_;
     TPixelBuffer SpareCellBuffer_;

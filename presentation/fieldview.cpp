@@ -28,7 +28,7 @@ void TFieldView::Attach() {
 
 void TFieldView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.drawImage(0, 0, Renderer_.FieldImage().Image());
+    DrawImageAt(p, QPoint(0, 0), Renderer_.FieldImage().Image());
 }
 
 void TFieldView::mousePressEvent(QMouseEvent* event) {

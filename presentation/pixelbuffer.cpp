@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -47,12 +48,46 @@ int MapCoordinate(int i, int n, int m) {
     return static_cast<int>((static_cast<long long>(2 * i + 1) * m) / (2LL * n));
 }
 
+// Qt paints an image with a factor in logical units; the few operations that
+// go through QPainter work on device pixels, so the factor is set aside.
+class TDevicePixels {
+  public:
+    explicit TDevicePixels(QImage& image) : Image_(image), Ratio_(image.devicePixelRatio()) {
+        Image_.setDevicePixelRatio(1.0);
+    }
+    ~TDevicePixels() { Image_.setDevicePixelRatio(Ratio_); }
+    TDevicePixels(const TDevicePixels&) = delete;
+    TDevicePixels& operator=(const TDevicePixels&) = delete;
+
+  private:
+    QImage& Image_;
+    qreal Ratio_;
+};
+
+QImage WithoutFactor(const QImage& image) {
+    QImage plain = image;
+    plain.setDevicePixelRatio(1.0);
+    return plain;
+}
+
 }  // namespace
+
+int ImageScale(const QImage& image) {
+    return std::clamp(static_cast<int>(std::lround(image.devicePixelRatio())), 1, MaxScale);
+}
+
+QImage ScaledImage(int width, int height, QImage::Format format, int scale) {
+    scale = std::clamp(scale, 1, MaxScale);
+    QImage image(std::max(width, 0) * scale, std::max(height, 0) * scale, format);
+    image.setDevicePixelRatio(scale);
+    return image;
+}
 
 void FillSolid(QImage& image, QRect rect, QRgb colour) {
     rect = rect.intersected(image.rect());
     if (rect.isEmpty()) return;
     if (!DirectTarget(image)) {
+        const TDevicePixels device(image);
         QPainter p(&image);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(rect, QColor(colour));
@@ -69,12 +104,45 @@ void FillSolid(QImage& image, QRect rect, QRgb colour) {
         one.setPixel(0, 0, colour);
         std::memcpy(pixel, one.constScanLine(0), static_cast<std::size_t>(bpp));
     }
-    std::uint8_t* first = image.scanLine(rect.top()) + rect.left() * bpp;
-    for (int c = 0; c < rect.width(); ++c)
-        std::memcpy(first + c * bpp, pixel, static_cast<std::size_t>(bpp));
-    const std::size_t bytes = static_cast<std::size_t>(rect.width()) * bpp;
+    // Rows by address: scanLine() would check for sharing on every row.
+    std::uint8_t* const base = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    std::uint8_t* first = base + rect.top() * stride + rect.left() * bpp;
+    const auto count = static_cast<std::size_t>(rect.width());
+    if (bpp == 4) {
+        std::uint32_t value;
+        std::memcpy(&value, pixel, sizeof value);
+        std::fill_n(reinterpret_cast<std::uint32_t*>(first), count, value);
+    } else if (bpp == 2) {
+        std::uint16_t value;
+        std::memcpy(&value, pixel, sizeof value);
+        std::fill_n(reinterpret_cast<std::uint16_t*>(first), count, value);
+    } else {
+        for (std::size_t c = 0; c < count; ++c)
+            for (int b = 0; b < bpp; ++b)
+                first[c * static_cast<std::size_t>(bpp) + static_cast<std::size_t>(b)] = pixel[b];
+    }
+    const std::size_t bytes = count * static_cast<std::size_t>(bpp);
     for (int r = rect.top() + 1; r <= rect.bottom(); ++r)
-        std::memcpy(image.scanLine(r) + rect.left() * bpp, first, bytes);
+        std::memcpy(base + r * stride + rect.left() * bpp, first, bytes);
+}
+
+void DrawImageAt(QPainter& painter, QPoint at, const QImage& image) {
+    const int k = ImageScale(image);
+    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatio() : 1.0;
+    if (k == 1 || std::abs(ratio - k) > 1e-6 || image.colorCount() > 0 ||
+        painter.worldTransform().type() != QTransform::TxNone) {
+        painter.drawImage(at, image);
+        return;
+    }
+    // The same pixels without a factor, drawn where the painter's own
+    // scaling is undone.
+    const QImage pixels(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                        image.format());
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(1.0 / k, 1.0 / k));
+    painter.drawImage(QPoint(at.x() * k, at.y() * k), pixels);
+    painter.restore();
 }
 
 int TPixelBuffer::ScreenBpp() {
@@ -110,19 +178,28 @@ void TPixelBuffer::Reset() {
     PenColour_ = qRgb(0, 0, 0);
 }
 
+void TPixelBuffer::SetScale(int scale) {
+    scale = std::clamp(scale, 1, MaxScale);
+    if (scale == Scale_) return;
+    const int width = Width(), height = Height();
+    Scale_ = scale;
+    if (Image_.isNull()) return;
+    Image_ = ScaledImage(width, height, Image_.format(), Scale_);
+    Image_.fill(Qt::black);
+}
+
 void TPixelBuffer::SetSize(int width, int height, int bpp) {
     if (bpp == 0) bpp = GScreenBpp;
     if (bpp != 16 && bpp != 24 && bpp != 32) bpp = 32;
     width = std::max(width, 0);
     height = std::max(height, 0);
-    if (!Image_.isNull() && Image_.width() == width && Image_.height() == height && Bpp_ == bpp)
-        return;
+    if (!Image_.isNull() && Width() == width && Height() == height && Bpp_ == bpp) return;
     if (width == 0 || height == 0) {
         Free();
         Bpp_ = bpp;
         return;
     }
-    Image_ = QImage(width, height, FormatForBpp(bpp));
+    Image_ = ScaledImage(width, height, FormatForBpp(bpp), Scale_);
     Image_.fill(Qt::black);
     Bpp_ = bpp;
 }
@@ -135,7 +212,7 @@ void TPixelBuffer::Free() {
 
 int TPixelBuffer::RowGap() const {
     if (Image_.isNull()) return 0;
-    return BytesPerLine() - Width() * (Bpp_ / 8);
+    return BytesPerLine() - DeviceWidth() * (Bpp_ / 8);
 }
 
 TChannelMasks TPixelBuffer::ChannelMasks() const {
@@ -157,7 +234,9 @@ void TPixelBuffer::LoadFromImage(const QImage& bitmap) {
         return;
     }
     Bpp_ = GScreenBpp;
+    Scale_ = ImageScale(bitmap);
     Image_ = bitmap.convertToFormat(FormatForBpp(Bpp_));
+    Image_.setDevicePixelRatio(Scale_);
     Reset();
 }
 
@@ -166,9 +245,11 @@ void BlitImage(const QImage& src, int sx, int sy, int w, int h, QImage& dst, int
     if (!ClipSpan(sx, w, x, src.width(), dst.width())) return;
     if (!ClipSpan(sy, h, y, src.height(), dst.height())) return;
     if (!DirectTarget(dst)) {
+        const QImage from = WithoutFactor(src);
+        const TDevicePixels device(dst);
         QPainter p(&dst);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(QPoint(x, y), src, QRect(sx, sy, w, h));
+        p.drawImage(QPoint(x, y), from, QRect(sx, sy, w, h));
         return;
     }
     if (!SameLayout(src, dst)) {
@@ -177,17 +258,19 @@ void BlitImage(const QImage& src, int sx, int sy, int w, int h, QImage& dst, int
         return;
     }
     const int bpp = BytesPerPixel(dst);
-    const std::size_t bytes = static_cast<std::size_t>(w) * bpp;
+    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(bpp);
+    // The target first: making it its own may copy it, and a source that is
+    // the same image then reads the copy.
+    std::uint8_t* const to = dst.bits() + y * dst.bytesPerLine() + x * bpp;
+    const std::uint8_t* const from = src.constBits() + sy * src.bytesPerLine() + sx * bpp;
+    const qsizetype toStride = dst.bytesPerLine(), fromStride = src.bytesPerLine();
     // The same image may be both source and target; memmove and the row order
     // keep overlapping copies correct.
     if (&src == &dst && sy < y) {
         for (int r = h - 1; r >= 0; --r)
-            std::memmove(dst.scanLine(y + r) + x * bpp, src.constScanLine(sy + r) + sx * bpp,
-                         bytes);
+            std::memmove(to + r * toStride, from + r * fromStride, bytes);
     } else {
-        for (int r = 0; r < h; ++r)
-            std::memmove(dst.scanLine(y + r) + x * bpp, src.constScanLine(sy + r) + sx * bpp,
-                         bytes);
+        for (int r = 0; r < h; ++r) std::memmove(to + r * toStride, from + r * fromStride, bytes);
     }
 }
 
@@ -205,6 +288,7 @@ void StretchImage(const QImage& src, int sx, int sy, int sw, int sh, QImage& dst
         scaled.fill(Qt::transparent);
         StretchImage(src.convertToFormat(QImage::Format_ARGB32), sx, sy, sw, sh, scaled, x - x0,
                      y - y0, w, h);
+        const TDevicePixels device(dst);
         QPainter p(&dst);
         p.drawImage(QPoint(x0, y0), scaled);
         return;
@@ -241,11 +325,14 @@ void StretchImage(const QImage& src, int sx, int sy, int sw, int sh, QImage& dst
         copyOfSelf = src.copy();
         from = &copyOfSelf;
     }
+    std::uint8_t* const outBase = dst.bits();
+    const std::uint8_t* const inBase = from->constBits();
+    const qsizetype outStride = dst.bytesPerLine(), inStride = from->bytesPerLine();
     for (int ty = y0; ty < y1; ++ty) {
         const int s = sy + MapCoordinate(ty - y, h, sh) - oy;
         if (s < 0 || s >= from->height()) continue;
-        const std::uint8_t* in = from->constScanLine(s);
-        std::uint8_t* out = dst.scanLine(ty) + firstCol * bpp;
+        const std::uint8_t* in = inBase + s * inStride;
+        std::uint8_t* out = outBase + ty * outStride + firstCol * bpp;
         switch (bpp) {
             case 4: {
                 auto* o = reinterpret_cast<std::uint32_t*>(out);
@@ -259,34 +346,53 @@ void StretchImage(const QImage& src, int sx, int sy, int sw, int sh, QImage& dst
                 for (std::size_t k = 0; k < cols.size(); ++k) o[k] = i[cols[k]];
                 break;
             }
+            case 3:
+                for (std::size_t k = 0; k < cols.size(); ++k) {
+                    const std::uint8_t* p = in + cols[k] * 3;
+                    std::uint8_t* q = out + k * 3;
+                    q[0] = p[0];
+                    q[1] = p[1];
+                    q[2] = p[2];
+                }
+                break;
             default:
-                for (std::size_t k = 0; k < cols.size(); ++k)
-                    std::memcpy(out + k * bpp, in + cols[k] * bpp, static_cast<std::size_t>(bpp));
+                for (std::size_t k = 0; k < cols.size(); ++k) {
+                    const std::uint8_t* p = in + cols[k] * bpp;
+                    std::uint8_t* q = out + k * static_cast<std::size_t>(bpp);
+                    for (int b = 0; b < bpp; ++b) q[b] = p[b];
+                }
         }
     }
 }
 
+// Positions on a target count in the target's logical pixels, sizes and
+// places in the buffer in its own: each side turns them into device pixels.
 void TPixelBuffer::Draw(QImage& target, int x, int y) const {
-    BlitImage(Image_, 0, 0, Width(), Height(), target, x, y);
+    const int t = ImageScale(target);
+    BlitImage(Image_, 0, 0, DeviceWidth(), DeviceHeight(), target, x * t, y * t);
 }
 
 void TPixelBuffer::Stretch(QImage& target, int x, int y, int w, int h) const {
-    StretchImage(Image_, 0, 0, Width(), Height(), target, x, y, w, h);
+    const int t = ImageScale(target);
+    StretchImage(Image_, 0, 0, DeviceWidth(), DeviceHeight(), target, x * t, y * t, w * t, h * t);
 }
 
 void TPixelBuffer::DrawPart(QImage& target, int x, int y, int w, int h, int sx, int sy) const {
     if (w <= 0 || h <= 0) return;
-    BlitImage(Image_, sx, sy, w, h, target, x, y);
+    const int t = ImageScale(target), k = Scale_;
+    BlitImage(Image_, sx * k, sy * k, w * k, h * k, target, x * t, y * t);
 }
 
 void TPixelBuffer::StretchPart(QImage& target, int x, int y, int w, int h, int sx, int sy, int sw,
                                int sh) const {
-    StretchImage(Image_, sx, sy, sw, sh, target, x, y, w, h);
+    const int t = ImageScale(target), k = Scale_;
+    StretchImage(Image_, sx * k, sy * k, sw * k, sh * k, target, x * t, y * t, w * t, h * t);
 }
 
 void TPixelBuffer::CopyFrom(const TPixelBuffer& src, int x, int y, int w, int h, int sx, int sy) {
     if (w <= 0 || h <= 0) return;
-    BlitImage(src.Image_, sx, sy, w, h, Image_, x, y);
+    const int k = src.Scale_;
+    BlitImage(src.Image_, sx * k, sy * k, w * k, h * k, Image_, x * Scale_, y * Scale_);
 }
 
 void TPixelBuffer::SetBrush(TBrushStyle style, THatchStyle hatch, QRgb colour) {
@@ -300,11 +406,12 @@ void TPixelBuffer::SetPen(TPenStyle style, QRgb colour) {
     PenColour_ = colour;
 }
 
+// Device pixels.
 void TPixelBuffer::FillBrush(int left, int top, int right, int bottom) {
     left = std::max(left, 0);
     top = std::max(top, 0);
-    right = std::min(right, Width());
-    bottom = std::min(bottom, Height());
+    right = std::min(right, DeviceWidth());
+    bottom = std::min(bottom, DeviceHeight());
     if (left >= right || top >= bottom) return;
     if (BrushStyle_ == TBrushStyle::Clear) return;
     if (BrushStyle_ == TBrushStyle::Solid) {
@@ -314,6 +421,7 @@ void TPixelBuffer::FillBrush(int left, int top, int right, int bottom) {
     static constexpr Qt::BrushStyle patterns[] = {Qt::HorPattern,   Qt::VerPattern,
                                                   Qt::FDiagPattern, Qt::BDiagPattern,
                                                   Qt::CrossPattern, Qt::DiagCrossPattern};
+    const TDevicePixels device(Image_);
     QPainter p(&Image_);
     p.fillRect(QRect(left, top, right - left, bottom - top),
                QBrush(QColor(BrushColour_), patterns[static_cast<int>(Hatch_)]));
@@ -321,23 +429,30 @@ void TPixelBuffer::FillBrush(int left, int top, int right, int bottom) {
 
 void TPixelBuffer::FillRect(int left, int top, int right, int bottom) {
     if (Image_.isNull()) return;
-    FillBrush(left, top, right, bottom);
+    const int k = Scale_;
+    FillBrush(left * k, top * k, right * k, bottom * k);
 }
 
 void TPixelBuffer::Rectangle(int left, int top, int right, int bottom) {
     if (Image_.isNull() || right <= left || bottom <= top) return;
+    const int k = Scale_;
+    left *= k;
+    top *= k;
+    right *= k;
+    bottom *= k;
     if (PenStyle_ == TPenStyle::Clear) {
         FillBrush(left, top, right, bottom);
         return;
     }
-    FillBrush(left + 1, top + 1, right - 1, bottom - 1);
+    // The outline is one logical pixel: k device pixels deep.
+    FillBrush(left + k, top + k, right - k, bottom - k);
     auto line = [&](int l, int t, int r, int b) {
         FillSolid(Image_, QRect(l, t, r - l, b - t), PenColour_);
     };
-    line(left, top, right, top + 1);
-    line(left, bottom - 1, right, bottom);
-    line(left, top, left + 1, bottom);
-    line(right - 1, top, right, bottom);
+    line(left, top, right, top + k);
+    line(left, bottom - k, right, bottom);
+    line(left, top, left + k, bottom);
+    line(right - k, top, right, bottom);
 }
 
 void TPixelBuffer::TransparentDraw(QImage& target, int x, int y, QRgb colour) const {
@@ -346,9 +461,12 @@ void TPixelBuffer::TransparentDraw(QImage& target, int x, int y, QRgb colour) co
     QImage key(1, 1, Image_.format());
     key.setPixel(0, 0, colour);
     const QRgb k = key.pixel(0, 0);
-    int sx = 0, sy = 0, w = Width(), h = Height();
-    if (!ClipSpan(sx, w, x, Width(), target.width())) return;
-    if (!ClipSpan(sy, h, y, Height(), target.height())) return;
+    const int t = ImageScale(target);
+    x *= t;
+    y *= t;
+    int sx = 0, sy = 0, w = DeviceWidth(), h = DeviceHeight();
+    if (!ClipSpan(sx, w, x, DeviceWidth(), target.width())) return;
+    if (!ClipSpan(sy, h, y, DeviceHeight(), target.height())) return;
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c) {
             const QRgb v = Image_.pixel(sx + c, sy + r);
@@ -359,9 +477,12 @@ void TPixelBuffer::TransparentDraw(QImage& target, int x, int y, QRgb colour) co
 void TPixelBuffer::AlphaDraw(QImage& target, int x, int y, int alpha) const {
     if (Image_.isNull() || target.isNull()) return;
     alpha = std::clamp(alpha, 0, 255);
-    int sx = 0, sy = 0, w = Width(), h = Height();
-    if (!ClipSpan(sx, w, x, Width(), target.width())) return;
-    if (!ClipSpan(sy, h, y, Height(), target.height())) return;
+    const int t = ImageScale(target);
+    x *= t;
+    y *= t;
+    int sx = 0, sy = 0, w = DeviceWidth(), h = DeviceHeight();
+    if (!ClipSpan(sx, w, x, DeviceWidth(), target.width())) return;
+    if (!ClipSpan(sy, h, y, DeviceHeight(), target.height())) return;
     auto mix = [alpha](int s, int d) { return (s * alpha + d * (255 - alpha) + 127) / 255; };
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c) {

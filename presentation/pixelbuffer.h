@@ -1,11 +1,20 @@
 // Off-screen pixel buffers: a bitmap in memory with direct row access and the
 // handful of block operations the game draws with. Targets are QImages, so a
 // buffer can be drawn onto another buffer or onto any image a widget shows.
+//
+// Scale: a buffer has a whole factor k (1..4). Its sizes and the coordinates
+// of its operations are logical pixels, as the game's geometry gives them;
+// its bitmap holds k x k device pixels for each of them, and every operation
+// works on those device pixels. A QImage target's factor is its
+// devicePixelRatio. The bitmap carries devicePixelRatio k, so Qt shows it at
+// its logical size.
 #pragma once
 
 #include <QImage>
 #include <QRgb>
 #include <cstdint>
+
+class QPainter;
 
 namespace brikolo {
 
@@ -26,10 +35,24 @@ struct TChannelMasks {
     int RedShift = 0, GreenShift = 0, BlueShift = 0;
 };
 
+constexpr int MaxScale = 4;
+
+// The whole factor of an image: its devicePixelRatio, rounded, 1..MaxScale.
+int ImageScale(const QImage& image);
+// An image of the logical size at the factor (k times as many device pixels).
+QImage ScaledImage(int width, int height, QImage::Format format, int scale);
+// Draws the image at a logical point. When the painter's device has the
+// image's factor, its device pixels are copied as they are: Qt would scale
+// them through a slow general path at factors that are not powers of two.
+void DrawImageAt(QPainter& painter, QPoint at, const QImage& image);
+
 class TPixelBuffer {
   public:
     TPixelBuffer() = default;
-    TPixelBuffer(int width, int height, int bpp = 0) { SetSize(width, height, bpp); }
+    TPixelBuffer(int width, int height, int bpp = 0, int scale = 1) {
+        SetScale(scale);
+        SetSize(width, height, bpp);
+    }
 
     // Colour depth of new buffers when 0 is asked for; fixed once at start.
     static int ScreenBpp();
@@ -38,14 +61,22 @@ class TPixelBuffer {
     static int BppForScreenDepth(int depth);
     static QImage::Format FormatForBpp(int bpp);
 
-    // 16, 24 or 32 bits (0 = ScreenBpp). The same size and depth again keeps
-    // the contents; anything else gives a black buffer.
+    // Device pixels per logical pixel, 1..MaxScale. A buffer with pixels
+    // keeps its logical size at the new factor and turns black.
+    int Scale() const { return Scale_; }
+    void SetScale(int scale);
+
+    // Logical size; 16, 24 or 32 bits (0 = ScreenBpp). The same size and
+    // depth again keeps the contents; anything else gives a black buffer.
     void SetSize(int width, int height, int bpp = 0);
+    // Frees the pixels; the factor stays.
     void Free();
     bool IsEmpty() const { return Image_.isNull(); }
 
-    int Width() const { return Image_.width(); }
-    int Height() const { return Image_.height(); }
+    int Width() const { return Image_.width() / Scale_; }
+    int Height() const { return Image_.height() / Scale_; }
+    int DeviceWidth() const { return Image_.width(); }
+    int DeviceHeight() const { return Image_.height(); }
     int Bpp() const { return Bpp_; }
     std::uint8_t* Scanline(int y) { return Image_.scanLine(y); }
     const std::uint8_t* Scanline(int y) const { return Image_.constScanLine(y); }
@@ -58,8 +89,8 @@ class TPixelBuffer {
     QImage& Image() { return Image_; }
     const QImage& Image() const { return Image_; }
 
-    // Takes the bitmap's size and the screen's depth; indexed bitmaps are
-    // converted through their colour table.
+    // Takes the bitmap's size, its factor (devicePixelRatio) and the
+    // screen's depth; indexed bitmaps are converted through their colour table.
     void LoadFromImage(const QImage& bitmap);
 
     // The whole buffer block-copied to (x, y), clipped to the target.
@@ -85,7 +116,7 @@ class TPixelBuffer {
     }
 
     // Pen and brush of the buffer's own drawing: a fresh buffer has a solid
-    // black pen and a solid white brush.
+    // black pen and a solid white brush. The pen is one logical pixel wide.
     void SetBrush(TBrushStyle style, THatchStyle hatch, QRgb colour);
     void SetPen(TPenStyle style, QRgb colour);
     QRgb BrushColour() const { return BrushColour_; }
@@ -108,6 +139,7 @@ class TPixelBuffer {
 
     QImage Image_;
     int Bpp_ = 0;
+    int Scale_ = 1;
     TBrushStyle BrushStyle_ = TBrushStyle::Solid;
     THatchStyle Hatch_ = THatchStyle::Horizontal;
     QRgb BrushColour_ = qRgb(255, 255, 255);
@@ -115,7 +147,8 @@ class TPixelBuffer {
     QRgb PenColour_ = qRgb(0, 0, 0);
 };
 
-// Low-level block operations on images, clipped to both images.
+// Low-level block operations on images in device pixels, whatever their
+// factors; clipped to both images.
 void BlitImage(const QImage& src, int sx, int sy, int w, int h, QImage& dst, int x, int y);
 void FillSolid(QImage& image, QRect rect, QRgb colour);
 // Nearest-pixel stretch of the source rectangle into the target rectangle.

@@ -23,12 +23,38 @@ QImage KeyedOut(const QImage& image, QRgb key) {
     return out;
 }
 
+namespace {
+
+// Cube `kind` of the strip, device pixel for device pixel, at logical (x, y).
+void CopyCube(const TPixelBuffer& strip, int kind, QImage& image, int x, int y) {
+    const int side = 32 * strip.Scale(), t = ImageScale(image);
+    BlitImage(strip.Image(), side * kind, 0, side, side, image, x * t, y * t);
+}
+
+// A frame one logical pixel wide just inside the rectangle.
+void FrameRect(QImage& image, QRect r, QRgb colour) {
+    const int k = ImageScale(image);
+    r = QRect(r.x() * k, r.y() * k, r.width() * k, r.height() * k);
+    FillSolid(image, QRect(r.left(), r.top(), r.width(), k), colour);
+    FillSolid(image, QRect(r.left(), r.bottom() + 1 - k, r.width(), k), colour);
+    FillSolid(image, QRect(r.left(), r.top(), k, r.height()), colour);
+    FillSolid(image, QRect(r.right() + 1 - k, r.top(), k, r.height()), colour);
+}
+
+int LogicalWidth(const QImage& image) {
+    return image.width() / ImageScale(image);
+}
+int LogicalHeight(const QImage& image) {
+    return image.height() / ImageScale(image);
+}
+
+}  // namespace
+
 void DrawElements(QImage& image, const TPixelBuffer& strip, int kinds) {
     image.fill(SidePanelTransparent);
     if (strip.IsEmpty()) return;
-    QPainter p(&image);
     for (int i = 0; i < std::min(kinds, MaxKinds); ++i)
-        p.drawImage(32 * (i % 4), 32 * (i / 4), strip.Image(), 32 * i, 0, 32, 32);
+        CopyCube(strip, i, image, 32 * (i % 4), 32 * (i / 4));
 }
 
 int BombCapacity(int room) {
@@ -39,7 +65,7 @@ void DrawBombs(QImage& image, const QImage& dynamite, int bombs, int capacity) {
     image.fill(Qt::white);
     QPainter p(&image);
     if (bombs > capacity) {
-        p.drawImage(0, 0, dynamite);
+        DrawImageAt(p, QPoint(0, 0), dynamite);
         QFont f = p.font();
         f.setBold(true);
         f.setPixelSize(12);
@@ -51,20 +77,17 @@ void DrawBombs(QImage& image, const QImage& dynamite, int bombs, int capacity) {
         p.drawText(18, 1 + QFontMetrics(f).ascent(), text);
         return;
     }
-    for (int i = 0; i < bombs; ++i) p.drawImage(16 * i, 0, dynamite);
+    for (int i = 0; i < bombs; ++i) DrawImageAt(p, QPoint(16 * i, 0), dynamite);
 }
 
 void DrawBonusImage(QImage& image, const TPixelBuffer& strip, int kind) {
     if (kind >= 0 && kind < MaxKinds && !strip.IsEmpty()) {
         image.fill(SidePanelTransparent);
-        QPainter p(&image);
-        p.drawImage(0, 0, strip.Image(), 32 * kind, 0, 32, 32);
+        CopyCube(strip, kind, image, 0, 0);
         return;
     }
     image.fill(Qt::white);
-    QPainter p(&image);
-    p.setPen(Qt::black);
-    p.drawRect(0, 0, image.width() - 1, image.height() - 1);
+    FrameRect(image, QRect(0, 0, LogicalWidth(image), LogicalHeight(image)), qRgb(0, 0, 0));
 }
 
 QString GroupThousands(long long value) {
@@ -82,12 +105,16 @@ QString CubeWord(int n, const QString& one, const QString& two, const QString& f
 }
 
 void TScoreDisplay::Prepare(const QImage& digital) {
-    Strip_ = QImage(DigitWidth, DigitHeight * 10, QImage::Format_RGB32);
-    Strip_.fill(Qt::black);
-    QPainter p(&Strip_);
-    for (int k = 0; k < 10; ++k)
-        p.drawImage(0, DigitHeight * k, digital, DigitWidth * k, 0, DigitWidth, DigitHeight);
+    SetDigits(digital);
     ResetRolling();
+}
+
+void TScoreDisplay::SetDigits(const QImage& digital) {
+    const int k = ImageScale(digital);
+    Strip_ = ScaledImage(DigitWidth, DigitHeight * 10, QImage::Format_RGB32, k);
+    Strip_.fill(Qt::black);
+    const int w = DigitWidth * k, h = DigitHeight * k;
+    for (int d = 0; d < 10; ++d) BlitImage(digital, w * d, 0, w, h, Strip_, 0, h * d);
 }
 
 void TScoreDisplay::ResetRolling() {
@@ -96,8 +123,9 @@ void TScoreDisplay::ResetRolling() {
 }
 
 void TScoreDisplay::DrawAt(QImage& image, int position, int offset) const {
-    QPainter p(&image);
-    p.drawImage(DigitWidth * position, 0, Strip_, 0, offset, DigitWidth, DigitHeight);
+    const int k = ImageScale(Strip_), t = ImageScale(image);
+    BlitImage(Strip_, 0, offset * k, DigitWidth * k, DigitHeight * k, image,
+              DigitWidth * position * t, 0);
 }
 
 void TScoreDisplay::DrawScore(const TArrayScore& digits, QImage& image) const {
@@ -123,27 +151,27 @@ bool TScoreDisplay::Tick(const TArrayScore& digits, QImage& image) {
 
 void DrawProgressBar(QImage& image, long long task, long long missing) {
     image.fill(Qt::white);
-    QPainter p(&image);
-    const int h = image.height();
+    const int k = ImageScale(image);
+    const int w = image.width(), h = image.height();
     if (task > 0) {
-        const long long d =
-            std::llround(static_cast<double>(missing) * h / static_cast<double>(task));
-        p.setPen(Qt::red);
-        for (long long y = std::max(0LL, d); y <= h; ++y)
-            p.drawLine(0, static_cast<int>(y), image.width() - 1, static_cast<int>(y));
+        // The red edge moves by device pixels.
+        const long long d = std::max(
+            0LL, std::llround(static_cast<double>(missing) * h / static_cast<double>(task)));
+        if (d < h)
+            FillSolid(image, QRect(0, static_cast<int>(d), w, h - static_cast<int>(d)),
+                      qRgb(255, 0, 0));
     }
-    const QColor sky(0xA6, 0xCA, 0xF0);
-    p.setPen(sky);
-    for (int i = 0; i < h / 9; ++i) p.drawLine(0, 9 * i, image.width() - 1, 9 * i);
-    p.drawRect(0, 0, image.width() - 1, h - 1);
+    const QRgb sky = qRgb(0xA6, 0xCA, 0xF0);
+    for (int i = 0; i < h / k / 9; ++i) FillSolid(image, QRect(0, 9 * i * k, w, k), sky);
+    FrameRect(image, QRect(0, 0, w / k, h / k), sky);
 }
 
 namespace {
 
 class TPanelWriter {
   public:
-    TPanelWriter(QImage& image)
-        : Painter_(&image), Width_(image.width()), Height_(image.height()) {}
+    explicit TPanelWriter(QImage& image)
+        : Painter_(&image), Width_(LogicalWidth(image)), Height_(LogicalHeight(image)) {}
 
     // x: -1 centred, -2 after the previous text, -3 right-aligned; y: -1 centred.
     void Text(int x, int y, QRgb colour, bool bold, int points, const QString& text) {
@@ -178,12 +206,13 @@ void DrawPausePanel(QImage& image, const QImage& background, const TPausePanelTe
                     const TPausePanelData& d) {
     {
         QPainter p(&image);
-        if (background.isNull()) {
-            p.fillRect(image.rect(), Qt::lightGray);
+        const int w = LogicalWidth(image), h = LogicalHeight(image);
+        const int bw = LogicalWidth(background), bh = LogicalHeight(background);
+        if (background.isNull() || bw <= 0 || bh <= 0) {
+            p.fillRect(QRect(0, 0, w, h), Qt::lightGray);
         } else {
-            for (int y = 0; y < image.height(); y += background.height())
-                for (int x = 0; x < image.width(); x += background.width())
-                    p.drawImage(x, y, background);
+            for (int y = 0; y < h; y += bh)
+                for (int x = 0; x < w; x += bw) DrawImageAt(p, QPoint(x, y), background);
         }
     }
     const QRgb red = FromBgr(0x0000FF), blue = FromBgr(0xFF0000), green = FromBgr(0x008000);
@@ -290,8 +319,13 @@ QFont MessageFont() {
 
 }  // namespace
 
-TGameMessages::TGameMessages(QWidget* parent, QPoint fieldOrigin)
-    : Parent_(parent), FieldOrigin_(fieldOrigin) {}
+TGameMessages::TGameMessages(QWidget* parent, QPoint fieldOrigin, int scale)
+    : Parent_(parent), FieldOrigin_(fieldOrigin), Scale_(std::clamp(scale, 1, MaxScale)) {}
+
+void TGameMessages::SetScale(int scale) {
+    Scale_ = std::clamp(scale, 1, MaxScale);
+    for (TEntry& e : Entries_) Draw(e);
+}
 
 TGameMessages::~TGameMessages() {
     Clear();
@@ -324,7 +358,7 @@ void TGameMessages::Show(int x, int y, const QString& text, QRgb colour) {
 
 void TGameMessages::Draw(TEntry& e) const {
     const QSize size = e.Picture->size();
-    QImage image(size, QImage::Format_ARGB32);
+    QImage image = ScaledImage(size.width(), size.height(), QImage::Format_ARGB32, Scale_);
     image.fill(Qt::white);
     {
         QPainter p(&image);

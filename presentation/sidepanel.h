@@ -1,5 +1,12 @@
 // The pictures and texts around the field: kinds of the level, bombs, bonus
 // cube, score digits, level progress bar, pause panel and floating messages.
+//
+// Each picture is drawn at the factor of the image it is drawn into (its
+// devicePixelRatio; see ScaledImage): positions and sizes are the logical
+// pixels of the side panel, pictures are copied device pixel for device
+// pixel from art drawn for that factor, and text is written at the device
+// resolution. To change the factor, make the images anew at the new factor,
+// hand in the pictures drawn for it, and draw again.
 #pragma once
 
 #include <QColor>
@@ -39,17 +46,23 @@ QString GroupThousands(long long value);
 // The word after a number of cubes: one, two to four, five and more.
 QString CubeWord(int n, const QString& one, const QString& two, const QString& five);
 
-// Seven digits from the DIGITAL strip, rolling two pixels a tick.
+// Seven digits from the DIGITAL strip, rolling two logical pixels a tick.
 class TScoreDisplay {
   public:
     static constexpr int DigitWidth = 18, DigitHeight = 22, Positions = 7;
 
-    void Prepare(const QImage& digital);  // builds DigitStrip, 18 x 220
+    // Builds DigitStrip (18 x 220 logical, at the factor of `digital`) and
+    // zeroes the rolling.
+    void Prepare(const QImage& digital);
+    // Builds DigitStrip anew, keeping where every position stands: for a
+    // new factor.
+    void SetDigits(const QImage& digital);
     void ResetRolling();
     void DrawScore(const TArrayScore& digits, QImage& image) const;
     // One tick of the counter; true when any position moved.
     bool Tick(const TArrayScore& digits, QImage& image);
     const QImage& DigitStrip() const { return Strip_; }
+    // Logical pixels into the strip.
     int Offset(int position) const { return Offset_[static_cast<std::size_t>(position)]; }
 
   private:
@@ -99,9 +112,14 @@ QRgb WithLightness(QRgb colour, int lightness);
 // over the field; presses on them go through to the field.
 class TGameMessages {
   public:
-    // parent: the widget holding the field; fieldOrigin: the field's top-left in it.
-    TGameMessages(QWidget* parent, QPoint fieldOrigin);
+    // parent: the widget holding the field; fieldOrigin: the field's top-left
+    // in it; scale: the factor the pictures are drawn at.
+    TGameMessages(QWidget* parent, QPoint fieldOrigin, int scale = 1);
     ~TGameMessages();
+
+    int Scale() const { return Scale_; }
+    // Draws the messages on screen again at the new factor.
+    void SetScale(int scale);
 
     std::function<void(QMouseEvent*, QPoint fieldPos, bool press)> OnFieldMouse;
 
@@ -122,6 +140,7 @@ class TGameMessages {
 
     QWidget* Parent_;
     QPoint FieldOrigin_;
+    int Scale_ = 1;
     std::vector<TEntry> Entries_;
 };
 

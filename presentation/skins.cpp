@@ -1,5 +1,4 @@
 #include "skins.h"
-#include "resources/gameresources.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
@@ -31,17 +30,15 @@ QString SkinResourceName(int index) {
 }
 
 void ApplyPictureOrder(QImage& strip, const TPictureOrder& order) {
-    if (strip.width() < 384 || strip.height() < 32) return;
+    const int side = 32 * ImageScale(strip);
+    if (strip.width() < 12 * side || strip.height() < side) return;
     for (int i = 0; i < 12; ++i) {
         const int j = order[static_cast<std::size_t>(i)];
         if (j == i || j > 11) continue;
-        const QImage a = strip.copy(32 * i, 0, 32, 32);
-        const QImage b = strip.copy(32 * j, 0, 32, 32);
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x) {
-                strip.setPixel(32 * i + x, y, b.pixel(x, y));
-                strip.setPixel(32 * j + x, y, a.pixel(x, y));
-            }
+        const QImage a = strip.copy(side * i, 0, side, side);
+        const QImage b = strip.copy(side * j, 0, side, side);
+        BlitImage(b, 0, 0, side, side, strip, side * i, 0);
+        BlitImage(a, 0, 0, side, side, strip, side * j, 0);
     }
 }
 
@@ -74,10 +71,11 @@ void AdjustSaturation(QImage& image, int amount) {
 }
 
 void TSkins::LoadBitmap(TPixelBuffer& strip) const {
-    QImage bitmap = GamePicture(SkinResourceName(Index_));
+    const int k = strip.Scale();
+    QImage bitmap = NativePicture(Pictures, SkinResourceName(Index_), k, QSize(384, 32));
     if (bitmap.isNull()) {
         // A missing set would leave the field blank; a grey strip keeps it playable.
-        bitmap = QImage(384, 32, QImage::Format_RGB32);
+        bitmap = ScaledImage(384, 32, QImage::Format_RGB32, k);
         bitmap.fill(Qt::gray);
     }
     strip.LoadFromImage(bitmap);

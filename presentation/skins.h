@@ -8,6 +8,7 @@
 #include <functional>
 #include <string_view>
 
+#include "pictures.h"
 #include "pixelbuffer.h"
 
 namespace brikolo {
@@ -27,7 +28,8 @@ QString SkinResourceName(int index);
 
 using TPictureOrder = std::array<std::uint8_t, 12>;
 
-// Exchanges the pictures of the strip by the order, one pair after another.
+// Exchanges the pictures of the strip by the order, one pair after another;
+// a picture is 32 logical pixels square at the strip's factor.
 void ApplyPictureOrder(QImage& strip, const TPictureOrder& order);
 // Moves every channel toward the pixel's mean by amount / 256.
 void AdjustSaturation(QImage& image, int amount);
@@ -41,11 +43,15 @@ class TSkins {
     int Saturation = 200;        // SaturationSkin
     // Draws below 12 for the shuffle; the game passes its clock-seeded source.
     std::function<int(int)> Random;
+    // The sets are read from here at the strip's factor. A set not drawn for
+    // that factor loads as a grey strip, as a missing one does.
+    TPictureSource Pictures = GamePictures();
 
     // Index above 15 (or negative) is ignored; then the current set reloads.
     void SetSkin(int index, TPixelBuffer& strip);
     void LoadSkin(TPixelBuffer& strip);
-    // The same order again, another saturation.
+    // The same order again, another saturation. With the current saturation
+    // it loads the set anew after the strip's factor changed.
     void ReapplySkin(int saturation, TPixelBuffer& strip);
 
   private:

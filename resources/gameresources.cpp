@@ -2,7 +2,9 @@
 
 #include <QtCore/qglobal.h>
 
-#include <QFile>
+#include <QResource>
+
+#include "resources/picturefile.h"
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void initGameResourcesOnce() {
@@ -10,6 +12,21 @@ static void initGameResourcesOnce() {
 }
 
 namespace brikolo {
+
+namespace {
+
+// The picture stored under `path`; null when there is none. The game's own
+// reader takes every format the game carries; anything else goes to Qt's
+// reader, which first loads all of the system's image plugins.
+QImage ReadResourcePicture(const QString& path) {
+    const QResource resource(path);
+    if (!resource.isValid()) return {};
+    QImage image = ReadPicture(resource.uncompressedData());
+    if (image.isNull()) image = QImage(path);
+    return image;
+}
+
+}  // namespace
 
 void InitGameResources() {
     static const bool done = (initGameResourcesOnce(), true);
@@ -19,16 +36,13 @@ void InitGameResources() {
 QImage GamePicture(const QString& name, int factor) {
     InitGameResources();
     if (factor > 1) {
-        const QString scaled = QStringLiteral(":/%1@%2x").arg(name).arg(factor);
-        if (QFile::exists(scaled)) {
-            QImage image(scaled);
-            if (!image.isNull()) {
-                image.setDevicePixelRatio(factor);
-                return image;
-            }
+        QImage image = ReadResourcePicture(QStringLiteral(":/%1@%2x").arg(name).arg(factor));
+        if (!image.isNull()) {
+            image.setDevicePixelRatio(factor);
+            return image;
         }
     }
-    return QImage(QStringLiteral(":/") + name);
+    return ReadResourcePicture(QStringLiteral(":/") + name);
 }
 
 }  // namespace brikolo

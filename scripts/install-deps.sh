@@ -8,8 +8,10 @@ packages=(
   libgl1-mesa-dev
   zlib1g-dev libzip-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-apps imagemagick openbox
+  xvfb xauth x11-apps x11-utils imagemagick openbox xdotool
+  pulseaudio pulseaudio-utils
   python3 python3-aiosmtpd desktop-file-utils libxml2-utils
+  appstream lintian dpkg-dev file man-db libx11-dev dbus-daemon
   fonts-dejavu-core fonts-dejavu-extra tzdata
 )
 

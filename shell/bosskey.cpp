@@ -9,43 +9,39 @@
 
 namespace brikolo {
 
-void TFormGame::mBossGoesClick() {
-    HideFromBoss();
-}
-
 void TFormGame::HideFromBoss() {
     // A second press while hidden would lose the sound setting.
     if (HiddenFromBoss_) return;
     HiddenFromBoss_ = true;
-    SoundBeforeBoss_ = Settings.Sound;
-    Settings.Sound = false;
+    SoundBeforeBoss_ = Host_->Settings().Sound;
+    Host_->Settings().Sound = false;
     QIcon icon = windowIcon();
     if (icon.isNull()) icon = QApplication::windowIcon();
     if (icon.isNull()) icon = QIcon(QPixmap::fromImage(GamePicture(QStringLiteral("MAINICON_32"))));
-    TrayIcon->OnPress = [this](TTrayPress) { ShowAfterBoss(); };
-    TrayIcon->AddTrayIcon(icon, windowTitle());
+    TrayIcon_->OnPress = [this](TTrayPress) { ShowAfterBoss(); };
+    TrayIcon_->AddTrayIcon(icon, windowTitle());
     // Hiding the main window also takes its task-bar button away; an open
     // help window goes too.
-    HelpHiddenFromBoss_ = HelpViewer && HelpViewer->isVisible();
-    if (HelpHiddenFromBoss_) HelpViewer->hide();
+    HelpHiddenFromBoss_ = HelpViewer_ && HelpViewer_->isVisible();
+    if (HelpHiddenFromBoss_) HelpViewer_->hide();
     showMinimized();
     hide();
-    if (Engine.State().GameRunning) PauseGame();
+    if (Host_->Engine().State().GameRunning) Host_->PauseGame();
 }
 
 void TFormGame::ShowAfterBoss() {
     if (!HiddenFromBoss_) return;
     HiddenFromBoss_ = false;
-    Settings.Sound = SoundBeforeBoss_;
-    if (Settings.FullScreenMode)
+    Host_->Settings().Sound = SoundBeforeBoss_;
+    if (Host_->Settings().FullScreenMode)
         showFullScreen();
     else
         showNormal();
     raise();
     activateWindow();
-    if (HelpHiddenFromBoss_ && HelpViewer) HelpViewer->show();
+    if (HelpHiddenFromBoss_ && HelpViewer_) HelpViewer_->show();
     HelpHiddenFromBoss_ = false;
-    TrayIcon->RemoveTrayIcon();
+    TrayIcon_->RemoveTrayIcon();
 }
 
 }  // namespace brikolo

@@ -1,4 +1,5 @@
-// A label and a picture that report the mouse entering and leaving them.
+// Small controls of the game's windows: a label and a picture that report
+// the mouse entering and leaving them, and a picture that reports presses.
 #pragma once
 
 #include <QLabel>
@@ -20,6 +21,19 @@ class T_Label : public QLabel {
 class T_Image : public T_Label {
   public:
     using T_Label::T_Label;
+};
+
+// A picture that reports presses with their button and keys (the score,
+// the pause panel).
+class TClickLabel : public QLabel {
+  public:
+    using QLabel::QLabel;
+    std::function<void(QMouseEvent*)> OnPress;
+
+  protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        if (OnPress) OnPress(e);
+    }
 };
 
 }  // namespace brikolo

@@ -15,7 +15,6 @@
 #include "formmsgbox.h"
 #include "platform/inifile.h"
 #include "resources/gameresources.h"
-#include "settingsfile.h"
 
 namespace brikolo {
 
@@ -178,18 +177,14 @@ TFormAbout::TFormAbout(const QImage& background, QWidget* parent)
 
 TFormAbout::~TFormAbout() = default;
 
-void TFormAbout::LoadFrom(const QString& iniPath) {
-    RestorePlacement(this, iniPath, QStringLiteral("FormAbout"));
-    const platform::IniFile ini(iniPath);
-    SetTimerInterval(ini.intValue(QStringLiteral("AboutForm"), QStringLiteral("TimerInterval"),
-                                  DefaultInterval));
-}
-
-void TFormAbout::SaveTo(const QString& iniPath) const {
-    SavePlacement(this, iniPath, QStringLiteral("FormAbout"));
-    platform::IniFile ini(iniPath);
-    ini.setInt(QStringLiteral("AboutForm"), QStringLiteral("TimerInterval"), TimerInterval());
-    ini.save();
+void TFormAbout::ApplyLanguage(const platform::IniFile& language) {
+    const QString about = QStringLiteral("AboutForm");
+    setWindowTitle(language.value(about, QStringLiteral("Caption"), windowTitle()));
+    for (auto [label, key] : {std::pair{labAuthor, "Author"}, std::pair{labVersion, "Version"}}) {
+        label->setText(language.value(about, QLatin1String(key), label->text()));
+        label->adjustSize();
+    }
+    butOk->setText(language.value(QStringLiteral("Buttons"), QStringLiteral("OK"), butOk->text()));
 }
 
 int TFormAbout::TimerInterval() const {
@@ -223,7 +218,8 @@ void TFormAbout::NewPath(TMovingItem& item) {
 
 void TFormAbout::Prepare(const TEndpoints& endpoints) {
     Endpoints_ = endpoints;
-    Random_.seed(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
+    Random_.seed(static_cast<quint32>(
+        Clock ? Clock() : static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch())));
     for (TMovingItem& item : Items) NewPath(item);
     QIcon icon = QApplication::windowIcon();
     if (icon.isNull()) icon = QIcon(QPixmap::fromImage(GamePicture(QStringLiteral("MAINICON_32"))));

@@ -13,6 +13,7 @@
 #include "controls.h"
 #include "fadingdialog.h"
 #include "language.h"
+#include "platform/inifile.h"
 
 class QFrame;
 class QLabel;
@@ -59,14 +60,15 @@ class TFormAbout : public TFadingDialog {
     // One notch of the wheel: down lengthens the interval, up shortens it.
     void WheelNotch(bool down);
 
-    // The settings file: position in section FormAbout, the interval in
-    // section AboutForm.
-    void LoadFrom(const QString& iniPath);
-    void SaveTo(const QString& iniPath) const;
+    // The box's texts from a language file; a key the file lacks keeps the
+    // text in place.
+    void ApplyLanguage(const platform::IniFile& language);
 
     QString PhotoPath;  // ExeDir + "my.bmp"
     // How links are opened; tests look instead.
     std::function<void(const QUrl&)> OpenUrl;
+    // Milliseconds, for seeding the paths; the system clock when unset.
+    std::function<std::uint64_t()> Clock;
 
     // ---- state, visible to tests ----
     struct TMovingItem {

@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -14,23 +12,23 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
+#include <QPropertyAnimation>
 #include <QRadioButton>
-#include <QRandomGenerator>
 #include <QThread>
-#include <QTimer>
-#include <algorithm>
 
+#include "controls.h"
+#include "formabout.h"
 #include "formlanguage.h"
 #include "formmsgbox.h"
 #include "formnewgame.h"
 #include "formoptions.h"
 #include "halloffame/gloryform.h"
 #include "halloffame/sendresults.h"
-#include "platform/inifile.h"
+#include "helpviewer.h"
+#include "presentation/fieldview.h"
 #include "resources/gameresources.h"
-#include "settingsfile.h"
 #include "singleinstance.h"
+#include "trayicon.h"
 
 namespace brikolo {
 
@@ -64,12 +62,18 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x,
     return l;
 }
 
-QFrame* MakeBevel(QWidget* parent, int y) {
+QLabel* MakePicture(QWidget* parent, const char* name, const QRect& place) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(place);
+    return l;
+}
+
+void MakeBevel(QWidget* parent, int y) {
     auto* b = new QFrame(parent);
     b->setFrameShape(QFrame::HLine);
     b->setFrameShadow(QFrame::Sunken);
     b->setGeometry(352, y, 126, 2);
-    return b;
 }
 
 QString FromStd(std::string_view s) {
@@ -78,28 +82,41 @@ QString FromStd(std::string_view s) {
 
 }  // namespace
 
-TFormGame::TFormGame(const QStringList& args, QWidget* parent)
-    : QMainWindow(parent),
-      TRendererBoardView(Renderer),
-      Sounds(Settings.Sound),
-      Engine(*this, Sounds, *this, Random),
-      Args_(args) {
+TFormGame::TFormGame(TGameServices services, const QStringList& args)
+    : TFormGame(std::move(services), args, [](IGameWindow& window, TGameServices s, QStringList a) {
+          return std::make_unique<TGameHost>(window, std::move(s), std::move(a));
+      }) {}
+
+TFormGame::TFormGame(TGameServices services, const QStringList& args, const THostMaker& makeHost) {
     setObjectName(QStringLiteral("FormGame"));
     setWindowTitle(QStringLiteral("Brikolo"));
-    Random.ReseedFromClock();
-    Renderer.SetField(&Engine.Field());
-    SkinSet.Random = [this](int bound) { return Random.Below(bound); };
+    ClaimInstance(services.InstanceName);
+    Host_ = makeHost(*this, std::move(services), args);
+    CreateControls();
+    CreateMenu();
+    CreateDialogs();
+    TPixelBuffer::SetScreenBpp(TPixelBuffer::BppForScreenDepth(Client->depth()));
+    PlaceWindows();
+    imageTemp->setVisible(Host_->Settings().DefaultShowTempo);
+    Host_->Start();
+    // The language dialog comes last: it applies the chosen language.
+    FormLanguage->LanguageDir = Host_->LanguageDir();
+    FormLanguage->LanguageFile = Host_->Settings().LanguageFile;
+    if (!FormLanguage->LanguageFile.isEmpty())
+        LoadLanguage(Host_->LanguageDir() + FormLanguage->LanguageFile);
+    if (Host_->Settings().FullScreenMode) EnterFullScreen();
+}
 
-    // 1. One running game. A game whose folder was moved (the tests run
-    // many at once) is one of its own.
-    QString instanceName = QStringLiteral("Brikolo");
-    const QByteArray movedDir = qgetenv("BRIKOLO_GAME_DIR");
-    if (!movedDir.isEmpty())
-        instanceName +=
-            QLatin1Char('-') +
-            QString::fromLatin1(
-                QCryptographicHash::hash(movedDir, QCryptographicHash::Sha1).toHex().left(12));
-    Instance_ = new TSingleInstance(instanceName, this);
+TFormGame::~TFormGame() {
+    Host_->Renderer().OnRefresh = nullptr;
+    if (StartedAlone_) SaveAtEnd();
+    if (TrayIcon_) TrayIcon_->RemoveTrayIcon();
+    // The floating messages lie on the field's panel: the host goes first.
+    Host_.reset();
+}
+
+void TFormGame::ClaimInstance(const QString& name) {
+    Instance_ = new TSingleInstance(name, this);
     Instance_->OnSecondStart = [this](const QString& caption) {
         if (caption != windowTitle()) return;
         if (HiddenFromBoss_) {
@@ -111,130 +128,55 @@ TFormGame::TFormGame(const QStringList& args, QWidget* parent)
         activateWindow();
     };
     StartedAlone_ = Instance_->Claim(windowTitle());
-
-    // 2..7. Sizes, background, folders and files.
-    WindowedClientSize = QSize(ClientWidth, ClientHeight);
-    Background = GamePicture(QStringLiteral("BG"));
-    // The game keeps its files beside itself; tests move that folder.
-    const QString dirOverride = qEnvironmentVariable("BRIKOLO_GAME_DIR");
-    ExeDir = (dirOverride.isEmpty() ? QCoreApplication::applicationDirPath() : dirOverride) +
-             QLatin1Char('/');
-    QDir().mkpath(ExeDir + QStringLiteral("Help"));
-    QDir().mkpath(ExeDir + QStringLiteral("Save"));
-    const QFileInfo exe(QCoreApplication::applicationFilePath());
-    HelpFile = ExeDir + QStringLiteral("Help/") + exe.completeBaseName() + QStringLiteral(".html");
-    IniPath = ExeDir + exe.completeBaseName() + QStringLiteral(".ini");
-    if (QFileInfo::exists(IniPath)) {
-        QFile::setPermissions(IniPath, QFile::permissions(IniPath) | QFileDevice::WriteOwner);
-    }
-    Settings.LastSaveDir = Settings.LastOpenDir = ExeDir + QStringLiteral("Save/");
-
-    CreateControls();
-    CreateMenu();
-    TPixelBuffer::SetScreenBpp(TPixelBuffer::BppForScreenDepth(Client->depth()));
-    // 8..10. Tables, position, settings.
-    Engine.Tables = BuildLevelTables();
-    RestorePlacement(this, IniPath, QStringLiteral("FormGame"));
-    LoadSettings(IniPath, Settings, Engine.Options, Engine.Tables.CustomLevels[0], Settings.Skin);
-    {
-        const platform::IniFile ini(IniPath);
-        PlayerPicture = std::clamp(
-            ini.intValue(QStringLiteral("Player"), QStringLiteral("Picture"), 0), 0, 199);
-        PlayerName = ini.value(QStringLiteral("Player"), QStringLiteral("Name"));
-    }
-    RestorePlacement(FormOptions, IniPath, QStringLiteral("FormOptions"));
-    RestorePlacement(FormNewGame, IniPath, QStringLiteral("FormNewGame"));
-    CreateAboutAndHelp();
-    SkinSet.RandomSequence = Settings.DefaultRandomSequenceCubes;
-    SkinSet.Saturation = Settings.SaturationSkin;
-    Renderer.Settings = Settings.Animation;
-    UpdateMenuStates();
-
-    // 12, 13. Buffers and the presentation.
-    Renderer.CellBuffer().SetSize(32, 32);
-    Renderer.SpareCellBuffer().SetSize(32, 32);
-    ClearGameMessages();
-    imageTemp->setVisible(Settings.DefaultShowTempo);
-    Renderer.ClearFieldImage();
-    SizeBombStrip();
-    ElementsImage.fill(SidePanelTransparent);
-    ShowPicture(imageElements, ElementsImage);
-    BonusImage.fill(Qt::white);
-    imageBonus->hide();
-    ClearSidePanelTexts();
-    SetSkin(Settings.Skin);
-    // Marked once the set is loaded: the check mark follows the saved skin.
-    CheckSkinMenu();
-    PrepareScoreDisplay();
-    Engine.ResetScore();
-    DrawProgressBar();
-    DrawPausePanel();
-
-    // The language dialog comes last: it applies the chosen language.
-    QDir().mkpath(LanguageDir());
-    FormLanguage->LanguageDir = LanguageDir();
-    RestorePlacement(FormLanguage, IniPath, QStringLiteral("FormLanguage"));
-    FormLanguage->LanguageFile = ReadLanguageChoice(IniPath);
-    if (!FormLanguage->LanguageFile.isEmpty())
-        LoadLanguage(LanguageDir() + FormLanguage->LanguageFile);
-    // 14.
-    if (Settings.FullScreenMode) EnterFullScreen();
 }
 
-TFormGame::~TFormGame() {
-    // The engine may still hold a move on the stack of a nested event loop
-    // when the window goes; nothing is drawn after this point.
-    Renderer.OnRefresh = nullptr;
-    if (StartedAlone_) {
-        SavePlacement(this, IniPath, QStringLiteral("FormGame"));
-        SavePlacement(FormOptions, IniPath, QStringLiteral("FormOptions"));
-        SavePlacement(FormNewGame, IniPath, QStringLiteral("FormNewGame"));
-        SavePlacement(FormLanguage, IniPath, QStringLiteral("FormLanguage"));
-        WriteLanguageChoice(IniPath, FormLanguage->LanguageFile);
-        platform::IniFile ini(IniPath);
-        ini.setInt(QStringLiteral("Player"), QStringLiteral("Picture"), PlayerPicture);
-        ini.setValue(QStringLiteral("Player"), QStringLiteral("Name"), PlayerName);
-        ini.save();
-        FormPlayer->SaveWindowPlacement();
-        FormGlory->SaveWindowPlacement();
-        FormGlory->SaveResultsFile();
-        // Hidden from the boss, the sound is off only for the while.
-        if (HiddenFromBoss_) Settings.Sound = SoundBeforeBoss_;
-        SaveAboutAndHelp(true);
-        SaveSettings(IniPath, Settings, Engine.Options, Engine.Tables.CustomLevels[0],
-                     SkinSet.Index(), Args_);
-    }
-    SaveAboutAndHelp(false);
-    Messages.reset();
+// Every window takes its place from the settings, and gives it back at the
+// end together with the choices the dialogs keep.
+void TFormGame::PlaceWindows() {
+    const TSettings& s = Host_->Settings();
+    for (QWidget* w : std::initializer_list<QWidget*>{this, FormOptions, FormNewGame, FormPlayer,
+                                                      FormGlory, FormAbout, FormLanguage})
+        RestorePlacement(w, s);
+    FormAbout->SetTimerInterval(s.AboutTimerInterval);
+}
+
+void TFormGame::SaveAtEnd() {
+    TSettings& s = Host_->Settings();
+    for (QWidget* w : std::initializer_list<QWidget*>{this, FormOptions, FormNewGame, FormLanguage,
+                                                      FormPlayer, FormGlory, FormAbout})
+        SavePlacement(w, s);
+    s.LanguageFile = FormLanguage->LanguageFile;
+    s.AboutTimerInterval = FormAbout->TimerInterval();
+    FormGlory->SaveResultsFile();
+    // Hidden from the boss, the sound is off only for the while.
+    if (HiddenFromBoss_) s.Sound = SoundBeforeBoss_;
+    Host_->SaveSettings();
 }
 
 void TFormGame::CreateControls() {
-    Client = new TClient(Background, this);
+    Client = new TClient(Host_->Background(), this);
+    Client->setObjectName(QStringLiteral("Client"));
     Client->setFixedSize(ClientWidth, ClientHeight);
     setCentralWidget(Client);
 
-    imageTemp = new QLabel(Client);
-    imageTemp->setObjectName(QStringLiteral("imageTemp"));
-    imageTemp->setGeometry(4, 16, 8, 329);
-    TempImage = QImage(8, 329, QImage::Format_RGB32);
-
+    imageTemp = MakePicture(Client, "imageTemp", {4, 16, 8, 329});
     Panel1 = new QFrame(Client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(16, 16, 329, 329);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel1->setLineWidth(3);
     Panel1->setAutoFillBackground(true);
-    imageGame = new TFieldView(Renderer, Panel1);
+    imageGame = new TFieldView(Host_->Renderer(), Panel1);
     imageGame->setObjectName(QStringLiteral("imageGame"));
     imageGame->move(4, 4);
     imageGame->Attach();
     connect(imageGame, &TFieldView::MouseDown, this,
             [this](Qt::MouseButton b, int x, int y, Qt::KeyboardModifiers) {
-                FieldMouse(b, x, y, true);
+                Host_->FieldMouse(b, x, y, true);
             });
     connect(imageGame, &TFieldView::MouseUp, this,
             [this](Qt::MouseButton b, int x, int y, Qt::KeyboardModifiers) {
-                FieldMouse(b, x, y, false);
+                Host_->FieldMouse(b, x, y, false);
             });
 
     Panel2 = new QFrame(Panel1);
@@ -246,100 +188,39 @@ void TFormGame::CreateControls() {
     imageBG1->setObjectName(QStringLiteral("imageBG1"));
     imageBG1->setGeometry(3, 3, 275, 275);
     imageBG1->OnPress = [this](QMouseEvent*) { imageBG1Click(); };
-    PauseImage = QImage(275, 275, QImage::Format_RGB32);
     Panel2->hide();
-
-    Messages = std::make_unique<TGameMessages>(Panel1, QPoint(4, 4));
-    Messages->OnFieldMouse = [this](QMouseEvent* e, QPoint p, bool press) {
-        FieldMouse(e->button(), p.x(), p.y(), press);
-    };
-
-    labScore = MakeLabel(Client, "labScore", QStringLiteral("Очки:"), 352, 12);
-    imageScore = new TClickLabel(Client);
-    imageScore->setObjectName(QStringLiteral("imageScore"));
-    imageScore->setGeometry(352, 30, 126, 22);
-    imageScore->OnPress = [this](QMouseEvent* e) {
-        if (e->button() != Qt::LeftButton) return;
-        const auto m = e->modifiers();
-        Engine.imageScoreMouseDown(m & Qt::ShiftModifier, m & Qt::ControlModifier,
-                                   m & Qt::AltModifier);
-    };
-    ScoreImage = QImage(126, 22, QImage::Format_RGB32);
-    MakeBevel(Client, 58);
-    labLevel = MakeLabel(Client, "labLevel", QStringLiteral("Уровень:"), 352, 66);
-    lab_Level = MakeLabel(Client, "lab_Level", QString(), 420, 66);
-    labGameElement = MakeLabel(Client, "labGameElement", QStringLiteral("Элементы:"), 352, 86);
-    imageElements = new QLabel(Client);
-    imageElements->setObjectName(QStringLiteral("imageElements"));
-    imageElements->setGeometry(352, 104, 128, 96);
-    ElementsImage = QImage(128, 96, QImage::Format_ARGB32);
-    MakeBevel(Client, 204);
-    labLenLine = MakeLabel(Client, "labLenLine", QStringLiteral("Длина линии:"), 352, 212);
-    lab_LenLine = MakeLabel(Client, "lab_LenLine", QString(), 352, 230);
-    MakeBevel(Client, 252);
-    labBombs = MakeLabel(Client, "labBombs", QStringLiteral("Бомбы:"), 352, 262);
-    imageBombs = new QLabel(Client);
-    imageBombs->setObjectName(QStringLiteral("imageBombs"));
-    imageBombs->setGeometry(400, 262, 16, 16);
-    MakeBevel(Client, 286);
-    labBonus = MakeLabel(Client, "labBonus", QStringLiteral("Бонус:"), 352, 304);
-    imageBonus = new QLabel(Client);
-    imageBonus->setObjectName(QStringLiteral("imageBonus"));
-    imageBonus->setGeometry(400, 296, 32, 32);
-    BonusImage = QImage(32, 32, QImage::Format_ARGB32);
-    labElementCount = MakeLabel(Client, "labElementCount", QString(), 436, 304);
-    AlignSidePanel();
-
-    Dynamite = GamePicture(QStringLiteral("DYNAMITE"));
-    timerScore = new QTimer(this);
-    timerScore->setInterval(10);
-    connect(timerScore, &QTimer::timeout, this, [this] { timerScoreTimer(); });
-    timerMsg = new QTimer(this);
-    timerMsg->setInterval(50);
-    connect(timerMsg, &QTimer::timeout, this, [this] { timerMsgTimer(); });
-
-    FormMsgBox = new TFormMsgBox(Background, this);
-    FormNewGame = new TFormNewGame(this);
-    FormOptions = new TFormOptions(this);
-    TGloryHooks hooks;
-    hooks.HelpFileExists = [this] { return QFileInfo::exists(HelpFile); };
-    hooks.RestorePlacement = [this](QWidget& w, const char* section) {
-        RestorePlacement(&w, IniPath, QLatin1String(section));
-    };
-    hooks.SavePlacement = [this](QWidget& w, const char* section) {
-        SavePlacement(&w, IniPath, QLatin1String(section));
-    };
-    hooks.SendResults = [this] {
-        TSendTargets t;
-        t.Folder = ExeDir;
-        t.ResultsInfoUrl = Endpoints.ResultsInfoUrl;
-        t.MailServer = Endpoints.MailServer;
-        t.SupportAddress = Endpoints.SupportAddress;
-        t.SenderAddress = SenderFor(FormGlory->Results(), QString());
-        t.Subject = windowTitle();
-        t.Agent = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        SendResults(FormGlory->ResultsFile(), *this, t);
-    };
-    FormPlayer = new TFormPlayer(*this, ExeDir + QStringLiteral("players.dat"), hooks, this);
-    FormGlory = new TFormGlory(*this, ExeDir, hooks, this);
-    FormLanguage = new TFormLanguage(this);
-    FormLanguage->VersionText = VersionString();
-    FormLanguage->HelpExists = [this] { return QFileInfo::exists(HelpFile); };
-    FormLanguage->OnHelp = [this](const char* topic) { ShowHelpTopic(topic); };
-    FormLanguage->OnLoadLanguage = [this](const QString& path) { LoadLanguage(path); };
-    FormOptions->HelpExists = [this] { return QFileInfo::exists(HelpFile); };
-    for (TFadingDialog* d :
-         {static_cast<TFadingDialog*>(FormMsgBox), static_cast<TFadingDialog*>(FormNewGame),
-          static_cast<TFadingDialog*>(FormOptions)})
-        d->AlphaBlend = &Settings.DefaultShowAlphaBlend;
-    FormLanguage->AlphaBlend = &Settings.DefaultShowAlphaBlend;
-    FormOptions->OnHelp = [this](const char* topic) { ShowHelpTopic(topic); };
-    FormNewGame->HelpExists = [this] { return QFileInfo::exists(HelpFile); };
+    CreateSidePanel();
 
     // Single border: the window keeps the size of its client and menu.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+}
+
+void TFormGame::CreateSidePanel() {
+    labScore = MakeLabel(Client, "labScore", QStringLiteral("Очки:"), 352, 12);
+    imageScore = new TClickLabel(Client);
+    imageScore->setObjectName(QStringLiteral("imageScore"));
+    imageScore->setGeometry(352, 30, 126, 22);
+    imageScore->OnPress = [this](QMouseEvent* e) {
+        Host_->ScorePressed(e->button(), e->modifiers());
+    };
+    MakeBevel(Client, 58);
+    labLevel = MakeLabel(Client, "labLevel", QStringLiteral("Уровень:"), 352, 66);
+    lab_Level = MakeLabel(Client, "lab_Level", QString(), 420, 66);
+    labGameElement = MakeLabel(Client, "labGameElement", QStringLiteral("Элементы:"), 352, 86);
+    imageElements = MakePicture(Client, "imageElements", {352, 104, 128, 96});
+    MakeBevel(Client, 204);
+    labLenLine = MakeLabel(Client, "labLenLine", QStringLiteral("Длина линии:"), 352, 212);
+    lab_LenLine = MakeLabel(Client, "lab_LenLine", QString(), 352, 230);
+    MakeBevel(Client, 252);
+    labBombs = MakeLabel(Client, "labBombs", QStringLiteral("Бомбы:"), 352, 262);
+    imageBombs = MakePicture(Client, "imageBombs", {400, 262, 16, 16});
+    MakeBevel(Client, 286);
+    labBonus = MakeLabel(Client, "labBonus", QStringLiteral("Бонус:"), 352, 304);
+    imageBonus = MakePicture(Client, "imageBonus", {400, 296, 32, 32});
+    labElementCount = MakeLabel(Client, "labElementCount", QString(), 436, 304);
+    AlignSidePanel();
 }
 
 void TFormGame::CreateMenu() {
@@ -351,8 +232,12 @@ void TFormGame::CreateMenu() {
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    mGame = menuBar()->addMenu(QStringLiteral("Игра"));
-    mGame->setObjectName(QStringLiteral("mGame"));
+    auto menu = [this](const char* name, const char* caption) {
+        QMenu* m = menuBar()->addMenu(QString::fromUtf8(caption));
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    mGame = menu("mGame", "Игра");
     mNewGame = item(mGame, "mNewGame", "Новая игра", QKeySequence(Qt::Key_F2),
                     [this] { mNewGameClick(); });
     mSave = item(mGame, "mSave", "Сохранить игру", QKeySequence(Qt::SHIFT | Qt::Key_F12),
@@ -363,8 +248,9 @@ void TFormGame::CreateMenu() {
     mCubes = mGame->addMenu(QStringLiteral("Кубики"));
     mCubes->setObjectName(QStringLiteral("mCubes"));
     for (int i = 0; i < SkinCount; ++i) {
-        QAction* a = mCubes->addAction(FromStd(Skins[static_cast<std::size_t>(i)].Caption));
-        a->setObjectName(FromStd(Skins[static_cast<std::size_t>(i)].MenuItem));
+        const auto& skin = Skins[static_cast<std::size_t>(i)];
+        QAction* a = mCubes->addAction(FromStd(skin.Caption));
+        a->setObjectName(FromStd(skin.MenuItem));
         a->setCheckable(true);
         a->setData(i);
         connect(a, &QAction::triggered, this, [this, i] { mClassicalClick(i); });
@@ -374,17 +260,14 @@ void TFormGame::CreateMenu() {
     mGame->addSeparator();
     mGameOver = item(mGame, "mGameOver", "Закончить игру", {}, [this] { mGameOverClick(); });
     mGame->addSeparator();
-    mPause = mGame->addAction(QStringLiteral("Пауза"));
-    mPause->setObjectName(QStringLiteral("mPause"));
+    mPause =
+        item(mGame, "mPause", "Пауза", QKeySequence(Qt::Key_NumLock), [this] { mPauseClick(); });
     mPause->setCheckable(true);
-    mPause->setShortcut(QKeySequence(Qt::Key_NumLock));
-    connect(mPause, &QAction::triggered, this, [this] { mPauseClick(); });
     mGame->addSeparator();
     mQuit =
         item(mGame, "mQuit", "Выход", QKeySequence(Qt::ALT | Qt::Key_X), [this] { mQuitClick(); });
 
-    mService = menuBar()->addMenu(QStringLiteral("Сервис"));
-    mService->setObjectName(QStringLiteral("mService"));
+    mService = menu("mService", "Сервис");
     mMix = item(mService, "mMix", "Перемешать игровое поле", {}, [this] { mMixClick(); });
     mService->addSeparator();
     mBossGoes = item(mService, "mBossGoes", "Босс идет...", QKeySequence(Qt::Key_Escape),
@@ -398,8 +281,7 @@ void TFormGame::CreateMenu() {
     mLanguage = item(mService, "mLanguage", "Язык", {}, [this] { mLanguageClick(); });
     mLanguage->setIcon(QIcon(QPixmap::fromImage(GamePicture(QStringLiteral("BM_MENU_RUS")))));
 
-    N4 = menuBar()->addMenu(QStringLiteral("?"));
-    N4->setObjectName(QStringLiteral("N4"));
+    N4 = menu("N4", "?");
     mHelp = item(N4, "mHelp", "Помощь", QKeySequence(Qt::Key_F1), [this] { mHelpClick(); });
     N4->addSeparator();
     mMySite = item(N4, "mMySite", "Посетить сайт", {}, [this] { mMySiteClick(); });
@@ -407,78 +289,60 @@ void TFormGame::CreateMenu() {
     mAbout = item(N4, "mAbout", "Немного о программе...", {}, [this] { mAboutClick(); });
 }
 
-// ---------------------------------------------------------------- texts
-
-QString TFormGame::Msg(const QString& key, const QString& builtin) const {
-    return LanguageTexts.value(QStringLiteral("Messages/") + key, builtin);
-}
-
-std::string TFormGame::Text(std::string_view key, std::string_view builtin) {
-    return Msg(FromStd(key), FromStd(builtin)).toStdString();
-}
-
-// ---------------------------------------------------------------- message box
-
-int TFormGame::AskWithReminder(TMsgKind kind, const std::string& text, std::uint8_t buttons,
-                               bool& reminder) {
-    return ShowBox(kind, text, buttons, &reminder);
-}
-
-int TFormGame::ShowMessageBox(TMsgKind kind, const std::string& text, std::uint8_t buttons) {
-    return ShowBox(kind, text, buttons, nullptr);
-}
-
-int TFormGame::ShowBox(TMsgKind kind, const std::string& text, std::uint8_t buttons,
-                       bool* reminder) {
-    const QString message = QString::fromStdString(text);
-    if (BoxAnswer) return BoxAnswer(kind, message, buttons, reminder);
-    FormMsgBox->DefaultMsgShadow = Settings.DefaultMsgShadow;
-    FormMsgBox->DefaultShowAlphaBlend = Settings.DefaultShowAlphaBlend;
-    FormMsgBox->SoundOn = Settings.Sound;
-    return reminder ? FormMsgBox->AskWithReminder(kind, message, buttons, *reminder)
-                    : FormMsgBox->ShowMessageBox(kind, message, buttons);
-}
-
-// ---------------------------------------------------------------- pause and menus
-
-bool TFormGame::IsPaused() const {
-    return mPause->isChecked();
-}
-
-void TFormGame::PauseGame() {
-    mPause->setChecked(true);
-    mPauseClick();
-}
-
-void TFormGame::ResumeGame() {
-    mPause->setChecked(false);
-    mPauseClick();
-}
-
-bool TFormGame::ApplyPause(bool paused) {
-    const bool was = IsPaused();
-    if (paused)
-        PauseGame();
-    else
-        ResumeGame();
-    return was;
-}
+// ---------------------------------------------------------------- commands
 
 void TFormGame::mPauseClick() {
-    UpdateMenuStates();
-    DrawProgressBar();
-    DrawPausePanel();
+    // The menu item has already turned its check mark: that is the pause now.
+    Host_->SetPaused(mPause->isChecked());
 }
 
-void TFormGame::UpdateMenuStates() {
-    const bool field = Engine.Field().Exists();
-    const bool paused = IsPaused();
-    mNewGame->setEnabled(!paused);
-    mSave->setEnabled(field);
-    mGameOver->setEnabled(field);
-    mMix->setEnabled(!paused && field);
-    mMixSkin->setEnabled(field && Settings.DefaultRandomSequenceCubes);
-    mBuyBomb->setEnabled(field);
+void TFormGame::mGloryClick() {
+    FormGlory->ShowHallOfFame(Host_->Engine().Options.TypeGame);
+}
+
+void TFormGame::mLanguageClick() {
+    FormLanguage->ShowLanguageDialog();
+    Host_->RedrawPanels();
+}
+
+// ---------------------------------------------------------------- what the host shows
+
+void TFormGame::ShowPicture(TGamePicture picture, const QImage& image) {
+    QLabel* label = nullptr;
+    switch (picture) {
+        case TGamePicture::Score:
+            label = imageScore;
+            break;
+        case TGamePicture::Elements:
+            label = imageElements;
+            break;
+        case TGamePicture::Bombs:
+            label = imageBombs;
+            label->resize(image.size());
+            break;
+        case TGamePicture::Bonus:
+            label = imageBonus;
+            break;
+        case TGamePicture::ProgressBar:
+            label = imageTemp;
+            break;
+        case TGamePicture::PausePanel:
+            label = imageBG1;
+            break;
+    }
+    label->setPixmap(QPixmap::fromImage(image));
+}
+
+void TFormGame::ShowSideText(TSideText text, const QString& value) {
+    QLabel* label = text == TSideText::Level        ? lab_Level
+                    : text == TSideText::LineLength ? lab_LenLine
+                                                    : labElementCount;
+    label->setText(value);
+    label->adjustSize();
+}
+
+void TFormGame::ShowBonus(bool shown) {
+    imageBonus->setVisible(shown);
 }
 
 void TFormGame::AlignSidePanel() {
@@ -492,365 +356,169 @@ void TFormGame::AlignSidePanel() {
     labElementCount->move(right(imageBonus) + 4, labElementCount->y());
 }
 
-void TFormGame::ClearSidePanelTexts() {
-    lab_LenLine->clear();
-    lab_Level->clear();
-    labElementCount->clear();
-    imageBonus->hide();
-    AlignSidePanel();
+void TFormGame::ShowPausePanel(bool shown) {
+    Panel2->setVisible(shown);
+    if (shown) Panel2->raise();
 }
 
-void TFormGame::SizeBombStrip() {
-    const int room = ClientWidth - imageBombs->x() - 10;
-    BombCapacityValue = BombCapacity(room);
-    imageBombs->resize(16 * BombCapacityValue, 16);
-    BombsImage = QImage(16 * BombCapacityValue, 16, QImage::Format_RGB32);
-    BombsImage.fill(Qt::white);
-    ShowPicture(imageBombs, BombsImage);
+void TFormGame::ShowPauseChecked(bool paused) {
+    mPause->setChecked(paused);
 }
 
-// ---------------------------------------------------------------- commands
-
-bool TFormGame::EndRunningGame() {
-    if (!Engine.State().GameRunning || DontAskEndGame) return true;
-    const int answer = AskWithReminder(
-        TMsgKind::Question,
-        Msg(QStringLiteral("FinishCurrentPlay"), QStringLiteral("Закончить текущую игру?"))
-            .toStdString(),
-        mbYes | mbNo, DontAskEndGame);
-    // Only No keeps the game; the close box of the question counts as consent.
-    if (answer == mrNo) return false;
-    mGameOverClick();
-    return true;
+void TFormGame::ShowMenuStates(const TMenuStates& m) {
+    mNewGame->setEnabled(m.NewGame);
+    mSave->setEnabled(m.Save);
+    mGameOver->setEnabled(m.GameOver);
+    mMix->setEnabled(m.Mix);
+    mMixSkin->setEnabled(m.MixSkin);
+    mBuyBomb->setEnabled(m.BuyBomb);
 }
 
-void TFormGame::mNewGameClick() {
-    if (!EndRunningGame()) return;
-    if (FormNewGame->ShowNewGameDialog(Engine.Options.TypeGame) != QDialog::Accepted) return;
-    if (Engine.State().GameRunning) Engine.EndGame();
-    Engine.StartNewGame();
-}
-
-void TFormGame::mGameOverClick() {
-    Engine.AddScore(0);
-    if (!Engine.State().GameRunning) return;
-    const TFinishedGame game{Engine.State().Style, Engine.GetScore(), Engine.State().Level,
-                             Engine.CheatUsed()};
-    OfferResult(*FormPlayer, *FormGlory, game, PlayerPicture, PlayerName);
-    // The dialogs let events through; the game may have ended meanwhile.
-    if (Engine.State().GameRunning) Engine.EndGame();
-}
-
-void TFormGame::mGloryClick() {
-    FormGlory->ShowHallOfFame(Engine.Options.TypeGame);
-}
-
-void TFormGame::mSaveClick() {
-    if (!Engine.Field().Exists() || Engine.MoveInProgress()) return;
-    QString file;
-    if (FileAnswer) {
-        file = FileAnswer(true, Settings.LastSaveDir);
-    } else {
-        const auto [title, filter] = GameFileDialogTexts(true);
-        QFileDialog dialog(this, title, Settings.LastSaveDir, filter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("sav"));
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            file = dialog.selectedFiles().first();
-    }
-    if (file.isEmpty()) return;
-    if (QFileInfo::exists(file) && !DontAskOverwrite) {
-        const QString text = Msg(QStringLiteral("FileAlreadyExists"),
-                                 QStringLiteral("Файл ### уже существует. Заменить его?"))
-                                 .replace(QStringLiteral("###"), QFileInfo(file).fileName());
-        if (AskWithReminder(TMsgKind::Warning, text.toStdString(), mbYes | mbNo,
-                            DontAskOverwrite) != mrYes)
-            return;
-    }
-    Engine.SaveGame(QFile::encodeName(file).toStdString());
-    Settings.LastSaveDir = QFileInfo(file).absolutePath() + QLatin1Char('/');
-}
-
-std::pair<QString, QString> TFormGame::GameFileDialogTexts(bool save) const {
-    const QString key =
-        save ? QStringLiteral("Dialogs/SaveGame") : QStringLiteral("Dialogs/OpenGame");
-    return {LanguageTexts.value(
-                key, save ? QStringLiteral("Сохранение игры") : QStringLiteral("Загрузка игры")),
-            DialogFilter(LanguageTexts.value(key + QStringLiteral("Filter"),
-                                             QStringLiteral("Файлы с игрой|*.sav")))};
-}
-
-void TFormGame::mLoadClick() {
-    if (!EndRunningGame()) return;
-    const auto [title, filter] = GameFileDialogTexts(false);
-    const QString file =
-        FileAnswer ? FileAnswer(false, Settings.LastOpenDir)
-                   : QFileDialog::getOpenFileName(this, title, Settings.LastOpenDir, filter,
-                                                  nullptr, QFileDialog::DontResolveSymlinks);
-    if (file.isEmpty()) return;
-    if (Engine.State().GameRunning) Engine.EndGame();
-    Engine.LoadGame(QFile::encodeName(file).toStdString());
-    Settings.LastOpenDir = QFileInfo(file).absolutePath() + QLatin1Char('/');
-}
-
-void TFormGame::mQuitClick() {
-    close();
-}
-
-void TFormGame::mLanguageClick() {
-    FormLanguage->ShowLanguageDialog();
-    DrawProgressBar();
-    DrawPausePanel();
-}
-
-void TFormGame::mOptionsClick() {
-    TOneGame& custom = Engine.Tables.CustomLevels[0];
-    const int kindsBefore = custom.Kinds, linesBefore = custom.LineLength;
-    const bool fullScreenBefore = Settings.FullScreenMode;
-    if (!FormOptions->ShowOptionsDialog(Settings, Engine.Options, custom)) return;
-    Renderer.Settings = Settings.Animation;
-    Engine.ApplyCustomSettings(kindsBefore, linesBefore);
-    SkinSet.ReapplySkin(Settings.SaturationSkin, Renderer.SkinStrip());
-    if (Engine.State().GameRunning) {
-        RefreshSidePanel();
-        ApplyGameTimers();
-        DrawScore();
-        ClearGameMessages();
-    }
-    DrawField();
-    if (Settings.FullScreenMode != fullScreenBefore) {
-        if (Settings.FullScreenMode)
-            EnterFullScreen();
-        else
-            LeaveFullScreen();
-    }
-}
-
-void TFormGame::mMixClick() {
-    Engine.mMixClick();
-}
-
-void TFormGame::mBuyBombClick() {
-    Engine.mBuyBombClick();
-}
-
-void TFormGame::mClassicalClick(int tag) {
-    if (tag == SkinSet.Index()) {
-        CheckSkinMenu();
-        return;
-    }
-    SetSkin(tag);
-    CheckSkinMenu();
-    if (!Engine.State().GameRunning) return;
-    RefreshSidePanel();
-    Renderer.DrawField();
-    // Cells taking part in a move are drawn by the move; a zoom put on them
-    // now would stay behind when it ends.
-    if (Engine.Field().FirstX != 0 && !Engine.MoveInProgress())
-        Renderer.AnimateSelect(Engine.Field().FirstX, Engine.Field().FirstY);
-    Renderer.Refresh();
-    ApplyPause(IsPaused());
-}
-
-void TFormGame::mMixSkinClick() {
-    SetSkin(SkinSet.Index());
-    RefreshSidePanel();
-    DrawField();
-}
-
-void TFormGame::FieldMouse(Qt::MouseButton button, int x, int y, bool press) {
-    const TMouseButton b = button == Qt::LeftButton    ? TMouseButton::Left
-                           : button == Qt::RightButton ? TMouseButton::Right
-                                                       : TMouseButton::Middle;
-    if (press)
-        Engine.imageGameMouseDown(b, x, y);
-    else
-        Engine.imageGameMouseUp(b);
-}
-
-// ---------------------------------------------------------------- skins and side panel
-
-void TFormGame::SetSkin(int index) {
-    SkinSet.RandomSequence = Settings.DefaultRandomSequenceCubes;
-    SkinSet.SetSkin(index, Renderer.SkinStrip());
-    Settings.Skin = SkinSet.Index();
-}
-
-void TFormGame::CheckSkinMenu() {
+void TFormGame::ShowSkinChecked(int index) {
     for (int i = 0; i < SkinCount; ++i)
-        SkinItems[static_cast<std::size_t>(i)]->setChecked(i == SkinSet.Index());
+        SkinItems[static_cast<std::size_t>(i)]->setChecked(i == index);
 }
 
-QString TFormGame::SkinCaption(int index) const {
-    if (index < 0 || index >= SkinCount) index = SkinSet.Index();
+int TFormGame::BombStripRoom() const {
+    return ClientWidth - imageBombs->x() - 10;
+}
+
+QWidget* TFormGame::FieldPanel() {
+    return Panel1;
+}
+
+QString TFormGame::StyleName(int style) const {
+    return FormNewGame->Items[style]->text();
+}
+
+QString TFormGame::DirectionName(int direction) const {
+    return FormOptions->cbStyleNewLines->itemText(direction);
+}
+
+QString TFormGame::SkinName(int index) const {
+    if (index < 0 || index >= SkinCount) index = Host_->Skins().Index();
     return SkinItems[static_cast<std::size_t>(index)]->text().remove(QLatin1Char('&'));
 }
 
-void TFormGame::ShowPicture(QLabel* label, const QImage& image) {
-    label->setPixmap(QPixmap::fromImage(image));
+// ---------------------------------------------------------------- what the host asks
+
+int TFormGame::RunMessageBox(TMsgKind kind, const QString& text, std::uint8_t buttons,
+                             bool* reminder) {
+    const TSettings& s = Host_->Settings();
+    FormMsgBox->DefaultMsgShadow = s.DefaultMsgShadow;
+    FormMsgBox->DefaultShowAlphaBlend = s.DefaultShowAlphaBlend;
+    FormMsgBox->SoundOn = s.Sound;
+    return reminder ? FormMsgBox->AskWithReminder(kind, text, buttons, *reminder)
+                    : FormMsgBox->ShowMessageBox(kind, text, buttons);
 }
 
-void TFormGame::DrawElements() {
-    brikolo::DrawElements(ElementsImage, Renderer.SkinStrip(), Engine.State().Kinds);
-    // The transparent colour shows the background through.
-    ShowPicture(imageElements, KeyedOut(ElementsImage, SidePanelTransparent));
+QString TFormGame::RunFileDialog(bool save, const QString& folder, const QString& title,
+                                 const QString& filter) {
+    if (!save)
+        return QFileDialog::getOpenFileName(this, title, folder, filter, nullptr,
+                                            QFileDialog::DontResolveSymlinks);
+    QFileDialog dialog(this, title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("sav"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
 }
 
-void TFormGame::DrawBombs() {
-    brikolo::DrawBombs(BombsImage, Dynamite, Engine.State().Bombs, BombCapacityValue);
-    ShowPicture(imageBombs, BombsImage);
+bool TFormGame::RunNewGameDialog(int& typeGame) {
+    return FormNewGame->ShowNewGameDialog(typeGame) == QDialog::Accepted;
 }
 
-void TFormGame::DrawBonus() {
-    const auto step = Engine.CurrentBonusStep();
-    if (!step) return;
-    DrawBonusImage(BonusImage, Renderer.SkinStrip(), step->Kind);
-    ShowPicture(imageBonus, KeyedOut(BonusImage, SidePanelTransparent));
-    labElementCount->setText(step->Count >= 0 ? QStringLiteral("x%1").arg(step->Count) : QString());
-    labElementCount->adjustSize();
-    imageBonus->show();
+bool TFormGame::RunOptionsDialog(TSettings& settings, TEngineOptions& engine, TOneGame& custom) {
+    return FormOptions->ShowOptionsDialog(settings, engine, custom);
 }
 
-void TFormGame::ClearBonus() {
-    BonusImage.fill(Qt::white);
-    imageBonus->hide();
-    labElementCount->clear();
+void TFormGame::OfferResult(const TFinishedGame& game) {
+    TSettings& s = Host_->Settings();
+    brikolo::OfferResult(*FormPlayer, *FormGlory, game, s.PlayerPicture, s.PlayerName);
 }
 
-void TFormGame::UpdateLabels() {
-    const int n = Engine.State().LineLength;
-    lab_LenLine->setText(QStringLiteral("%1 %2").arg(n).arg(
-        CubeWord(n, Msg(QStringLiteral("OneCube"), QStringLiteral("кубик")),
-                 Msg(QStringLiteral("TwoCubs"), QStringLiteral("кубика")),
-                 Msg(QStringLiteral("FiveCubs"), QStringLiteral("кубиков")))));
-    lab_LenLine->adjustSize();
-    lab_Level->setText(QString::number(Engine.State().Level + 1));
-    lab_Level->adjustSize();
-}
-
-void TFormGame::RefreshSidePanel() {
-    DrawElements();
-    UpdateLabels();
-    DrawBombs();
-    DrawBonus();
-    update();
-}
-
-void TFormGame::PrepareScoreDisplay() {
-    ScoreDisplay.Prepare(GamePicture(QStringLiteral("DIGITAL")));
-    DrawScore();
-}
-
-void TFormGame::DrawScore() {
-    ScoreDisplay.DrawScore(Engine.ScoreDigits(), ScoreImage);
-    ShowPicture(imageScore, ScoreImage);
-}
-
-void TFormGame::ScoreChanged() {
-    if (!Settings.AnimationScore) DrawScore();
-    DrawProgressBar();
-}
-
-void TFormGame::timerScoreTimer() {
-    if (ScoreDisplay.Tick(Engine.ScoreDigits(), ScoreImage)) ShowPicture(imageScore, ScoreImage);
-}
-
-void TFormGame::StartGameTimers() {
-    ScoreDisplay.ResetRolling();
-    ApplyGameTimers();
-}
-
-void TFormGame::ApplyGameTimers() {
-    if (Settings.AnimationScore)
-        timerScore->start();
+void TFormGame::SetFullScreen(bool fullScreen) {
+    if (fullScreen)
+        EnterFullScreen();
     else
-        timerScore->stop();
-    if (Settings.ShowGameMsg)
-        timerMsg->start();
-    else
-        timerMsg->stop();
+        LeaveFullScreen();
 }
 
-void TFormGame::StopGameTimers() {
-    timerScore->stop();
-    timerMsg->stop();
+// ---------------------------------------------------------------- texts
+
+void TFormGame::LoadLanguage(const QString& path) {
+    // A path naming no file reads as a file without keys.
+    const platform::IniFile language =
+        path.isEmpty() ? platform::IniFile(QString()) : OpenLanguageFile(path);
+    Host_->ApplyLanguage(language);
+    ApplyLanguage(language);
+    FormMsgBox->ApplyLanguage(language);
+    FormOptions->ApplyLanguage(language);
+    FormNewGame->ApplyLanguage(language);
+    FormPlayer->ApplyLanguage(language);
+    FormGlory->ApplyLanguage(language);
+    FormAbout->ApplyLanguage(language);
+    FormLanguage->ApplyLanguage(language);
+    SetHelpLanguage(Host_->LanguageFlags().EnglishLanguage);
+    ApplyLanguageToMainWindow();
 }
 
-void TFormGame::DrawProgressBar() {
-    if (!Settings.DefaultShowTempo) return;
-    long long task = 0, missing = 0;
-    if (Engine.State().GameRunning) {
-        task = Engine.State().Threshold;
-        missing = Engine.PointsToNextLevel();
-    }
-    brikolo::DrawProgressBar(TempImage, task, missing);
-    // White is the bar's transparent colour.
-    ShowPicture(imageTemp, KeyedOut(TempImage, qRgb(255, 255, 255)));
+void TFormGame::ApplyLanguage(const platform::IniFile& language) {
+    mLanguage->setIcon(QIcon(QPixmap::fromImage(GamePicture(Host_->LanguageFlags().CyrillicAlphabet
+                                                                ? QStringLiteral("BM_MENU_RUS")
+                                                                : QStringLiteral("BM_MENU_LAT")))));
+    // Every key is read with the text in place as its default.
+    auto text = [&language](const char* section, const char* key, const QString& now) {
+        return language.value(QLatin1String(section), QLatin1String(key), now);
+    };
+    for (auto [label, key] :
+         {std::pair{labScore, "Score"}, std::pair{labLevel, "LevelGame"},
+          std::pair{labGameElement, "ElementsGame"}, std::pair{labLenLine, "LengthOfLine"},
+          std::pair{labBombs, "Bombs"}, std::pair{labBonus, "Bonus"}})
+        label->setText(text("MainForm", key, label->text()));
+    for (auto [menu, key] : {std::pair{mGame, "Game"}, std::pair{mCubes, "Vavev"},
+                             std::pair{mService, "Service"}, std::pair{N4, "QuestionMark"}})
+        menu->setTitle(text("Menu", key, menu->title()));
+    for (auto [action, key] :
+         {std::pair{mNewGame, "NewGame"}, std::pair{mSave, "SaveGame"},
+          std::pair{mLoad, "LoadGame"}, std::pair{mGlory, "Glory"},
+          std::pair{mGameOver, "FinishGame"}, std::pair{mPause, "Pause"}, std::pair{mQuit, "Exit"},
+          std::pair{mMix, "MixFields"}, std::pair{mBossGoes, "BossGoes"},
+          std::pair{mMixSkin, "MixColors"}, std::pair{mBuyBomb, "BuyBomb"},
+          std::pair{mOptions, "AdjustingGame"}, std::pair{mLanguage, "Language"},
+          std::pair{mHelp, "Help"}, std::pair{mMySite, "OurSite"}, std::pair{mAbout, "About"}})
+        action->setText(text("Menu", key, action->text()));
+    for (std::size_t i = 0; i < SkinItems.size(); ++i)
+        SkinItems[i]->setText(
+            text("Vavev", std::string(Skins[i].Key).c_str(), SkinItems[i]->text()));
 }
 
-void TFormGame::DrawPausePanel() {
-    DrawProgressBar();
-    Panel2->setVisible(IsPaused());
-    TPausePanelTexts t;
-    t.Title = Msg(QStringLiteral("GamePause"), t.Title);
-    t.GameLevel = Msg(QStringLiteral("GameLevel"), t.GameLevel);
-    t.Task = Msg(QStringLiteral("Task"), t.Task);
-    t.Take = Msg(QStringLiteral("Take"), t.Take);
-    t.LeftTake = Msg(QStringLiteral("LeftTake"), t.LeftTake);
-    t.Scores = Msg(QStringLiteral("Scores"), t.Scores);
-    t.Facilities = Msg(QStringLiteral("Facilities"), t.Facilities);
-    t.AmountElement = Msg(QStringLiteral("AmountElement"), t.AmountElement);
-    t.LengthCutLines = Msg(QStringLiteral("LengthCutLines"), t.LengthCutLines);
-    t.Direction = Msg(QStringLiteral("DirectionOfTheAppearanceNewElements"), t.Direction);
-    t.Cubes = Msg(QStringLiteral("Vavev"), t.Cubes);
-    t.Bonus = Msg(QStringLiteral("Bonus"), t.Bonus);
-    TPausePanelData d;
-    d.Running = Engine.State().GameRunning;
-    if (d.Running) {
-        const TLevelTask task = Engine.LevelTask();
-        t.StyleName = FormNewGame->Items[std::min<int>(task.Style, 2)]->text();
-        t.DirectionName = FormOptions->cbStyleNewLines->itemText(std::min<int>(task.Direction, 5));
-        t.SkinName = SkinCaption(task.CubeSet);
-        d.LevelShown = task.LevelShown;
-        d.Task = task.Threshold;
-        d.Missing = task.PointsLeft;
-        d.Kinds = task.Kinds;
-        d.LineLength = task.LineLength;
-        if (task.LevelBonus) d.LevelBonus = *task.LevelBonus;
-    }
-    brikolo::DrawPausePanel(PauseImage, Background, t, d);
-    ShowPicture(imageBG1, PauseImage);
-    if (IsPaused()) Panel2->raise();
-}
-
-void TFormGame::ShowGameMessage(int px, int py, const std::string& text, std::uint32_t colour) {
-    if (!Settings.ShowGameMsg) return;
-    Messages->Show(px, py, QString::fromStdString(text), FromBgr(colour));
-}
-
-void TFormGame::timerMsgTimer() {
-    Messages->Tick();
-}
-
-void TFormGame::ClearGameMessages() {
-    if (Messages) Messages->Clear();
+void TFormGame::ApplyLanguageToMainWindow() {
+    for (QLabel* l : {labScore, labLevel, labGameElement, labLenLine, labBombs, labBonus})
+        l->adjustSize();
+    AlignSidePanel();
+    if (Host_->Engine().State().GameRunning) Host_->UpdateLabels();
+    setWindowTitle(Host_->ProductName());
+    Host_->DrawPausePanel();
 }
 
 // ---------------------------------------------------------------- window events
 
 void TFormGame::FadeIn() {
-    if (!Settings.DefaultShowAlphaBlend) return;
-    for (int i = 1; i <= 8; ++i) {
-        setWindowOpacity(i / 8.0);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(15);
-    }
-    setWindowOpacity(1.0);
+    if (!Host_->Settings().DefaultShowAlphaBlend) return;
+    // Driven by the event loop, so the player can use the window at once.
+    auto* fade = new QPropertyAnimation(this, "windowOpacity", this);
+    fade->setObjectName(QStringLiteral("FadeIn"));
+    fade->setDuration(8 * 15);
+    fade->setStartValue(1 / 8.0);
+    fade->setEndValue(1.0);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void TFormGame::FadeOut() {
-    if (!Settings.DefaultShowAlphaBlend) return;
+    if (!Host_->Settings().DefaultShowAlphaBlend) return;
+    if (auto* fadeIn = findChild<QPropertyAnimation*>(QStringLiteral("FadeIn"))) fadeIn->stop();
     for (int i = 7; i >= 0; --i) {
         setWindowOpacity(i / 8.0);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -859,16 +527,16 @@ void TFormGame::FadeOut() {
 }
 
 bool TFormGame::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && !FirstActivationDone) {
-        FirstActivationDone = true;
+    if (e->type() == QEvent::WindowActivate && !FirstActivationDone_) {
+        FirstActivationDone_ = true;
         FadeIn();
     }
     return QMainWindow::event(e);
 }
 
 void TFormGame::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-        (e->modifiers() & Qt::AltModifier)) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && (e->modifiers() & Qt::AltModifier)) {
         // Held down, the keys switch once.
         if (!e->isAutoRepeat()) ToggleFullScreen();
         return;
@@ -877,18 +545,20 @@ void TFormGame::keyPressEvent(QKeyEvent* e) {
         mPause->trigger();
         return;
     }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
-    Engine.OnKeyCode(e->key());
+    if (enter) return;
+    Host_->KeyPressed(e->key());
     QMainWindow::keyPressEvent(e);
 }
 
 void TFormGame::closeEvent(QCloseEvent* e) {
-    if (Engine.State().GameRunning) {
-        const int answer = ShowMessageBox(
-            TMsgKind::Question,
-            Msg(QStringLiteral("FinishCurrentPlay"), QStringLiteral("Закончить текущую игру?"))
-                .toStdString(),
-            mbYes | mbNo);
+    if (Host_->Engine().State().GameRunning) {
+        const int answer =
+            Host_->ShowMessageBox(TMsgKind::Question,
+                                  Host_
+                                      ->Msg(QStringLiteral("FinishCurrentPlay"),
+                                            QStringLiteral("Закончить текущую игру?"))
+                                      .toStdString(),
+                                  mbYes | mbNo);
         if (answer != mrYes) {
             e->ignore();
             return;

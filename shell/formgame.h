@@ -1,124 +1,171 @@
-// The main window: menu, field, side panel and pause panel; it turns menu
-// commands, keys and mouse events into calls on the engine and implements
-// the engine's board view and shell.
+// The main window: menu, field, side panel and pause panel. It is a window
+// only: the game behind it is a TGameHost, which owns the engine, the
+// renderer and the timers. The window forwards menu commands, keys and mouse
+// presses to the host, shows what the host draws, and runs the dialogs and
+// questions the host asks for.
 #pragma once
 
-#include <QHash>
-#include <QImage>
-#include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
-#include <utility>
-#include <vector>
 
-#include "engine/engine.h"
-#include "formabout.h"
-#include "language.h"
-#include "presentation/boardrenderer.h"
-#include "presentation/boardview.h"
-#include "presentation/fieldview.h"
-#include "presentation/sidepanel.h"
+#include "gamehost.h"
+#include "gameservices.h"
 #include "presentation/skins.h"
-#include "settings.h"
-#include "soundplayer.h"
 
 class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
-class QTimer;
 
 namespace brikolo {
 
+class TClickLabel;
+class TFieldView;
+class TFormAbout;
+class TFormGlory;
+class TFormLanguage;
 class TFormMsgBox;
 class TFormNewGame;
 class TFormOptions;
-class TFormLanguage;
-class TFormGlory;
 class TFormPlayer;
-class TSingleInstance;
 class TFullScreenBackdrop;
 class THelpViewer;
 class TKeepOnScreen;
+class TSingleInstance;
 class TTrayIcon;
 
-// A picture that reports presses (the score, the pause panel).
-class TClickLabel : public QLabel {
+class TFormGame : public QMainWindow, private IGameWindow {
   public:
-    using QLabel::QLabel;
-    std::function<void(QMouseEvent*)> OnPress;
+    static constexpr int ClientWidth = 486;
+    static constexpr int ClientHeight = 357;
 
-  protected:
-    void mousePressEvent(QMouseEvent* e) override {
-        if (OnPress) OnPress(e);
-    }
-};
-
-class TFormGame : public QMainWindow, public TRendererBoardView, public IGameShell {
-  public:
     // args: the command line without the program name.
-    explicit TFormGame(const QStringList& args = {}, QWidget* parent = nullptr);
+    explicit TFormGame(TGameServices services = DefaultGameServices(),
+                       const QStringList& args = {});
     ~TFormGame() override;
 
     // False when another instance already runs; this one should end.
     bool StartedAlone() const { return StartedAlone_; }
+    TGameHost& Host() const { return *Host_; }
 
-    static constexpr int ClientWidth = 486;
-    static constexpr int ClientHeight = 357;
-
-    // ---- state ----
-    QString ExeDir;   // with a trailing slash
-    QString IniPath;  // the executable's path with ".ini"
-    QString HelpFile;
-    QSize WindowedClientSize;
-    QImage Background;
-    TSettings Settings;
-    bool DontAskEndGame = false;
-    bool DontAskOverwrite = false;
-    bool FirstActivationDone = false;
-    int BombCapacityValue = 1;
-    QHash<QString, QString> LanguageTexts;  // "Section/Key" -> text
-
-    TRandom Random;
-    TBoardRenderer Renderer;
-    TSoundPlayer Sounds;
-    TEngine Engine;
-    TSkins SkinSet;
-    TScoreDisplay ScoreDisplay;
-    std::unique_ptr<TGameMessages> Messages;
-    TFormMsgBox* FormMsgBox = nullptr;
-    TFormNewGame* FormNewGame = nullptr;
-    TFormOptions* FormOptions = nullptr;
-    TFormLanguage* FormLanguage = nullptr;
-    TFormPlayer* FormPlayer = nullptr;
-    TFormGlory* FormGlory = nullptr;
-    // Section Player of the settings: the last portrait and name.
-    int PlayerPicture = 0;
-    QString PlayerName;
-
-    // ---- language ----
-    QString ProductName = QStringLiteral("Brikolo");
-    TLanguageFlags LanguageFlags;
-    TEndpoints Endpoints = EndpointsFor(TLanguageFlags{});
-    // Windows that live elsewhere take their texts from the file here.
-    std::vector<std::function<void(const platform::IniFile&)>> LanguageHooks;
-    QString LanguageDir() const { return ExeDir + QStringLiteral("Language/"); }
+    // Applies a language file to this window and every dialog; an empty path
+    // names no file, and every text stays.
     void LoadLanguage(const QString& path);
+
+    // The game's other windows.
+    TFormMsgBox& MsgBox() const { return *FormMsgBox; }
+    TFormNewGame& NewGameDialog() const { return *FormNewGame; }
+    TFormOptions& OptionsDialog() const { return *FormOptions; }
+    TFormLanguage& LanguageDialog() const { return *FormLanguage; }
+    TFormPlayer& PlayerDialog() const { return *FormPlayer; }
+    TFormGlory& HallOfFame() const { return *FormGlory; }
+    TFormAbout& AboutBox() const { return *FormAbout; }
+    THelpViewer* HelpViewer() const;
+    TTrayIcon& TrayIcon() const { return *TrayIcon_; }
+
+    // ---- menu commands ----
+    void mNewGameClick() { Host_->NewGame(); }
+    void mSaveClick() { Host_->SaveGame(); }
+    void mLoadClick() { Host_->LoadGame(); }
+    void mGameOverClick() { Host_->GameOver(); }
+    void mPauseClick();
+    void mQuitClick() { close(); }
+    void mMixClick() { Host_->Shuffle(); }
+    void mBuyBombClick() { Host_->BuyBomb(); }
+    void mClassicalClick(int tag) { Host_->ChooseSkin(tag); }
+    void mMixSkinClick() { Host_->MixSkin(); }
+    void mGloryClick();
+    void mOptionsClick() { Host_->EditOptions(); }
+    void mLanguageClick();
+    void mBossGoesClick() { HideFromBoss(); }
+    void mHelpClick();
+    void mAboutClick();
+    void mMySiteClick();
+    void imageBG1Click() { Host_->ResumeGame(); }
+
+    // ---- full screen, boss key, help ----
+    void EnterFullScreen();
+    void LeaveFullScreen();
+    void ToggleFullScreen();
+    void HideFromBoss();
+    void ShowAfterBoss();
+    bool HiddenFromBoss() const { return HiddenFromBoss_; }
+    TFullScreenBackdrop* FullScreenBackdrop() const { return Backdrop_; }
+    // The help page in use: the language's, or the Russian one.
+    const QString& HelpFile() const { return HelpFile_; }
+    // Chooses the Russian or the English help pages.
+    void SetHelpLanguage(bool english);
+    // False when the help file or the topic is missing.
+    bool OpenHelpTopic(const QString& topic) override;
+
+  protected:
+    // Builds the host with makeHost: a test driver watches the board view
+    // through a host of its own.
+    using THostMaker =
+        std::function<std::unique_ptr<TGameHost>(IGameWindow&, TGameServices, QStringList)>;
+    TFormGame(TGameServices services, const QStringList& args, const THostMaker& makeHost);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+  private:
+    // ---- IGameWindow ----
+    void ShowPicture(TGamePicture picture, const QImage& image) override;
+    void ShowSideText(TSideText text, const QString& value) override;
+    void ShowBonus(bool shown) override;
+    void AlignSidePanel() override;
+    void ShowPausePanel(bool shown) override;
+    void ShowPauseChecked(bool paused) override;
+    void ShowMenuStates(const TMenuStates& states) override;
+    void ShowSkinChecked(int index) override;
+    void RepaintWindow() override { update(); }
+    int BombStripRoom() const override;
+    QWidget* FieldPanel() override;
+    QString StyleName(int style) const override;
+    QString DirectionName(int direction) const override;
+    QString SkinName(int index) const override;
+    int RunMessageBox(TMsgKind kind, const QString& text, std::uint8_t buttons,
+                      bool* reminder) override;
+    QString RunFileDialog(bool save, const QString& folder, const QString& title,
+                          const QString& filter) override;
+    bool RunNewGameDialog(int& typeGame) override;
+    bool RunOptionsDialog(TSettings& settings, TEngineOptions& engine, TOneGame& custom) override;
+    void OfferResult(const TFinishedGame& game) override;
+    void SetFullScreen(bool fullScreen) override;
+
+    void ClaimInstance(const QString& name);
+    void CreateControls();
+    void CreateSidePanel();
+    void CreateMenu();
+    void CreateDialogs();
+    void PlaceWindows();
+    void SaveAtEnd();
+    void ApplyLanguage(const platform::IniFile& language);
     void ApplyLanguageToMainWindow();
+    // Runs the fade hooks of DefaultShowAlphaBlend.
+    void FadeIn();
+    void FadeOut();
 
-    TFormAbout* FormAbout = nullptr;
-    QPointer<THelpViewer> HelpViewer;
-    TTrayIcon* TrayIcon = nullptr;
-    // Help pages in English rather than Russian.
-    bool EnglishHelp = false;
-    // How the site and mail links are opened; tests look instead.
-    std::function<void(const QUrl&)> OpenUrl;
+    std::unique_ptr<TGameHost> Host_;
+    // The client as the window is made; full screen gives it back unchanged.
+    const QSize WindowedClientSize{ClientWidth, ClientHeight};
+    bool StartedAlone_ = true;
+    bool FirstActivationDone_ = false;
+    QString HelpFile_;
+    TSingleInstance* Instance_ = nullptr;
+    TFullScreenBackdrop* Backdrop_ = nullptr;
+    TKeepOnScreen* KeepOnScreen_ = nullptr;
+    Qt::WindowFlags WindowedFlags_;
+    bool HiddenFromBoss_ = false;
+    bool SoundBeforeBoss_ = true;
+    bool HelpHiddenFromBoss_ = false;
 
-    // ---- controls ----
+    // ---- controls, named as the player's windows name them ----
     QWidget* Client = nullptr;
     QFrame* Panel1 = nullptr;
     TFieldView* imageGame = nullptr;
@@ -138,8 +185,6 @@ class TFormGame : public QMainWindow, public TRendererBoardView, public IGameShe
     QLabel* labBonus = nullptr;
     QLabel* imageBonus = nullptr;
     QLabel* labElementCount = nullptr;
-    QTimer* timerScore = nullptr;
-    QTimer* timerMsg = nullptr;
 
     QMenu *mGame = nullptr, *mCubes = nullptr, *mService = nullptr, *N4 = nullptr;
     QAction *mNewGame = nullptr, *mSave = nullptr, *mLoad = nullptr, *mGlory = nullptr,
@@ -148,131 +193,15 @@ class TFormGame : public QMainWindow, public TRendererBoardView, public IGameShe
             *mLanguage = nullptr, *mHelp = nullptr, *mMySite = nullptr, *mAbout = nullptr;
     std::array<QAction*, SkinCount> SkinItems{};
 
-    // Pictures behind the side-panel controls.
-    QImage ScoreImage, ElementsImage, BombsImage, BonusImage, TempImage, PauseImage, Dynamite;
-
-    // ---- menu commands ----
-    void mNewGameClick();
-    void mSaveClick();
-    void mLoadClick();
-    void mGameOverClick();
-    void mPauseClick();
-    void mQuitClick();
-    void mMixClick();
-    void mBuyBombClick();
-    void mClassicalClick(int tag);
-    void mMixSkinClick();
-    void mGloryClick();
-    void mOptionsClick();
-    void mLanguageClick();
-    void mBossGoesClick();
-    void mHelpClick();
-    void mAboutClick();
-    void mMySiteClick();
-    void imageBG1Click() { ResumeGame(); }
-
-    // ---- full screen, boss key, help ----
-    void EnterFullScreen();
-    void LeaveFullScreen();
-    void ToggleFullScreen();
-    void HideFromBoss();
-    void ShowAfterBoss();
-    bool HiddenFromBoss() const { return HiddenFromBoss_; }
-    TFullScreenBackdrop* FullScreenBackdrop() const { return Backdrop_; }
-    // Keeps a dialog inside the screen while the game fills it.
-    void KeepDialogOnScreen(QWidget* dialog);
-    // Chooses the Russian or the English help pages.
-    void SetHelpLanguage(bool english);
-    // False when the help file or the topic is missing.
-    bool OpenHelpTopic(const QString& topic);
-
-    // Asks whether to end a running game (unless silenced) and ends it;
-    // false when the player keeps it.
-    bool EndRunningGame();
-
-    // ---- pause and menus ----
-    void ResumeGame();
-    bool ApplyPause(bool paused);
-    void AlignSidePanel();
-
-    // ---- skins and side panel ----
-    void SetSkin(int index);
-    void CheckSkinMenu();
-    QString SkinCaption(int index) const;
-    void DrawElements();
-    void UpdateLabels();
-    void DrawScore();
-    void DrawProgressBar();
-    void DrawPausePanel();
-    void timerScoreTimer();
-    // Each timer runs exactly while its setting asks for it.
-    void ApplyGameTimers();
-    void timerMsgTimer();
-    QString Msg(const QString& key, const QString& builtin) const;
-
-    // ---- IGameShell ----
-    void PauseGame() override;
-    bool IsPaused() const override;
-    void UpdateMenuStates() override;
-    void ClearSidePanelTexts() override;
-    void SizeBombStrip() override;
-    int ShowMessageBox(TMsgKind kind, const std::string& text, std::uint8_t buttons) override;
-    int AskWithReminder(TMsgKind kind, const std::string& text, std::uint8_t buttons,
-                        bool& reminder) override;
-    void ShowHelpTopic(std::string_view topic) override;
-    std::string Text(std::string_view key, std::string_view builtin) override;
-
-    // ---- IBoardView: the board through the renderer, the side panel here ----
-    void ReloadSkin() override { SetSkin(SkinSet.Index()); }
-    void RefreshSidePanel() override;
-    void DrawBombs() override;
-    void DrawBonus() override;
-    void ClearBonus() override;
-    void PrepareScoreDisplay() override;
-    void ShowScoreNow() override { DrawScore(); }
-    void ScoreChanged() override;
-    void StartGameTimers() override;
-    void StopGameTimers() override;
-    void ShowGameMessage(int px, int py, const std::string& text, std::uint32_t colour) override;
-    void ClearGameMessages() override;
-
-    // When set, message boxes are answered by this instead of the player.
-    std::function<int(TMsgKind, const QString&, std::uint8_t, bool*)> BoxAnswer;
-    // When set, the save and open dialogs are answered by this instead of the
-    // player: given whether it saves and the folder offered, the file chosen;
-    // an empty name cancels.
-    std::function<QString(bool save, const QString& folder)> FileAnswer;
-    // Title and filter of the save or open dialog, in the language chosen.
-    std::pair<QString, QString> GameFileDialogTexts(bool save) const;
-
-    // Runs the fade hooks of DefaultShowAlphaBlend.
-    void FadeIn();
-    void FadeOut();
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
-
-  private:
-    int ShowBox(TMsgKind kind, const std::string& text, std::uint8_t buttons, bool* reminder);
-    void CreateControls();
-    void CreateMenu();
-    void ShowPicture(QLabel* label, const QImage& image);
-    void FieldMouse(Qt::MouseButton button, int x, int y, bool press);
-    void CreateAboutAndHelp();
-    // Writes the about box's settings when asked; always takes the tray icon away.
-    void SaveAboutAndHelp(bool save);
-
-    bool StartedAlone_ = true;
-    QStringList Args_;
-    TSingleInstance* Instance_ = nullptr;
-    TFullScreenBackdrop* Backdrop_ = nullptr;
-    TKeepOnScreen* KeepOnScreen_ = nullptr;
-    Qt::WindowFlags WindowedFlags_;
-    bool HiddenFromBoss_ = false;
-    bool SoundBeforeBoss_ = true;
-    bool HelpHiddenFromBoss_ = false;
+    TFormMsgBox* FormMsgBox = nullptr;
+    TFormNewGame* FormNewGame = nullptr;
+    TFormOptions* FormOptions = nullptr;
+    TFormLanguage* FormLanguage = nullptr;
+    TFormPlayer* FormPlayer = nullptr;
+    TFormGlory* FormGlory = nullptr;
+    TFormAbout* FormAbout = nullptr;
+    QPointer<THelpViewer> HelpViewer_;
+    TTrayIcon* TrayIcon_ = nullptr;
 };
 
 }  // namespace brikolo

@@ -151,6 +151,18 @@ TFormLanguage::TFormLanguage(QWidget* parent) : TFadingDialog(parent) {
     };
 }
 
+void TFormLanguage::ApplyLanguage(const platform::IniFile& language) {
+    const QString section = QStringLiteral("LanguageForm");
+    setWindowTitle(language.value(section, QStringLiteral("Caption"), windowTitle()));
+    labTranslator->setText(
+        language.value(section, QStringLiteral("Translator"), labTranslator->text()));
+    labTranslator->adjustSize();
+    for (auto [button, key] :
+         {std::pair{butOk, "OK"}, std::pair{butCancel, "Cancel"}, std::pair{butHelp, "Help"}})
+        button->setText(
+            language.value(QStringLiteral("Buttons"), QLatin1String(key), button->text()));
+}
+
 void TFormLanguage::FillList() {
     lbLanguages->clear();
     Entries_.clear();

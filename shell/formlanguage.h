@@ -10,6 +10,7 @@
 
 #include "controls.h"
 #include "fadingdialog.h"
+#include "platform/inifile.h"
 
 class QFrame;
 class QListWidget;
@@ -45,6 +46,10 @@ class TFormLanguage : public TFadingDialog {
     std::function<void(const QString& path)> OnLoadLanguage;  // empty path: no file
     std::function<bool()> HelpExists;
     std::function<void(const char*)> OnHelp;
+
+    // The dialog's texts from a language file; a key the file lacks keeps the
+    // text in place.
+    void ApplyLanguage(const platform::IniFile& language);
 
     // Fills the list, shows the dialog; true when a new language was applied.
     bool ShowLanguageDialog();

@@ -110,6 +110,22 @@ TFormMsgBox::TFormMsgBox(const QImage& background, QWidget* parent)
     }
 }
 
+void TFormMsgBox::ApplyLanguage(const platform::IniFile& language) {
+    const QString buttons = QStringLiteral("Buttons");
+    for (auto [caption, key] : {std::pair{&OkCaption, "OK"}, std::pair{&CancelCaption, "Cancel"},
+                                std::pair{&HelpCaption, "Help"}, std::pair{&YesCaption, "Yes"},
+                                std::pair{&NoCaption, "No"}})
+        *caption = language.value(buttons, QLatin1String(key), *caption);
+    _labelCheckBox->setText(language.value(
+        QStringLiteral("MsgForm"), QStringLiteral("AnymoreRemind"), _labelCheckBox->text()));
+    _labelCheckBox->adjustSize();
+    // Captions by kind: information, error, question, warning.
+    const char* kinds[4] = {"Info", "Error", "Quest", "Warning"};
+    for (int i = 0; i < 4; ++i)
+        KindCaptions[i] =
+            language.value(QStringLiteral("Messages"), QLatin1String(kinds[i]), KindCaptions[i]);
+}
+
 void TFormMsgBox::SetChecked(bool checked) {
     Checked_ = checked;
     ShowCheckPicture(MouseOver_);
@@ -130,35 +146,46 @@ void TFormMsgBox::ClearButtons() {
 void TFormMsgBox::Prepare(TMsgKind kind, const QString& text, std::uint8_t buttons,
                           bool withCheckBox, bool checked) {
     Kind_ = kind;
-    // 1, 2. Shadow and wrapping.
+    const int rowBottom = LayOutText(text, withCheckBox, checked);
+    // An unknown kind keeps the caption of the message before.
+    const int k = static_cast<int>(kind);
+    if (k >= 0 && k < 4) setWindowTitle(KindCaptions[k]);
+    MakeButtons(buttons, rowBottom + 5);
+    // Without buttons the box ends below the check box row.
+    const int height = Buttons_.empty() ? rowBottom + 15 : rowBottom + 5 + ButtonHeight + 15;
+    setFixedSize(ClientWidth, height);
+    if (!Buttons_.empty()) Buttons_.front()->setFocus();
+}
+
+int TFormMsgBox::LayOutText(const QString& text, bool withCheckBox, bool checked) {
+    // The silver copy is the shadow; the navy one is always there.
     Label1->setVisible(DefaultMsgShadow);
     const QFontMetrics metrics(MessageFont());
-    const QString wrapped =
-        WrapMessageText(text, metrics, Label1->x(), Bevel1->x() + Bevel1->width());
-    QString shown = wrapped;
+    QString shown = WrapMessageText(text, metrics, Label1->x(), Bevel1->x() + Bevel1->width());
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     Label1->setText(shown);
     Label1->adjustSize();
     Label2->setText(shown);
     Label2->adjustSize();
-    // 3. The bevel holds the text, at least 48 high.
     Bevel1->resize(Bevel1->width(), std::max(48, Label1->y() + Label1->height()));
-    // 4. The check box row keeps its place, shown or not.
+    // The check box row keeps its place when hidden, so every box of the
+    // same text has the same height.
     const int rowTop = Bevel1->y() + Bevel1->height() + 5;
     _imageCheckBox->move(8, rowTop);
     _labelCheckBox->adjustSize();
     _labelCheckBox->move(24, rowTop - (_labelCheckBox->height() - 13) / 2);
-    const int rowBottom = rowTop + std::max(13, _labelCheckBox->height());
     Checked_ = withCheckBox && checked;
     _imageCheckBox->setVisible(withCheckBox);
     _labelCheckBox->setVisible(withCheckBox);
     ShowCheckPicture(false);
-    // 5. Caption by kind; another value keeps the previous one.
-    const int k = static_cast<int>(kind);
-    if (k >= 0 && k < 4) setWindowTitle(KindCaptions[k]);
-    // 6, 7. Buttons in table order, centred.
+    return rowTop + std::max(13, _labelCheckBox->height());
+}
+
+void TFormMsgBox::MakeButtons(std::uint8_t buttons, int top) {
     ClearButtons();
     CancelResult_ = -1;
+    // OK, Yes, No, Cancel, Help: the order the buttons stand in, whatever
+    // the order of their flags.
     struct TButton {
         std::uint8_t Flag;
         const QString* Caption;
@@ -175,10 +202,9 @@ void TFormMsgBox::Prepare(TMsgKind kind, const QString& text, std::uint8_t butto
         auto* button = new QPushButton(*b.Caption, this);
         button->resize(ButtonWidth, ButtonHeight);
         button->setAutoDefault(false);
-        if (b.Default && !haveDefault) {
-            button->setDefault(true);
-            haveDefault = true;
-        }
+        // The first default and the first cancel button of a set win.
+        button->setDefault(b.Default && !haveDefault);
+        haveDefault = haveDefault || b.Default;
         if (b.Cancel && CancelResult_ < 0) CancelResult_ = b.Result;
         const int result = b.Result;
         connect(button, &QPushButton::clicked, this, [this, result] {
@@ -187,22 +213,19 @@ void TFormMsgBox::Prepare(TMsgKind kind, const QString& text, std::uint8_t butto
         });
         Buttons_.push_back(button);
     }
-    const int total = static_cast<int>(Buttons_.size()) * ButtonWidth +
-                      ButtonGap * std::max(0, static_cast<int>(Buttons_.size()) - 1);
+    const int count = static_cast<int>(Buttons_.size());
+    const int total = count * ButtonWidth + ButtonGap * std::max(0, count - 1);
+    // Centred over the window's width, rounded toward zero.
     int left = (ClientWidth - total) / 2;
     for (QPushButton* b : Buttons_) {
-        b->move(left, rowBottom + 5);
+        b->move(left, top);
         b->show();
         left += ButtonWidth + ButtonGap;
     }
-    // 8. Height from the buttons, or from the check box row without them.
-    const int height = Buttons_.empty() ? rowBottom + 15 : rowBottom + 5 + ButtonHeight + 15;
-    setFixedSize(ClientWidth, height);
-    if (!Buttons_.empty()) Buttons_.front()->setFocus();
 }
 
 int TFormMsgBox::Run() {
-    // 9. The kind's sound.
+    // One beep for every known kind: the desktop has no sound of its own per kind.
     if (SoundOn && static_cast<int>(Kind_) < 4) QApplication::beep();
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect r = s->availableGeometry();

@@ -11,6 +11,7 @@
 
 #include "controls.h"
 #include "engine/interfaces.h"
+#include "platform/inifile.h"
 
 class QFrame;
 class QPushButton;
@@ -39,13 +40,17 @@ class TFormMsgBox : public TFadingDialog {
             NoCaption = QStringLiteral("Нет"), CancelCaption = QStringLiteral("Отменить"),
             HelpCaption = QStringLiteral("Помощь");
 
+    // Button and kind captions and the check box's text from a language
+    // file; a key the file lacks keeps the text in place.
+    void ApplyLanguage(const platform::IniFile& language);
+
     int ShowMessageBox(TMsgKind kind, const QString& text, std::uint8_t buttons);
     int AskWithReminder(TMsgKind kind, const QString& text, std::uint8_t buttons, bool& reminder);
 
     // Lays the box out for a message without showing it (tests look at it).
     void Prepare(TMsgKind kind, const QString& text, std::uint8_t buttons, bool withCheckBox,
                  bool checked);
-    // The buttons of the message being shown, in table order.
+    // The buttons of the message being shown, left to right.
     const std::vector<QPushButton*>& Buttons() const { return Buttons_; }
     bool Checked() const { return Checked_; }
     void SetChecked(bool checked);
@@ -63,6 +68,10 @@ class TFormMsgBox : public TFadingDialog {
 
   private:
     int Run();
+    // Wraps the text, sizes the bevel and places the check box row; returns
+    // the row's bottom.
+    int LayOutText(const QString& text, bool withCheckBox, bool checked);
+    void MakeButtons(std::uint8_t buttons, int top);
     void ShowCheckPicture(bool mouseOver);
     void ClearButtons();
 

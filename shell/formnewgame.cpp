@@ -38,6 +38,20 @@ TFormNewGame::TFormNewGame(QWidget* parent) : TFadingDialog(parent) {
     });
 }
 
+void TFormNewGame::ApplyLanguage(const platform::IniFile& language) {
+    auto text = [&language](const char* section, const char* key, const QString& now) {
+        return language.value(QLatin1String(section), QLatin1String(key), now);
+    };
+    setWindowTitle(text("NewGameForm", "Caption", windowTitle()));
+    // The group's caption belongs to the options dialog's texts.
+    rgStyle->setTitle(text("OptionsForm", "GroupStyleGame", rgStyle->title()));
+    const char* styles[3] = {"ClassicalGame", "BigGame", "ItsGame"};
+    for (int i = 0; i < 3; ++i) Items[i]->setText(text("NewGameForm", styles[i], Items[i]->text()));
+    for (auto [button, key] :
+         {std::pair{butOk, "OK"}, std::pair{butCancel, "Cancel"}, std::pair{butHelp, "Help"}})
+        button->setText(text("Buttons", key, button->text()));
+}
+
 int TFormNewGame::Selected() const {
     return Group_->checkedId();
 }

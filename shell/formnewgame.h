@@ -2,7 +2,9 @@
 #pragma once
 
 #include <functional>
+
 #include "fadingdialog.h"
+#include "platform/inifile.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -17,6 +19,9 @@ class TFormNewGame : public TFadingDialog {
 
     // Shows the dialog on typeGame; OK stores the chosen style into it.
     int ShowNewGameDialog(int& typeGame);
+    // The dialog's texts from a language file; a key the file lacks keeps the
+    // text in place.
+    void ApplyLanguage(const platform::IniFile& language);
 
     QGroupBox* rgStyle = nullptr;
     QRadioButton* Items[3] = {};

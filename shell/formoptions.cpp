@@ -186,6 +186,60 @@ TFormOptions::TFormOptions(QWidget* parent) : TFadingDialog(parent) {
     });
 }
 
+void TFormOptions::ApplyLanguage(const platform::IniFile& language) {
+    auto text = [&language](const char* section, const char* key, const QString& now) {
+        return language.value(QLatin1String(section), QLatin1String(key), now);
+    };
+    auto item = [&text](QComboBox* list, int i, const char* key) {
+        list->setItemText(i, text("OptionsForm", key, list->itemText(i)));
+    };
+    setWindowTitle(text("OptionsForm", "Caption", windowTitle()));
+    PageControl->setTabText(0, text("OptionsForm", "GeneralPage", PageControl->tabText(0)));
+    PageControl->setTabText(1, text("OptionsForm", "StyleGamePage", PageControl->tabText(1)));
+    // Both "Игра" groups carry one text.
+    gbGame->setTitle(text("OptionsForm", "GroupGame", gbGame->title()));
+    gbStyle->setTitle(gbGame->title());
+    for (auto [group, key] :
+         {std::pair{gbAnimation, "GroupAnimation"}, std::pair{gbCustom, "GroupItsGame"}})
+        group->setTitle(text("OptionsForm", key, group->title()));
+    const std::pair<QLabel*, const char*> labels[] = {{labShowNewField, "ShowNewField"},
+                                                      {labShowPartNewCub, "ShowNewCub"},
+                                                      {labWhatMixField, "MixField"},
+                                                      {labSaturation, "SaturationCubs"},
+                                                      {AnimationLabels[0], "ChangeCubsDelay"},
+                                                      {AnimationLabels[1], "ChangeCubsScroll"},
+                                                      {AnimationLabels[2], "DeleteCubsDelay"},
+                                                      {AnimationLabels[3], "DeleteCubsScroll"},
+                                                      {AnimationLabels[4], "NewLineDelay"},
+                                                      {AnimationLabels[5], "NewLineScroll"},
+                                                      {labCubs, "AmountCubs"},
+                                                      {labLines, "LenLine"},
+                                                      {labStyleNewLines, "DirectionNewLine"}};
+    for (auto [label, key] : labels) label->setText(text("OptionsForm", key, label->text()));
+    for (auto [box, key] :
+         {std::pair{cbFullScreen, "FullScreenMode"},
+          std::pair{cbAutoSearchMove, "AutomaticSearchMove"}, std::pair{cbSound, "Sound"},
+          std::pair{cbShowGameMsg, "ShowGameMessage"}, std::pair{cbAnimateScore, "AnimationScore"}})
+        box->setText(text("OptionsForm", key, box->text()));
+    const char* newField[7] = {"Immediately", "Increment", "Overhand", "FromBelow",
+                               "Left",        "Right",     "Random"};
+    for (int i = 0; i < 7; ++i) item(cbShowNewField, i, newField[i]);
+    item(cbShowPartNewCub, 0, "Standard");
+    item(cbShowPartNewCub, 1, "Non-standard");
+    const char* mix[8] = {"OnlyVertical",     "OnlyHoriontal",       "FirstVertical",
+                          "FirstHorizontal",  "DiagonalToRightDown", "DiagonalToRightUp",
+                          "DiagonalToLeftUp", "DiagonalToLeftDown"};
+    for (int i = 0; i < 8; ++i) item(cbWhatMixField, i, mix[i]);
+    // The sides of incoming lines and "at random" are the new field's words.
+    cbWhatMixField->setItemText(8, cbShowNewField->itemText(6));
+    for (int i = 0; i < 4; ++i) cbStyleNewLines->setItemText(i, cbShowNewField->itemText(i + 2));
+    item(cbStyleNewLines, 4, "OnThisPlace");
+    cbStyleNewLines->setItemText(5, cbShowNewField->itemText(6));
+    for (auto [button, key] :
+         {std::pair{butOk, "OK"}, std::pair{butCancel, "Cancel"}, std::pair{butHelp, "Help"}})
+        button->setText(text("Buttons", key, button->text()));
+}
+
 void TFormOptions::seCubsExit(QSpinBox* edit) {
     if (edit->cleanText().trimmed().isEmpty()) edit->setValue(edit->minimum());
 }

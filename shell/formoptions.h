@@ -4,6 +4,7 @@
 #include <functional>
 #include "fadingdialog.h"
 
+#include "platform/inifile.h"
 #include "settings.h"
 
 class QCheckBox;
@@ -26,6 +27,9 @@ class TFormOptions : public TFadingDialog {
     void FillFrom(const TSettings& settings, const TEngineOptions& engine, const TOneGame& custom);
     void StoreTo(TSettings& settings, TEngineOptions& engine, TOneGame& custom) const;
     void seCubsExit(QSpinBox* edit);
+    // The dialog's texts from a language file; a key the file lacks keeps the
+    // text in place.
+    void ApplyLanguage(const platform::IniFile& language);
 
     std::function<bool()> HelpExists;
     std::function<void(const char* topic)> OnHelp;

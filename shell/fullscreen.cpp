@@ -133,7 +133,7 @@ void TFormGame::EnterFullScreen() {
     if (visible) showFullScreen();
     // Enlarged by a whole factor where the screen has room for it.
     Backdrop_->SetScale(Backdrop_->ScaleForScreen());
-    Settings.FullScreenMode = true;
+    Host_->Settings().FullScreenMode = true;
 }
 
 void TFormGame::LeaveFullScreen() {
@@ -150,11 +150,11 @@ void TFormGame::LeaveFullScreen() {
         setWindowFlags(WindowedFlags_);
     }
     if (visible) showNormal();
-    Settings.FullScreenMode = false;
+    Host_->Settings().FullScreenMode = false;
 }
 
 void TFormGame::ToggleFullScreen() {
-    if (Settings.FullScreenMode)
+    if (Host_->Settings().FullScreenMode)
         LeaveFullScreen();
     else
         EnterFullScreen();

@@ -14,17 +14,28 @@
 
 namespace brikolo {
 
-QString HelpPagePath(const QString& exeDir, const QString& programName, bool english) {
-    QString dir = exeDir;
-    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
-    return dir + QStringLiteral("Help/") + programName +
+namespace {
+QString WithSlash(const QString& dir) {
+    return dir.isEmpty() || dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+QString PageIn(const QString& helpDir, const QString& programName, bool english) {
+    return WithSlash(helpDir) + programName +
            (english ? QStringLiteral(".english.html") : QStringLiteral(".html"));
+}
+}  // namespace
+
+QString HelpPagePath(const QString& exeDir, const QString& programName, bool english) {
+    return PageIn(WithSlash(exeDir) + QStringLiteral("Help/"), programName, english);
+}
+
+QString ChooseHelpPage(const QString& helpDir, const QString& programName, bool english) {
+    const QString page = PageIn(helpDir, programName, english);
+    if (!english || QFileInfo(page).isFile()) return page;
+    return PageIn(helpDir, programName, false);
 }
 
 QString ChooseHelpFile(const QString& exeDir, const QString& programName, bool english) {
-    const QString page = HelpPagePath(exeDir, programName, english);
-    if (!english || QFileInfo(page).isFile()) return page;
-    return HelpPagePath(exeDir, programName, false);
+    return ChooseHelpPage(WithSlash(exeDir) + QStringLiteral("Help/"), programName, english);
 }
 
 THelpViewer::THelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {

@@ -16,6 +16,8 @@ namespace brikolo {
 QString HelpPagePath(const QString& exeDir, const QString& programName, bool english);
 // The page for the language, or the Russian one when the language has none.
 QString ChooseHelpFile(const QString& exeDir, const QString& programName, bool english);
+// The same, with the help folder itself given.
+QString ChooseHelpPage(const QString& helpDir, const QString& programName, bool english);
 
 class THelpViewer : public QWidget {
   public:

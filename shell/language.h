@@ -28,9 +28,6 @@ struct TEndpoints {
 };
 TEndpoints EndpointsFor(const TLanguageFlags& flags);
 
-QString ReadLanguageChoice(const QString& settingsPath);
-bool WriteLanguageChoice(const QString& settingsPath, const QString& fileName);
-
 // "Title|*.sav" as a file dialog filter "Title (*.sav)".
 QString DialogFilter(const QString& text);
 

@@ -1,12 +1,21 @@
-// The game's lasting choices, held for the whole run.
+// The game's lasting choices, held for the whole run: everything the
+// settings file keeps besides the engine's own options and custom style.
 #pragma once
 
 #include <QString>
+#include <map>
+#include <optional>
 
 #include "engine/engine.h"
 #include "presentation/animationsettings.h"
 
 namespace brikolo {
+
+// Where a window stood; a coordinate the file lacks centres the window.
+struct TPlacement {
+    std::optional<int> Left;
+    std::optional<int> Top;
+};
 
 struct TSettings {
     // Options
@@ -25,6 +34,15 @@ struct TSettings {
     // Dirs
     QString LastSaveDir;
     QString LastOpenDir;
+    // One section per window, named after the window.
+    std::map<QString, TPlacement> Placements;
+    // LanguageForm: a file of the Language folder; empty means the built-in texts.
+    QString LanguageFile = QStringLiteral("english.lng");
+    // Player: the last portrait and name entered.
+    int PlayerPicture = 0;
+    QString PlayerName;
+    // AboutForm
+    int AboutTimerInterval = 100;
 };
 
 }  // namespace brikolo

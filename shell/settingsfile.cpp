@@ -4,98 +4,170 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
-#include <vector>
-
-#include "platform/inifile.h"
 
 namespace brikolo {
 
 namespace {
 
-// One key of the file and the value it holds in memory.
-struct TKey {
-    const char* Section;
-    const char* Name;
-    bool* Flag = nullptr;
-    int* Number = nullptr;
-    int Lo = 0, Hi = 0;
-};
+const QString OptionsSection = QStringLiteral("Options");
+const QString NotToChangeSection = QStringLiteral("NotToChange");
 
-// The keys in the order of the file; Skin and the folders have rules of
-// their own and are handled apart.
-struct TKeys {
-    int Direction;
-    std::vector<TKey> Options, NotToChange;
-    TKey TypeGame;
+// The keys of Options up to the custom style's direction, in the order of
+// the file, each with the value it holds in memory and, for numbers, the
+// range it is brought into when read. Works on const values for writing.
+template <class Settings, class Engine, class Custom, class Visit>
+void VisitOptions(Settings& s, Engine& e, Custom& custom, Visit&& visit) {
+    auto& a = s.Animation;
+    visit("WhatShowNewField", e.WhatShowNewField, 0, 6);
+    visit("AppearanceNewCube", a.AppearanceNewCube, 0, 1);
+    visit("WhatMixToLines", e.WhatMixToLines, 0, 8);
+    visit("FullScreenMode", s.FullScreenMode);
+    visit("AutomaticSearchSecondMove", e.AutomaticSearchSecondMove);
+    visit("Sound", s.Sound);
+    visit("ShowGameMsg", s.ShowGameMsg);
+    visit("AnimationScore", s.AnimationScore);
+    visit("SaturationSkin", s.SaturationSkin, 0, 255);
+    visit("DelayChangeCubs", a.DelayChangeCubs, 0, 5);
+    visit("ScrollChangeCubs", a.ScrollChangeCubs, 0, 5);
+    visit("DelayDecCubs", a.DelayDecCubs, 0, 5);
+    visit("ScrollDecCubs", a.ScrollDecCubs, 0, 4);
+    visit("DelayDownCubs", a.DelayDownCubs, 0, 5);
+    visit("ScrollDownCubs", a.ScrollDownCubs, 0, 7);
+    visit("AmountCubs", custom.Kinds, 2, 12);
+    visit("AmountLines", custom.LineLength, 2, 10);
+}
 
-    TKeys(TSettings& s, TEngineOptions& e, TOneGame& custom) : Direction(custom.Direction) {
-        auto num = [](const char* sec, const char* key, int& v, int lo, int hi) {
-            return TKey{sec, key, nullptr, &v, lo, hi};
-        };
-        auto flag = [](const char* sec, const char* key, bool& v) { return TKey{sec, key, &v}; };
-        TAnimationSettings& a = s.Animation;
-        Options = {num("Options", "WhatShowNewField", e.WhatShowNewField, 0, 6),
-                   num("Options", "AppearanceNewCube", a.AppearanceNewCube, 0, 1),
-                   num("Options", "WhatMixToLines", e.WhatMixToLines, 0, 8),
-                   flag("Options", "FullScreenMode", s.FullScreenMode),
-                   flag("Options", "AutomaticSearchSecondMove", e.AutomaticSearchSecondMove),
-                   flag("Options", "Sound", s.Sound),
-                   flag("Options", "ShowGameMsg", s.ShowGameMsg),
-                   flag("Options", "AnimationScore", s.AnimationScore),
-                   num("Options", "SaturationSkin", s.SaturationSkin, 0, 255),
-                   num("Options", "DelayChangeCubs", a.DelayChangeCubs, 0, 5),
-                   num("Options", "ScrollChangeCubs", a.ScrollChangeCubs, 0, 5),
-                   num("Options", "DelayDecCubs", a.DelayDecCubs, 0, 5),
-                   num("Options", "ScrollDecCubs", a.ScrollDecCubs, 0, 4),
-                   num("Options", "DelayDownCubs", a.DelayDownCubs, 0, 5),
-                   num("Options", "ScrollDownCubs", a.ScrollDownCubs, 0, 7),
-                   num("Options", "AmountCubs", custom.Kinds, 2, 12),
-                   num("Options", "AmountLines", custom.LineLength, 2, 10),
-                   num("Options", "StyleNewLine", Direction, 0, 5)};
-        TypeGame = num("NewGame", "TypeGame", e.TypeGame, 0, 2);
-        NotToChange = {
-            flag("NotToChange", "DefaultChainReaction", e.DefaultChainReaction),
-            flag("NotToChange", "DefaultRandomSequenceCubes", s.DefaultRandomSequenceCubes),
-            flag("NotToChange", "DefaultEasyGame", e.DefaultEasyGame),
-            flag("NotToChange", "DefaultMsgShadow", s.DefaultMsgShadow),
-            flag("NotToChange", "DefaultShowAlphaBlend", s.DefaultShowAlphaBlend),
-            flag("NotToChange", "AddCheatScore", e.AddCheatScore),
-            flag("NotToChange", "DefaultShowTempo", s.DefaultShowTempo)};
+template <class Settings, class Engine, class Visit>
+void VisitNotToChange(Settings& s, Engine& e, Visit&& visit) {
+    visit("DefaultChainReaction", e.DefaultChainReaction);
+    visit("DefaultRandomSequenceCubes", s.DefaultRandomSequenceCubes);
+    visit("DefaultEasyGame", e.DefaultEasyGame);
+    visit("DefaultMsgShadow", s.DefaultMsgShadow);
+    visit("DefaultShowAlphaBlend", s.DefaultShowAlphaBlend);
+    visit("AddCheatScore", e.AddCheatScore);
+    visit("DefaultShowTempo", s.DefaultShowTempo);
+}
+
+// The windows whose sections come before the language choice, and those
+// after the player's section, as the file has always had them.
+constexpr const char* WindowsFirst[] = {"FormGame", "FormOptions", "FormNewGame", "FormLanguage"};
+constexpr const char* WindowsAfterPlayer[] = {"FormPlayer", "FormGlory", "FormAbout"};
+
+// Reads and writes one value; the reader's readings follow the profile
+// functions, the writer reports a value that cannot be stored.
+struct TReader {
+    const platform::IniFile& Ini;
+    QString Section;
+    void operator()(const char* key, bool& value) const {
+        value = Ini.boolValue(Section, QLatin1String(key), value);
+    }
+    void operator()(const char* key, int& value, int lo, int hi) const {
+        value = std::clamp(Ini.intValue(Section, QLatin1String(key), value), lo, hi);
     }
 };
 
-void Read(const platform::IniFile& ini, const TKey& k) {
-    const QString section = QLatin1String(k.Section), key = QLatin1String(k.Name);
-    if (k.Flag) *k.Flag = ini.boolValue(section, key, *k.Flag);
-    if (k.Number) *k.Number = std::clamp(ini.intValue(section, key, *k.Number), k.Lo, k.Hi);
+struct TWriter {
+    platform::IniFile& Ini;
+    QString Section;
+    bool& Ok;
+    void operator()(const char* key, bool value) const {
+        Ok = Ini.setBool(Section, QLatin1String(key), value) && Ok;
+    }
+    void operator()(const char* key, int value, int = 0, int = 0) const {
+        Ok = Ini.setInt(Section, QLatin1String(key), value) && Ok;
+    }
+    void operator()(const char* key, const QString& value) const {
+        Ok = Ini.setValue(Section, QLatin1String(key), value) && Ok;
+    }
+};
+
+void ReadPlacements(const platform::IniFile& ini, TSettings& s) {
+    auto read = [&ini, &s](const char* name) {
+        const QString section = QLatin1String(name);
+        TPlacement& p = s.Placements[section];
+        int value = 0;
+        if (platform::ParseProfileInt(ini.value(section, QStringLiteral("Left")), &value))
+            p.Left = value;
+        if (platform::ParseProfileInt(ini.value(section, QStringLiteral("Top")), &value))
+            p.Top = value;
+    };
+    for (const char* name : WindowsFirst) read(name);
+    for (const char* name : WindowsAfterPlayer) read(name);
 }
 
-void Write(platform::IniFile& ini, const TKey& k) {
-    const QString section = QLatin1String(k.Section), key = QLatin1String(k.Name);
-    if (k.Flag) ini.setBool(section, key, *k.Flag);
-    if (k.Number) ini.setInt(section, key, *k.Number);
+void WritePlacement(platform::IniFile& ini, const TSettings& s, const char* name, bool& ok) {
+    const auto found = s.Placements.find(QLatin1String(name));
+    if (found == s.Placements.end()) return;
+    const TWriter write{ini, QLatin1String(name), ok};
+    if (found->second.Left) write("Left", *found->second.Left);
+    if (found->second.Top) write("Top", *found->second.Top);
+}
+
+// No name of a folder, file or player holds a NUL, and such a value could
+// not be written back: it is taken as missing.
+QString ReadText(const platform::IniFile& ini, const QString& section, const char* key,
+                 const QString& now) {
+    const QString v = ini.value(section, QLatin1String(key), now);
+    return v.contains(QChar(u'\0')) ? now : v;
 }
 
 }  // namespace
 
-void LoadSettings(const QString& path, TSettings& s, TEngineOptions& e, TOneGame& custom,
-                  int& skin) {
-    const platform::IniFile ini(path);
-    TKeys keys(s, e, custom);
-    for (const TKey& k : keys.Options) Read(ini, k);
-    custom.Direction = static_cast<std::uint8_t>(keys.Direction);
-    Read(ini, keys.TypeGame);
+TSettingsFile::TSettingsFile(const QString& path) : Ini_(path) {}
+
+void TSettingsFile::LoadSettings(TSettings& s, TEngineOptions& e, TOneGame& custom) const {
+    VisitOptions(s, e, custom, TReader{Ini_, OptionsSection});
+    int direction = custom.Direction;
+    TReader{Ini_, OptionsSection}("StyleNewLine", direction, 0, 5);
+    custom.Direction = static_cast<std::uint8_t>(direction);
+    TReader{Ini_, QStringLiteral("NewGame")}("TypeGame", e.TypeGame, 0, 2);
     // A set that does not exist leaves the current one.
-    const int read = ini.intValue(QStringLiteral("Options"), QStringLiteral("Skin"), skin);
-    if (read >= 0 && read <= 15) skin = read;
-    // No folder name holds a NUL; such a value could not be written back either.
-    auto folder = [&ini](const char* key, const QString& now) {
-        const QString v = ini.value(QStringLiteral("Dirs"), QLatin1String(key), now);
-        return v.contains(QChar(u'\0')) ? now : v;
-    };
-    s.LastSaveDir = folder("LastSaveDir", s.LastSaveDir);
-    s.LastOpenDir = folder("LastOpenDir", s.LastOpenDir);
-    for (const TKey& k : keys.NotToChange) Read(ini, k);
+    const int skin = Ini_.intValue(OptionsSection, QStringLiteral("Skin"), s.Skin);
+    if (skin >= 0 && skin <= 15) s.Skin = skin;
+    const QString dirs = QStringLiteral("Dirs");
+    s.LastSaveDir = ReadText(Ini_, dirs, "LastSaveDir", s.LastSaveDir);
+    s.LastOpenDir = ReadText(Ini_, dirs, "LastOpenDir", s.LastOpenDir);
+    VisitNotToChange(s, e, TReader{Ini_, NotToChangeSection});
+
+    ReadPlacements(Ini_, s);
+    s.LanguageFile = ReadText(Ini_, QStringLiteral("LanguageForm"), "LanguageFile", s.LanguageFile);
+    const QString player = QStringLiteral("Player");
+    s.PlayerPicture = std::clamp(Ini_.intValue(player, QStringLiteral("Picture"), 0), 0, 199);
+    s.PlayerName = ReadText(Ini_, player, "Name", s.PlayerName);
+    TReader{Ini_, QStringLiteral("AboutForm")}("TimerInterval", s.AboutTimerInterval, 1, 5000);
+}
+
+bool TSettingsFile::SaveSettings(const TSettings& s, const TEngineOptions& e,
+                                 const TOneGame& custom, const QStringList& args) {
+    bool ok = true;
+    for (const char* name : WindowsFirst) WritePlacement(Ini_, s, name, ok);
+    TWriter{Ini_, QStringLiteral("LanguageForm"), ok}("LanguageFile", s.LanguageFile);
+    const TWriter player{Ini_, QStringLiteral("Player"), ok};
+    player("Picture", s.PlayerPicture);
+    player("Name", s.PlayerName);
+    for (const char* name : WindowsAfterPlayer) WritePlacement(Ini_, s, name, ok);
+    TWriter{Ini_, QStringLiteral("AboutForm"), ok}("TimerInterval", s.AboutTimerInterval);
+
+    const TWriter options{Ini_, OptionsSection, ok};
+    VisitOptions(s, e, custom, options);
+    options("StyleNewLine", static_cast<int>(custom.Direction));
+    TWriter{Ini_, QStringLiteral("NewGame"), ok}("TypeGame", e.TypeGame);
+    options("Skin", s.Skin);
+    const TWriter dirs{Ini_, QStringLiteral("Dirs"), ok};
+    dirs("LastSaveDir", s.LastSaveDir);
+    dirs("LastOpenDir", s.LastOpenDir);
+    if (SaveSecretsRequested(args)) VisitNotToChange(s, e, TWriter{Ini_, NotToChangeSection, ok});
+    // Whatever could be stored is written even when a value could not.
+    return Ini_.save() && ok;
+}
+
+void LoadSettings(const QString& path, TSettings& s, TEngineOptions& e, TOneGame& custom) {
+    TSettingsFile(path).LoadSettings(s, e, custom);
+}
+
+bool SaveSettings(const QString& path, const TSettings& s, const TEngineOptions& e,
+                  const TOneGame& custom, const QStringList& args) {
+    return TSettingsFile(path).SaveSettings(s, e, custom, args);
 }
 
 bool SaveSecretsRequested(const QStringList& args) {
@@ -104,24 +176,6 @@ bool SaveSecretsRequested(const QStringList& args) {
     for (QChar& c : first)
         if (c.unicode() < 128) c = c.toUpper();
     return first == QStringLiteral("/SAVESECRETS");
-}
-
-bool SaveSettings(const QString& path, const TSettings& s, const TEngineOptions& e,
-                  const TOneGame& custom, int skin, const QStringList& args) {
-    platform::IniFile ini(path);
-    // The table takes references; writing changes nothing in them.
-    TSettings sc = s;
-    TEngineOptions ec = e;
-    TOneGame cc = custom;
-    TKeys keys(sc, ec, cc);
-    for (const TKey& k : keys.Options) Write(ini, k);
-    Write(ini, keys.TypeGame);
-    ini.setInt(QStringLiteral("Options"), QStringLiteral("Skin"), skin);
-    ini.setValue(QStringLiteral("Dirs"), QStringLiteral("LastSaveDir"), s.LastSaveDir);
-    ini.setValue(QStringLiteral("Dirs"), QStringLiteral("LastOpenDir"), s.LastOpenDir);
-    if (SaveSecretsRequested(args))
-        for (const TKey& k : keys.NotToChange) Write(ini, k);
-    return ini.save();
 }
 
 QPoint PlacementInWorkArea(QPoint p, QSize size, const QRect& area) {
@@ -133,27 +187,26 @@ QPoint PlacementInWorkArea(QPoint p, QSize size, const QRect& area) {
     return p;
 }
 
-void RestorePlacement(QWidget* window, const QString& path, const QString& section) {
+void RestorePlacement(QWidget* window, const TSettings& settings) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect full = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     const QRect work = screen ? screen->availableGeometry() : full;
     const QSize size = window->frameGeometry().size();
-    const platform::IniFile ini(path);
-    const QPoint wanted(
-        ini.intValue(section, QStringLiteral("Left"), (full.width() - size.width()) / 2),
-        ini.intValue(section, QStringLiteral("Top"), (full.height() - size.height()) / 2));
+    TPlacement saved;
+    if (const auto found = settings.Placements.find(window->objectName());
+        found != settings.Placements.end())
+        saved = found->second;
+    const QPoint wanted(saved.Left.value_or((full.width() - size.width()) / 2),
+                        saved.Top.value_or((full.height() - size.height()) / 2));
     window->move(PlacementInWorkArea(wanted, size, work));
 }
 
-void SavePlacement(const QWidget* window, const QString& path, const QString& section) {
+void SavePlacement(const QWidget* window, TSettings& settings) {
     // A minimised or maximised window saves where it would come back.
     const QPoint p = (window->isMinimized() || window->isMaximized() || window->isFullScreen())
                          ? window->normalGeometry().topLeft()
                          : window->pos();
-    platform::IniFile ini(path);
-    ini.setInt(section, QStringLiteral("Left"), p.x());
-    ini.setInt(section, QStringLiteral("Top"), p.y());
-    ini.save();
+    settings.Placements[window->objectName()] = TPlacement{p.x(), p.y()};
 }
 
 }  // namespace brikolo

@@ -1,28 +1,52 @@
-// Reading and writing the settings file beside the game.
+// The settings file beside the game: read once at start and written once at
+// the end, in the order of sections and keys that players' files already
+// have. Lines the game does not know are kept as they stand.
 #pragma once
 
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
+#include "platform/inifile.h"
 #include "settings.h"
 
 class QWidget;
 
 namespace brikolo {
 
-// Every key is read with the value held now as its default, and brought
-// into its range.
+class TSettingsFile {
+  public:
+    // Reads the file; a missing one reads as empty.
+    explicit TSettingsFile(const QString& path);
+
+    const QString& Path() const { return Ini_.path(); }
+
+    // Every key is read with the value held now as its default, and brought
+    // into its range.
+    void LoadSettings(TSettings& settings, TEngineOptions& engine, TOneGame& custom) const;
+    // Writes every value and then the file; NotToChange only when the first
+    // parameter is "/SAVESECRETS". False when a value or the file could not
+    // be written: the player must hear of it, the file keeps what it had.
+    [[nodiscard]] bool SaveSettings(const TSettings& settings, const TEngineOptions& engine,
+                                    const TOneGame& custom, const QStringList& args);
+
+  private:
+    platform::IniFile Ini_;
+};
+
+// The whole file read, or read and written back, in one call.
 void LoadSettings(const QString& path, TSettings& settings, TEngineOptions& engine,
-                  TOneGame& custom, int& skin);
-// NotToChange is written only when the first parameter is "/SAVESECRETS".
-bool SaveSettings(const QString& path, const TSettings& settings, const TEngineOptions& engine,
-                  const TOneGame& custom, int skin, const QStringList& args);
+                  TOneGame& custom);
+[[nodiscard]] bool SaveSettings(const QString& path, const TSettings& settings,
+                                const TEngineOptions& engine, const TOneGame& custom,
+                                const QStringList& args);
+
 bool SaveSecretsRequested(const QStringList& args);
 
-// Window positions in their own sections, kept inside the work area.
-void RestorePlacement(QWidget* window, const QString& path, const QString& section);
-void SavePlacement(const QWidget* window, const QString& path, const QString& section);
+// Window positions, kept in the settings under the window's name and brought
+// into the work area.
+void RestorePlacement(QWidget* window, const TSettings& settings);
+void SavePlacement(const QWidget* window, TSettings& settings);
 // The position a window of this size should take in the work area.
 QPoint PlacementInWorkArea(QPoint wanted, QSize size, const QRect& workArea);
 

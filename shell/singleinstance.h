@@ -6,7 +6,9 @@
 #include <QString>
 #include <functional>
 
-class QLocalServer;
+namespace platform {
+class TSingleInstance;
+}
 
 namespace brikolo {
 
@@ -21,8 +23,7 @@ class TSingleInstance : public QObject {
     std::function<void(const QString&)> OnSecondStart;
 
   private:
-    QString Name_;
-    QLocalServer* Server_ = nullptr;
+    platform::TSingleInstance* Lock_ = nullptr;
 };
 
 }  // namespace brikolo

@@ -1,24 +1,92 @@
 #include "soundplayer.h"
 
-#include <QSoundEffect>
-#include <QUrl>
+#include <QCoreApplication>
+#include <QLibrary>
+#include <QThread>
+#include <utility>
+
+#include "soundoutput.h"
 
 namespace brikolo {
+
+namespace {
+
+// Sounds are events: one asked for long before the module opens (a window
+// never painted) is not worth hearing late, and the list must not grow.
+constexpr qsizetype MaxWaiting = 32;
+
+}  // namespace
 
 TSoundPlayer::TSoundPlayer(const bool& enabled, QObject* parent)
     : QObject(parent), Enabled_(enabled) {}
 
+TSoundPlayer::~TSoundPlayer() {
+    if (Opener_) {
+        Opener_->wait();
+        delete Opener_;
+    }
+}
+
+QString TSoundPlayer::ModulePath() {
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+           QLatin1String(SoundModuleFile);
+}
+
 void TSoundPlayer::Play(std::string_view resourceName) {
     if (!Enabled_) return;
+    ++Played_;
     const QString name =
         QString::fromUtf8(resourceName.data(), static_cast<qsizetype>(resourceName.size()));
-    QSoundEffect*& effect = Effects_[name];
-    if (!effect) {
-        effect = new QSoundEffect(this);
-        effect->setSource(QUrl(QStringLiteral("qrc:/") + name));
+    switch (Module_) {
+        case TModule::Open:
+            Output_->Play(name);
+            return;
+        case TModule::Missing:
+            return;
+        case TModule::Allowed:
+            OpenModule();
+            break;
+        case TModule::NotYet:
+        case TModule::Opening:
+            break;
     }
-    ++Played_;
-    effect->play();
+    if (Waiting_.size() >= MaxWaiting) Waiting_.removeFirst();
+    Waiting_.append(name);
+}
+
+void TSoundPlayer::AllowModule(const QString& path) {
+    if (Module_ != TModule::NotYet) return;
+    Path_ = path;
+    Module_ = TModule::Allowed;
+    if (Enabled_ || !Waiting_.isEmpty()) OpenModule();
+}
+
+void TSoundPlayer::OpenModule() {
+    Module_ = TModule::Opening;
+    // Loading the audio libraries takes tens of milliseconds; the window
+    // stays responsive meanwhile. The output itself is made on this thread.
+    Opener_ = QThread::create([this, path = Path_] {
+        QLibrary library(path);
+        const QFunctionPointer entry = library.resolve(SoundModuleEntry);
+        QMetaObject::invokeMethod(
+            this, [this, entry] { Opened(entry); }, Qt::QueuedConnection);
+    });
+    Opener_->start();
+}
+
+void TSoundPlayer::Opened(QFunctionPointer entry) {
+    Opener_->wait();
+    delete Opener_;
+    Opener_ = nullptr;
+    if (!entry) {
+        Module_ = TModule::Missing;
+        Waiting_.clear();
+        return;
+    }
+    Output_.reset(reinterpret_cast<TCreateSoundOutput>(entry)());
+    Module_ = TModule::Open;
+    const QStringList waiting = std::exchange(Waiting_, {});
+    for (const QString& name : waiting) Output_->Play(name);
 }
 
 }  // namespace brikolo

@@ -3,6 +3,7 @@
 // whole (virtual) screen. Usage: aboutshots <out dir> [help page]
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QGraphicsView>
 #include <QMouseEvent>
 #include <QScreen>
@@ -39,10 +40,19 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON_32")));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(out);
-    TFormGame form;
-    form.Settings.DefaultShowAlphaBlend = false;
-    form.OpenUrl = [](const QUrl&) {};
-    if (argc > 2) form.HelpFile = QString::fromLocal8Bit(argv[2]);
+    TGameServices services = DefaultGameServices();
+    services.OpenUrl = [](const QUrl&) {};
+    // A help page given is shown as this program's own.
+    if (argc > 2) {
+        const QString own = services.GameDir + QStringLiteral("Help/aboutshots.html");
+        QDir().mkpath(services.GameDir + QStringLiteral("Help"));
+        QFile::remove(own);
+        QFile::copy(QString::fromLocal8Bit(argv[2]), own);
+    }
+    TFormGame form(services);
+    form.Host().Settings().DefaultShowAlphaBlend = false;
+    // Found now: enlarged on the full screen, the client is no child of the window.
+    const auto* panel = form.findChild<QWidget*>(QStringLiteral("Panel2"));
     form.show();
     form.move(20, 20);
     auto screen = [&](const QString& name) {
@@ -51,18 +61,18 @@ int main(int argc, char** argv) {
                                                              QStringLiteral(".png"));
     };
     QTimer::singleShot(300, &form, [&] {
-        QTimer::singleShot(0, &form, [&] { form.FormNewGame->accept(); });
+        QTimer::singleShot(0, &form, [&] { form.NewGameDialog().accept(); });
         form.mNewGameClick();
-        form.ResumeGame();
+        form.Host().ResumeGame();
         screen(QStringLiteral("a1-windowed"));
-        form.PauseGame();
+        form.Host().PauseGame();
         form.EnterFullScreen();
         screen(QStringLiteral("a2-full-screen-paused"));
         // A click on the enlarged pause panel goes through to it.
         if (TFullScreenBackdrop* b = form.FullScreenBackdrop(); b && b->View()) {
             QGraphicsView* view = b->View();
             const QPoint at =
-                view->mapFromScene(form.Panel2->mapTo(form.Client, form.Panel2->rect().center()));
+                view->mapFromScene(panel->mapTo(panel->window(), panel->rect().center()));
             for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
                 QMouseEvent e(type, QPointF(at), view->viewport()->mapToGlobal(QPointF(at)),
                               Qt::LeftButton,
@@ -71,18 +81,18 @@ int main(int argc, char** argv) {
                 QApplication::sendEvent(view->viewport(), &e);
             }
             std::fprintf(stderr, "scale %d, paused after the click: %d\n", b->Scale(),
-                         int(form.IsPaused()));
+                         int(form.Host().IsPaused()));
         }
         screen(QStringLiteral("a2-full-screen"));
 
         // The about box over the full-screen game, some ticks in.
         QTimer::singleShot(0, &form, [&] {
-            form.FormAbout->move(form.width() - 200, form.height() - 150);  // kept on screen
+            form.AboutBox().move(form.width() - 200, form.height() - 150);  // kept on screen
             Wait(1500);
             screen(QStringLiteral("a3-about-full-screen"));
-            form.FormAbout->accept();
+            form.AboutBox().accept();
         });
-        form.FormAbout->SetTimerInterval(20);
+        form.AboutBox().SetTimerInterval(20);
         form.mAboutClick();
         form.LeaveFullScreen();
         screen(QStringLiteral("a3b-left-full-screen"));
@@ -91,26 +101,26 @@ int main(int argc, char** argv) {
             screen(QStringLiteral("a4-about-moving"));
             Wait(700);
             // The link as it looks under the mouse.
-            form.FormAbout->LinkEnter(form.FormAbout->labHTTP);
+            form.AboutBox().LinkEnter(form.AboutBox().labHTTP);
             screen(QStringLiteral("a5-about-link-hover"));
-            form.FormAbout->accept();
+            form.AboutBox().accept();
         });
         form.mAboutClick();
 
-        form.HelpViewer->setGeometry(330, 40, 680, 700);
+        form.HelpViewer()->setGeometry(330, 40, 680, 700);
         form.OpenHelpTopic(QStringLiteral("IDH_NO_MOVES"));
         screen(QStringLiteral("a6-help-no-moves"));
         form.OpenHelpTopic(QStringLiteral("IDH_GLORY"));
         screen(QStringLiteral("a7-help-glory"));
         form.mHelpClick();
         screen(QStringLiteral("a8-help-contents"));
-        form.HelpViewer->close();
+        form.HelpViewer()->close();
 
         form.HideFromBoss();
         screen(QStringLiteral("a9-boss-stand-in"));
         form.ShowAfterBoss();
         screen(QStringLiteral("a10-after-boss"));
-        form.Engine.EndGame();
+        form.Host().Engine().EndGame();
         QApplication::exit(0);
     });
     return app.exec();

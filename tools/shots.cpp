@@ -17,7 +17,7 @@ using namespace brikolo;
 namespace {
 
 bool PlayAMove(TFormGame& form) {
-    TEngine& e = form.Engine;
+    TEngine& e = form.Host().Engine();
     for (int x = 1; x <= 10; ++x)
         for (int y = 1; y <= 10; ++y)
             for (auto [dx, dy] : {std::pair{1, 0}, {0, 1}}) {
@@ -40,9 +40,15 @@ int main(int argc, char** argv) {
     InitGameResources();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(out);
-    TFormGame form;
-    form.Settings.DefaultShowAlphaBlend = false;
-    form.Engine.Options.AutomaticSearchSecondMove = false;
+    // Questions are answered Yes once the pictures are taken.
+    bool agree = false;
+    TGameServices services = DefaultGameServices();
+    services.BoxAnswer = [&agree](TMsgKind, const QString&, std::uint8_t, bool*) {
+        return agree ? mrYes : mrOk;
+    };
+    TFormGame form(services);
+    form.Host().Settings().DefaultShowAlphaBlend = false;
+    form.Host().Engine().Options.AutomaticSearchSecondMove = false;
     form.show();
     auto save = [&](const QString& name) {
         QApplication::processEvents();
@@ -50,55 +56,55 @@ int main(int argc, char** argv) {
     };
     QTimer::singleShot(300, &form, [&] {
         save(QStringLiteral("1-start"));
-        QTimer::singleShot(0, &form, [&] { form.FormNewGame->accept(); });
+        QTimer::singleShot(0, &form, [&] { form.NewGameDialog().accept(); });
         form.mNewGameClick();
         save(QStringLiteral("2-new-game-paused"));
-        form.ResumeGame();
+        form.Host().ResumeGame();
         save(QStringLiteral("3-before-move"));
         int frame = 0;
-        const auto pump = form.Renderer.ProcessEvents;
-        form.Renderer.ProcessEvents = [&] {
+        const auto pump = form.Host().Renderer().ProcessEvents;
+        form.Host().Renderer().ProcessEvents = [&] {
             pump();
             if (++frame == 6) save(QStringLiteral("4-during-move"));
         };
         PlayAMove(form);
-        form.Renderer.ProcessEvents = pump;
+        form.Host().Renderer().ProcessEvents = pump;
         save(QStringLiteral("5-after-move"));
-        form.Engine.AddScore(20000);
+        form.Host().Engine().AddScore(20000);
         PlayAMove(form);
         save(QStringLiteral("6-after-level-up"));
-        form.FormMsgBox->Prepare(
+        form.MsgBox().Prepare(
             TMsgKind::Warning,
             QStringLiteral("После использования этой функции с Вашего счета снимется "
                            "140 очков. Вы согласны использовать эту функцию?"),
             mbYes | mbNo, true, false);
-        form.FormMsgBox->show();
+        form.MsgBox().show();
         QApplication::processEvents();
-        form.FormMsgBox->grab().save(out + QStringLiteral("/7-message-box.png"));
-        form.FormMsgBox->Prepare(
+        form.MsgBox().grab().save(out + QStringLiteral("/7-message-box.png"));
+        form.MsgBox().Prepare(
             TMsgKind::Warning,
             QStringLiteral("На игровом поле ходов больше нет.\r\rВы можете закончить игру "
                            "или попытаться перемешать кубики."),
             mbOK | mbHelp, false, false);
         QApplication::processEvents();
-        form.FormMsgBox->grab().save(out + QStringLiteral("/8-no-moves.png"));
-        form.FormMsgBox->hide();
+        form.MsgBox().grab().save(out + QStringLiteral("/8-no-moves.png"));
+        form.MsgBox().hide();
         auto dialog = [&](QWidget* w, const QString& name) {
             w->show();
             QApplication::processEvents();
             w->grab().save(out + QLatin1Char('/') + name + QStringLiteral(".png"));
             w->hide();
         };
-        form.FormOptions->FillFrom(form.Settings, form.Engine.Options,
-                                   form.Engine.Tables.CustomLevels[0]);
-        dialog(form.FormOptions, QStringLiteral("9-options-general"));
-        form.FormOptions->PageControl->setCurrentIndex(1);
-        dialog(form.FormOptions, QStringLiteral("10-options-style"));
-        dialog(form.FormNewGame, QStringLiteral("11-new-game"));
-        form.FormLanguage->FillList();
-        dialog(form.FormLanguage, QStringLiteral("12-language"));
-        form.BoxAnswer = [](TMsgKind, const QString&, std::uint8_t, bool*) { return mrYes; };
-        form.Engine.EndGame();  // no hall-of-fame question in the picture run
+        form.OptionsDialog().FillFrom(form.Host().Settings(), form.Host().Engine().Options,
+                                      form.Host().Engine().Tables.CustomLevels[0]);
+        dialog(&form.OptionsDialog(), QStringLiteral("9-options-general"));
+        form.OptionsDialog().PageControl->setCurrentIndex(1);
+        dialog(&form.OptionsDialog(), QStringLiteral("10-options-style"));
+        dialog(&form.NewGameDialog(), QStringLiteral("11-new-game"));
+        form.LanguageDialog().FillList();
+        dialog(&form.LanguageDialog(), QStringLiteral("12-language"));
+        agree = true;
+        form.Host().Engine().EndGame();  // no hall-of-fame question in the picture run
         form.close();
     });
     return app.exec();

@@ -1,6 +1,10 @@
 // Draws the wizard's side picture (119 x 249, 256 colours) and the program
-// icon (32 x 32). Run once; the PNGs are kept beside this file.
+// icon (32 x 32), and both again at 2, 3 and 4 times their size for screens
+// with that many device pixels per unit (side@2x.png ...). Run once; the
+// PNGs are kept beside this file.
 //   makeart <output folder>
+#include "quantize.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -27,10 +31,13 @@ void DrawCube(QPainter& p, QRectF r, const QColor& c) {
                          r.height() * 0.22));
 }
 
-QImage SidePicture() {
-    QImage img(119, 249, QImage::Format_RGB32);
+// At scale 1 the picture as it has always been; at larger scales the same
+// drawing with every coordinate multiplied.
+QImage SidePicture(int scale) {
+    QImage img(119 * scale, 249 * scale, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
     QLinearGradient sky(0, 0, 0, 249);
     sky.setColorAt(0, QColor(24, 32, 92));
     sky.setColorAt(0.6, QColor(70, 84, 170));
@@ -60,14 +67,20 @@ QImage SidePicture() {
         p.drawLine(QPointF(x + 5, 40 + i * 34 - 10), QPointF(x + 5, 40 + i * 34 - 3));
     }
     p.end();
-    return img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+    // The 1x picture keeps the conversion it was made with; the larger ones
+    // get a palette fitted to their own colours, so the sky stays smooth and
+    // the grid faint.
+    if (scale == 1)
+        return img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+    return art::toIndexed8(img);
 }
 
-QImage Icon() {
-    QImage img(32, 32, QImage::Format_ARGB32);
+QImage Icon(int scale) {
+    QImage img(32 * scale, 32 * scale, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
     DrawCube(p, QRectF(1, 1, 15, 15), kCubeColours[0]);
     DrawCube(p, QRectF(16, 1, 15, 15), kCubeColours[3]);
     DrawCube(p, QRectF(1, 16, 15, 15), kCubeColours[2]);
@@ -84,7 +97,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
-    const bool ok = SidePicture().save(dir + QStringLiteral("/side.png")) &&
-                    Icon().save(dir + QStringLiteral("/icon.png"));
+    bool ok = SidePicture(1).save(dir + QStringLiteral("/side.png")) &&
+              Icon(1).save(dir + QStringLiteral("/icon.png"));
+    for (int scale = 2; scale <= 4; ++scale) {
+        const QString suffix = QStringLiteral("@%1x.png").arg(scale);
+        ok = SidePicture(scale).save(dir + QStringLiteral("/side") + suffix) && ok;
+        ok = Icon(scale).save(dir + QStringLiteral("/icon") + suffix) && ok;
+    }
     return ok ? 0 : 1;
 }

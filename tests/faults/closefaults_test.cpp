@@ -1,6 +1,6 @@
 // The game ends while its folder is full or read-only: it ends all the same,
-// says that the results could not be written, and leaves every file of the
-// earlier run as it was.
+// says that the results and the settings could not be written, and leaves
+// every file of the earlier run as it was.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,12 +17,13 @@ class TGameRun {
   public:
     explicit TGameRun(const TScratchDisk& disk) {
         qputenv("BRIKOLO_GAME_DIR", QByteArray::fromStdString(disk.Path()));
-        Form = std::make_unique<TFormGame>();
-        Form->Settings.DefaultShowAlphaBlend = false;
-        Form->BoxAnswer = [this](TMsgKind kind, const QString& text, std::uint8_t, bool*) {
+        TGameServices services = DefaultGameServices();
+        services.BoxAnswer = [this](TMsgKind kind, const QString& text, std::uint8_t, bool*) {
             Boxes.emplace_back(kind, text.toStdString());
             return mrOk;
         };
+        Form = std::make_unique<TFormGame>(services);
+        Form->Host().Settings().DefaultShowAlphaBlend = false;
     }
     ~TGameRun() { End(); }
     void End() {
@@ -31,7 +32,7 @@ class TGameRun {
         Form.reset();
     }
     void AddResult(std::int32_t score, const char* name) {
-        Form->FormGlory->Results().InsertResult(0, score, 1, 5, name, "", "", "", false);
+        Form->HallOfFame().Results().InsertResult(0, score, 1, 5, name, "", "", "", false);
     }
 
     std::vector<std::pair<TMsgKind, std::string>> Boxes;
@@ -46,7 +47,7 @@ TEST_P(CloseOnABadDisk, EarlierFilesStayAndTheGameEnds) {
     {
         TGameRun first(disk);
         ASSERT_TRUE(first.Form->StartedAlone());
-        first.Form->Settings.Sound = false;
+        first.Form->Host().Settings().Sound = false;
         first.AddResult(900, "First");
         first.End();
         EXPECT_TRUE(first.Boxes.empty());
@@ -59,9 +60,9 @@ TEST_P(CloseOnABadDisk, EarlierFilesStayAndTheGameEnds) {
     {
         TGameRun second(disk);
         ASSERT_TRUE(second.Form->StartedAlone());
-        EXPECT_FALSE(second.Form->Settings.Sound);
-        second.Form->Settings.Sound = true;
-        second.Form->Settings.SaturationSkin = 33;
+        EXPECT_FALSE(second.Form->Host().Settings().Sound);
+        second.Form->Host().Settings().Sound = true;
+        second.Form->Host().Settings().SaturationSkin = 33;
         second.AddResult(1900, "Second");
         if (const auto why = disk.Apply(GetParam(), ini.size())) {
             if (disk.OwnDisk()) FAIL() << *why;
@@ -69,8 +70,10 @@ TEST_P(CloseOnABadDisk, EarlierFilesStayAndTheGameEnds) {
         }
         second.End();
         disk.Lift();
+        // Each file the run could not keep is named, the results first.
         const std::vector<std::pair<TMsgKind, std::string>> expected = {
-            {TMsgKind::Error, "Ошибка записи файла scores.dat."}};
+            {TMsgKind::Error, "Ошибка записи файла scores.dat."},
+            {TMsgKind::Error, "Ошибка записи файла faults_tests.ini."}};
         EXPECT_EQ(second.Boxes, expected);
     }
     EXPECT_TRUE(ReadBytes(disk.File("faults_tests.ini")) == ini) << "the settings changed";
@@ -80,10 +83,10 @@ TEST_P(CloseOnABadDisk, EarlierFilesStayAndTheGameEnds) {
     // its own.
     {
         TGameRun third(disk);
-        EXPECT_FALSE(third.Form->Settings.Sound);
-        EXPECT_EQ(third.Form->FormGlory->Results().Table(0)[0].Name, "First");
-        EXPECT_EQ(third.Form->FormGlory->Results().Table(0)[1].Score, 0);
-        third.Form->Settings.Sound = true;
+        EXPECT_FALSE(third.Form->Host().Settings().Sound);
+        EXPECT_EQ(third.Form->HallOfFame().Results().Table(0)[0].Name, "First");
+        EXPECT_EQ(third.Form->HallOfFame().Results().Table(0)[1].Score, 0);
+        third.Form->Host().Settings().Sound = true;
         third.AddResult(2900, "Third");
         third.End();
         EXPECT_TRUE(third.Boxes.empty());

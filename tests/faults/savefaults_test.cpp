@@ -107,21 +107,23 @@ class TSettingsFile : public TTarget {
 
     void WriteEarlier(bool large) override {
         platform::IniFile ini(QPath());
-        ini.setInt(QStringLiteral("FormGame"), QStringLiteral("Left"), 12);
+        ASSERT_TRUE(ini.setInt(QStringLiteral("FormGame"), QStringLiteral("Left"), 12));
         for (int i = 0; large && i < 80; ++i)
-            ini.setValue(QStringLiteral("Notes%1").arg(i), QStringLiteral("Text"),
-                         QString(100, QLatin1Char(static_cast<char>('a' + i % 26))));
+            ASSERT_TRUE(ini.setValue(QStringLiteral("Notes%1").arg(i), QStringLiteral("Text"),
+                                     QString(100, QLatin1Char(static_cast<char>('a' + i % 26)))));
         ASSERT_TRUE(ini.save());
         TSettings s;
         TEngineOptions e;
         s.LastSaveDir = s.LastOpenDir = QStringLiteral("/old/");
-        ASSERT_TRUE(SaveSettings(QPath(), s, e, Custom, 6, {}));
+        ASSERT_TRUE(SaveSettings(QPath(), s, e, Custom, {}));
         Sections = platform::IniFile(QPath()).sections().size();
     }
     bool Save() override {
         TEngineOptions e;
         e.TypeGame = 2;
-        return SaveSettings(QPath(), New, e, Custom, 11, {});
+        TSettings s = New;
+        s.Skin = 11;
+        return SaveSettings(QPath(), s, e, Custom, {});
     }
     std::optional<std::string> FailureMessage() const override { return std::nullopt; }
     void ExpectGoesOn() override {}
@@ -129,13 +131,12 @@ class TSettingsFile : public TTarget {
         TSettings s;
         TEngineOptions e;
         TOneGame c = Custom;
-        int skin = 6;
-        LoadSettings(QPath(), s, e, c, skin);
+        LoadSettings(QPath(), s, e, c);
         EXPECT_FALSE(s.Sound);
         EXPECT_EQ(s.SaturationSkin, 17);
         EXPECT_EQ(s.LastSaveDir, New.LastSaveDir);
         EXPECT_EQ(e.TypeGame, 2);
-        EXPECT_EQ(skin, 11);
+        EXPECT_EQ(s.Skin, 11);
         // The other sections are kept.
         const platform::IniFile ini(QPath());
         EXPECT_EQ(ini.intValue(QStringLiteral("FormGame"), QStringLiteral("Left"), 0), 12);

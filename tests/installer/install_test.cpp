@@ -604,6 +604,8 @@ TEST(BuiltPackage, CarriesTheUninstallerAndTheLauncher) {
     SkipCount(pos);
     const QStringList files = LoadLines(dir + "listfiles.dat");
     ASSERT_FALSE(files.isEmpty());
+    // The game plays its sounds through the module beside it.
+    EXPECT_TRUE(files.contains(QStringLiteral("\\brikolo-sound.so")));
     for (qsizetype i = files.size() - 1; i >= 0; --i) ExtractRecord(archive, pos, dir + "file");
     ExtractRecord(archive, pos, dir + "uninstall");
     ExtractRecord(archive, pos, dir + "Kelvo");

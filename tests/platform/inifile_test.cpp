@@ -242,7 +242,7 @@ TEST_F(IniTest, AFileThatCouldNotBeReadIsNeverReplaced) {
         setfsgid(static_cast<gid_t>(fsgid));
     }
     EXPECT_FALSE(ini.readOk());
-    ini.setValue(QStringLiteral("New"), QStringLiteral("Key"), QStringLiteral("v"));
+    EXPECT_TRUE(ini.setValue(QStringLiteral("New"), QStringLiteral("Key"), QStringLiteral("v")));
     EXPECT_FALSE(ini.save());
     ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     EXPECT_EQ(read(), QByteArray("[Keep]\nAll=of it\n"));

@@ -1,22 +1,25 @@
 // Plays the board animations in a window and saves chosen frames, as the
 // player would see them, into one contact sheet (and one picture per frame).
 // Usage: render_viewer [output folder [cube set 0..15]]   (under Xvfb or a desktop)
+// The board is drawn at the screen's whole scale factor: QT_SCALE_FACTOR=2
+// or 3 shows it at 2x or 3x, from the cube set drawn for that factor (or
+// from the stand-in cubes, drawn for it here).
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <set>
 
 #include "presentation/boardrenderer.h"
 #include "presentation/fieldview.h"
+#include "presentation/pictures.h"
 #ifdef VIEWER_WITH_ENGINE
 #include "boardview.h"
 #include "engine/engine.h"
-#endif
-#ifdef VIEWER_WITH_RESOURCES
-#include "resources/gameresources.h"
 #endif
 
 using namespace brikolo;
@@ -24,9 +27,9 @@ using namespace brikolo;
 namespace {
 
 // Stand-in pictures until the real cube sets exist: a shaded square with a
-// number, so turns and stretches are easy to follow.
-QImage MakeSkin() {
-    QImage skin(12 * 32, 32, QImage::Format_RGB32);
+// number, so turns and stretches are easy to follow; drawn for the factor.
+QImage MakeSkin(int factor) {
+    QImage skin = ScaledImage(12 * 32, 32, QImage::Format_RGB32, factor);
     QPainter p(&skin);
     p.setRenderHint(QPainter::Antialiasing);
     for (int k = 0; k < 12; ++k) {
@@ -66,15 +69,23 @@ int main(int argc, char** argv) {
     QRandomGenerator random(7);
     for (auto& c : field.Cells) c = static_cast<std::uint8_t>(random.bounded(7));
 
-    TBoardRenderer renderer(&field);
-    renderer.SkinStrip().LoadFromImage(MakeSkin());
+    const int factor =
+        std::clamp(static_cast<int>(std::lround(app.devicePixelRatio())), 1, MaxScale);
+    TBoardRenderer renderer(&field, factor);
+    renderer.SkinStrip().LoadFromImage(MakeSkin(factor));
 #ifdef VIEWER_WITH_RESOURCES
-    // A second argument picks one of the game's own cube sets.
+    // A second argument picks one of the game's own cube sets, where it is
+    // drawn for the factor.
     if (argc > 2) {
-        InitGameResources();
-        const QImage skin(QStringLiteral(":/BM_%1").arg(QString::fromLocal8Bit(argv[2]).toInt(), 2,
-                                                        10, QChar('0')));
-        if (!skin.isNull()) renderer.SkinStrip().LoadFromImage(skin);
+        const QImage skin = NativePicture(
+            GamePictures(),
+            QStringLiteral("BM_%1").arg(QString::fromLocal8Bit(argv[2]).toInt(), 2, 10, QChar('0')),
+            factor, QSize(384, 32));
+        if (!skin.isNull())
+            renderer.SkinStrip().LoadFromImage(skin);
+        else
+            std::printf("cube set %s is not drawn for %dx: the stand-in cubes are shown\n", argv[2],
+                        factor);
     }
 #endif
     TFieldView view(renderer);
@@ -173,7 +184,7 @@ int main(int argc, char** argv) {
     // Contact sheet: four frames a row, each with its label.
     const int cols = 4, cellW = 330, cellH = 350;
     const int rows = (static_cast<int>(shots.size()) + cols - 1) / cols;
-    QImage sheet(cols * cellW, rows * cellH, QImage::Format_RGB32);
+    QImage sheet = ScaledImage(cols * cellW, rows * cellH, QImage::Format_RGB32, factor);
     sheet.fill(QColor(60, 60, 60));
     QPainter p(&sheet);
     p.setPen(Qt::white);

@@ -1,5 +1,6 @@
 // Every picture and sound compiled into the game: present under its name,
-// with the size and format the game expects, and cube sets a player can read.
+// with the size and format the game expects, and cube sets a player can read,
+// also in the pictures drawn for the larger scale factors.
 #include "resources/gameresources.h"
 
 #include <QByteArray>
@@ -85,6 +86,25 @@ TEST_F(Resources, EveryPictureHasItsSizeAndFormat) {
     }
 }
 
+// Every cube set, 1x and drawn for each larger factor.
+struct ScaledStrip {
+    int skin, factor;
+    QImage strip;
+};
+
+std::vector<ScaledStrip> AllStrips() {
+    std::vector<ScaledStrip> all;
+    for (int s = 0; s < 16; ++s)
+        for (int k = 1; k <= 4; ++k)
+            all.push_back(
+                {s, k, brikolo::GamePicture(QString("BM_%1").arg(s, 2, 10, QChar('0')), k)});
+    return all;
+}
+
+std::string Describe(const ScaledStrip& s) {
+    return QString("BM_%1 at %2x").arg(s.skin, 2, 10, QChar('0')).arg(s.factor).toStdString();
+}
+
 TEST_F(Resources, SkinsAreEightBitStripsOfTwelveCubes) {
     for (int s = 0; s < 16; ++s) {
         const QString name = QString("BM_%1").arg(s, 2, 10, QChar('0'));
@@ -103,20 +123,43 @@ TEST_F(Resources, SkinsAreEightBitStripsOfTwelveCubes) {
     }
 }
 
-TEST_F(Resources, PortraitsSitOnTheirBackgroundColour) {
-    const QImage faces(":/FACES");
-    ASSERT_EQ(faces.size(), QSize(224, 960));
-    const QRgb background = qRgb(153, 255, 255);
-    std::vector<QImage> cells;
-    for (int i = 0; i < 210; ++i) {
-        const QPoint o((i % 7) * 32, (i / 7) * 32);
-        EXPECT_EQ(faces.pixel(o.x() + 1, o.y() + 1), background) << "face " << i;
-        cells.push_back(faces.copy(QRect(o, QSize(32, 32))));
+TEST_F(Resources, ScaledSkinsKeepTheStripAndItsColourKey) {
+    for (const ScaledStrip& s : AllStrips()) {
+        if (s.factor == 1) continue;
+        SCOPED_TRACE(Describe(s));
+        const int k = s.factor, cube = 32 * k;
+        ASSERT_EQ(s.strip.size(), QSize(384 * k, cube));
+        // Pure black around every cube, as at 1x: the game turns it into the
+        // side panel's transparent colour.
+        for (int c = 0; c < 12; ++c)
+            for (QPoint p : {QPoint(0, 0), QPoint(cube - 1, 0), QPoint(0, cube - 1),
+                             QPoint(cube - 1, cube - 1)})
+                EXPECT_EQ(s.strip.pixel(c * cube + p.x(), p.y()) & 0xFFFFFFu, 0u) << "cube " << c;
     }
-    // No two portraits are the same picture.
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        for (std::size_t j = i + 1; j < cells.size(); ++j)
-            EXPECT_NE(cells[i], cells[j]) << "faces " << i << " and " << j;
+}
+
+TEST_F(Resources, PortraitsSitOnTheirBackgroundColour) {
+    const QRgb background = qRgb(153, 255, 255);
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        const QImage faces = brikolo::GamePicture("FACES", k);
+        ASSERT_EQ(faces.size(), QSize(224, 960) * k);
+        ASSERT_EQ(faces.format(), QImage::Format_Indexed8);
+        const int cell = 32 * k;
+        std::vector<QImage> cells;
+        for (int i = 0; i < 210; ++i) {
+            const QPoint o((i % 7) * cell, (i / 7) * cell);
+            // The whole of what is the 1x pixel (1, 1) of the cell.
+            for (int y = k; y < 2 * k; ++y)
+                for (int x = k; x < 2 * k; ++x)
+                    EXPECT_EQ(faces.pixel(o.x() + x, o.y() + y), background) << "face " << i;
+            cells.push_back(faces.copy(QRect(o, QSize(cell, cell))));
+        }
+        // No two portraits are the same picture.
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            for (std::size_t j = i + 1; j < cells.size(); ++j)
+                EXPECT_NE(cells[i], cells[j]) << "faces " << i << " and " << j;
+    }
 }
 
 double meanAbsDiff(const QImage& a, const QImage& b) {
@@ -130,9 +173,8 @@ double meanAbsDiff(const QImage& a, const QImage& b) {
     return sum / (3.0 * a.width() * a.height());
 }
 
-TEST_F(Resources, BackgroundTilesWithoutASeam) {
-    const QImage bg = QImage(":/BG").convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(bg.size(), QSize(119, 119));
+void ExpectSeamless(const QImage& bg, int k) {
+    ASSERT_EQ(bg.size(), QSize(119, 119) * k);
     // Across the seam the picture changes no more than between neighbours inside.
     auto column = [&](int x) { return bg.copy(x, 0, 1, bg.height()); };
     auto row = [&](int y) { return bg.copy(0, y, bg.width(), 1); };
@@ -146,24 +188,39 @@ TEST_F(Resources, BackgroundTilesWithoutASeam) {
     EXPECT_LE(meanAbsDiff(row(bg.height() - 1), row(0)), inside * 2 + 1);
 }
 
+TEST_F(Resources, BackgroundTilesWithoutASeam) {
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        ExpectSeamless(brikolo::GamePicture("BG", k).convertToFormat(QImage::Format_RGB32), k);
+    }
+}
+
 TEST_F(Resources, TenDigitsDifferFromEachOther) {
-    const QImage digits = QImage(":/DIGITAL").convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(digits.size(), QSize(180, 22));
-    for (int a = 0; a < 10; ++a)
-        for (int b = a + 1; b < 10; ++b)
-            EXPECT_GT(meanAbsDiff(digits.copy(a * 18, 0, 18, 22), digits.copy(b * 18, 0, 18, 22)),
-                      8.0)
-                << a << " and " << b;
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        const QImage digits =
+            brikolo::GamePicture("DIGITAL", k).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(digits.size(), QSize(180, 22) * k);
+        const int w = 18 * k, h = 22 * k;
+        for (int a = 0; a < 10; ++a)
+            for (int b = a + 1; b < 10; ++b)
+                EXPECT_GT(meanAbsDiff(digits.copy(a * w, 0, w, h), digits.copy(b * w, 0, w, h)),
+                          8.0)
+                    << a << " and " << b;
+    }
 }
 
 TEST_F(Resources, CheckBoxPicturesShowTheirFourStates) {
     const char* names[] = {"CB_ON_MON", "CB_OFF_MON", "CB_ON_MOFF", "CB_OFF_MOFF"};
-    std::vector<QImage> imgs;
-    for (const char* n : names)
-        imgs.push_back(QImage(QString(":/") + n).convertToFormat(QImage::Format_RGB32));
-    for (std::size_t i = 0; i < imgs.size(); ++i)
-        for (std::size_t j = i + 1; j < imgs.size(); ++j)
-            EXPECT_NE(imgs[i], imgs[j]) << names[i] << " " << names[j];
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        std::vector<QImage> imgs;
+        for (const char* n : names)
+            imgs.push_back(brikolo::GamePicture(n, k).convertToFormat(QImage::Format_RGB32));
+        for (std::size_t i = 0; i < imgs.size(); ++i)
+            for (std::size_t j = i + 1; j < imgs.size(); ++j)
+                EXPECT_NE(imgs[i], imgs[j]) << names[i] << " " << names[j];
+    }
 }
 
 // ---- cube sets ------------------------------------------------------------
@@ -240,8 +297,9 @@ struct Closest {
 };
 
 Closest closestPair(const QImage& strip) {
+    const int cube = strip.height();
     std::vector<CubeStats> cubes;
-    for (int k = 0; k < 12; ++k) cubes.push_back(stats(strip.copy(k * 32, 0, 32, 32)));
+    for (int k = 0; k < 12; ++k) cubes.push_back(stats(strip.copy(k * cube, 0, cube, cube)));
     Closest c;
     for (int i = 0; i < 12; ++i)
         for (int j = i + 1; j < 12; ++j) {
@@ -262,11 +320,10 @@ Closest closestPair(const QImage& strip) {
 }
 
 TEST_F(Resources, CubesOfEverySkinDifferInColourAndInShape) {
-    for (int s = 0; s < 16; ++s) {
-        const QString name = QString(":/BM_%1").arg(s, 2, 10, QChar('0'));
-        SCOPED_TRACE(name.toStdString());
-        const QImage strip = saturate(QImage(name), 200);
-        ASSERT_EQ(strip.size(), QSize(384, 32));
+    for (const ScaledStrip& s : AllStrips()) {
+        SCOPED_TRACE(Describe(s));
+        const QImage strip = saturate(s.strip, 200);
+        ASSERT_EQ(strip.size(), QSize(384, 32) * s.factor);
         const Closest c = closestPair(strip);
         EXPECT_GE(c.colour, kMinColourDistance)
             << "cubes " << c.colourPair[0] << " and " << c.colourPair[1];

@@ -16,15 +16,19 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include "formparts.h"
 #include "platform/inifile.h"
 #include "shell/formabout.h"
 #include "shell/formgame.h"
 #include "shell/formnewgame.h"
 #include "shell/formoptions.h"
 #include "shell/helpviewer.h"
+#include "shell/settingsfile.h"
 
 namespace brikolo {
 namespace {
+
+using testing_support::Action;
 
 void Settle() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
@@ -283,19 +287,26 @@ TEST(About, TheIntervalIsReadAndWrittenInItsSection) {
         {"[AboutForm]\nTimerInterval=250\n", 250}, {"[AboutForm]\nTimerInterval=0\n", 1},
         {"[AboutForm]\nTimerInterval=-7\n", 1},    {"[AboutForm]\nTimerInterval=99999\n", 5000},
         {"[AboutForm]\nTimerInterval=abc\n", 100}, {"", 100}};
+    TEngineOptions e;
+    TOneGame custom;
     for (const Case& c : cases) {
         QFile f(ini);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(c.text);
         f.close();
+        TSettings s;
+        LoadSettings(ini, s, e, custom);
         TBox b;
-        b.Box.LoadFrom(ini);
+        b.Box.SetTimerInterval(s.AboutTimerInterval);
         EXPECT_EQ(b.Box.TimerInterval(), c.expected) << c.text;
     }
     TBox b;
     b.Box.SetTimerInterval(77);
     Wheel(&b.Box, -120);
-    b.Box.SaveTo(ini);
+    TSettings s;
+    s.AboutTimerInterval = b.Box.TimerInterval();
+    SavePlacement(&b.Box, s);
+    ASSERT_TRUE(SaveSettings(ini, s, e, custom, {}));
     const platform::IniFile saved(ini);
     EXPECT_EQ(saved.intValue(QStringLiteral("AboutForm"), QStringLiteral("TimerInterval"), 0), 78);
     EXPECT_TRUE(saved.contains(QStringLiteral("FormAbout"), QStringLiteral("Left")));
@@ -367,32 +378,43 @@ TEST(About, ShowAboutRunsTheTimerOnlyWhileShown) {
 // ---------------------------------------------------------------- the main window's commands
 
 struct TWindow {
-    TFormGame Form;
     std::vector<QUrl> Opened;
-    TWindow() {
-        Form.Settings.DefaultShowAlphaBlend = false;
-        Form.OpenUrl = [this](const QUrl& u) { Opened.push_back(u); };
+    TFormGame Form{Watched()};
+
+    TGameServices Watched() {
+        TGameServices s = DefaultGameServices();
+        s.OpenUrl = [this](const QUrl& u) { Opened.push_back(u); };
+        return s;
     }
+    TWindow() { Form.Host().Settings().DefaultShowAlphaBlend = false; }
 };
 
-TEST(About, SiteCommandOpensTheSitePage) {
+TEST(About, SiteCommandOpensTheSitePageOfTheLanguage) {
     TWindow w;
-    w.Form.Endpoints.SitePage = QStringLiteral("http://www.site.example/cubes/ukr/");
-    w.Form.mMySite->trigger();
+    QTemporaryDir dir;
+    const QString ukrainian = dir.filePath(QStringLiteral("ukrainian.lng"));
+    QFile f(ukrainian);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Main]\r\nThreeFirstLettersOfTheAlphabet=\xC0\xC1\xC2\r\nCode=UKR\r\n");
+    f.close();
+    w.Form.LoadLanguage(ukrainian);
+    Action(w.Form, "mMySite").trigger();
     ASSERT_EQ(w.Opened.size(), 1u);
-    EXPECT_EQ(w.Opened[0], QUrl(QStringLiteral("http://www.site.example/cubes/ukr/")));
+    EXPECT_TRUE(w.Opened[0].toString().endsWith(QStringLiteral("/cubes/ukr/")))
+        << w.Opened[0].toString().toStdString();
+    EXPECT_EQ(w.Opened[0], QUrl(w.Form.Host().Endpoints().SitePage));
 }
 
 TEST(About, AboutCommandShowsTheBoxWithTheWindowsAddresses) {
     TWindow w;
-    w.Form.Endpoints.SupportAddress = QStringLiteral("box@site.example");
     QString shown;
     QTimer::singleShot(0, &w.Form, [&] {
-        shown = w.Form.FormAbout->labEMail->text();
-        w.Form.FormAbout->accept();
+        shown = w.Form.AboutBox().labEMail->text();
+        w.Form.AboutBox().accept();
     });
-    w.Form.mAbout->trigger();
-    EXPECT_EQ(shown, QStringLiteral("box@site.example"));
+    Action(w.Form, "mAbout").trigger();
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown, w.Form.Host().Endpoints().SupportAddress);
 }
 
 // ---------------------------------------------------------------- help
@@ -514,8 +536,8 @@ TEST(Help, BackReturnsToTheTopicBefore) {
 struct THelpWindow : TWindow {
     QString Russian, English;
     THelpWindow() {
-        Russian = Form.ExeDir + QStringLiteral("Help/shell_tests.html");
-        English = Form.ExeDir + QStringLiteral("Help/shell_tests.english.html");
+        Russian = Form.Host().GameDir() + QStringLiteral("Help/shell_tests.html");
+        English = Form.Host().GameDir() + QStringLiteral("Help/shell_tests.english.html");
         QFile::remove(Russian);
         QFile::remove(English);
         Form.SetHelpLanguage(false);
@@ -528,33 +550,33 @@ struct THelpWindow : TWindow {
 
 TEST(Help, F1OpensTheContentsOfTheHelpBesideTheGame) {
     THelpWindow w;
-    EXPECT_EQ(w.Form.HelpFile, w.Russian);
+    EXPECT_EQ(w.Form.HelpFile(), w.Russian);
     WriteFile(w.Russian, HelpPage(QStringLiteral("Русский")));
     w.Form.show();
     Settle();
     QTest::keyClick(&w.Form, Qt::Key_F1);
     Settle();
-    ASSERT_TRUE(w.Form.HelpViewer);
-    EXPECT_TRUE(w.Form.HelpViewer->isVisible());
-    EXPECT_EQ(w.Form.HelpViewer->CurrentFile(), w.Russian);
-    EXPECT_EQ(w.Form.HelpViewer->ScrollPosition(), 0);
-    EXPECT_EQ(w.Form.HelpViewer->windowTitle(), QStringLiteral("Русский"));
+    ASSERT_TRUE(w.Form.HelpViewer());
+    EXPECT_TRUE(w.Form.HelpViewer()->isVisible());
+    EXPECT_EQ(w.Form.HelpViewer()->CurrentFile(), w.Russian);
+    EXPECT_EQ(w.Form.HelpViewer()->ScrollPosition(), 0);
+    EXPECT_EQ(w.Form.HelpViewer()->windowTitle(), QStringLiteral("Русский"));
 
     // The topic of the no-moves box.
-    w.Form.ShowHelpTopic("IDH_NO_MOVES");
+    w.Form.Host().ShowHelpTopic("IDH_NO_MOVES");
     Settle();
-    EXPECT_EQ(w.Form.HelpViewer->CurrentTopic(), QStringLiteral("IDH_NO_MOVES"));
-    EXPECT_TRUE(TopLine(*w.Form.HelpViewer).startsWith(QStringLiteral("IDH_NO_MOVES")));
+    EXPECT_EQ(w.Form.HelpViewer()->CurrentTopic(), QStringLiteral("IDH_NO_MOVES"));
+    EXPECT_TRUE(TopLine(*w.Form.HelpViewer()).startsWith(QStringLiteral("IDH_NO_MOVES")));
 
     // English pages once English is chosen.
     WriteFile(w.English, HelpPage(QStringLiteral("English")));
     w.Form.SetHelpLanguage(true);
-    EXPECT_EQ(w.Form.HelpFile, w.English);
+    EXPECT_EQ(w.Form.HelpFile(), w.English);
     EXPECT_TRUE(w.Form.OpenHelpTopic(QStringLiteral("IDH_GLORY")));
     Settle();
-    EXPECT_EQ(w.Form.HelpViewer->CurrentFile(), w.English);
-    EXPECT_TRUE(TopLine(*w.Form.HelpViewer).startsWith(QStringLiteral("IDH_GLORY English")));
-    EXPECT_EQ(w.Form.HelpViewer->butContents->text(), QStringLiteral("Contents"));
+    EXPECT_EQ(w.Form.HelpViewer()->CurrentFile(), w.English);
+    EXPECT_TRUE(TopLine(*w.Form.HelpViewer()).startsWith(QStringLiteral("IDH_GLORY English")));
+    EXPECT_EQ(w.Form.HelpViewer()->butContents->text(), QStringLiteral("Contents"));
 }
 
 TEST(Help, HelpButtonsAreEnabledOnlyWhenTheHelpFileExists) {
@@ -563,8 +585,8 @@ TEST(Help, HelpButtonsAreEnabledOnlyWhenTheHelpFileExists) {
     auto optionsHelp = [&w] {
         bool enabled = true;
         QTimer::singleShot(0, &w.Form, [&] {
-            enabled = w.Form.FormOptions->butHelp->isEnabled();
-            w.Form.FormOptions->reject();
+            enabled = w.Form.OptionsDialog().butHelp->isEnabled();
+            w.Form.OptionsDialog().reject();
         });
         w.Form.mOptionsClick();
         return enabled;
@@ -572,8 +594,8 @@ TEST(Help, HelpButtonsAreEnabledOnlyWhenTheHelpFileExists) {
     auto newGameHelp = [&w] {
         bool enabled = true;
         QTimer::singleShot(0, &w.Form, [&] {
-            enabled = w.Form.FormNewGame->butHelp->isEnabled();
-            w.Form.FormNewGame->reject();
+            enabled = w.Form.NewGameDialog().butHelp->isEnabled();
+            w.Form.NewGameDialog().reject();
         });
         w.Form.mNewGameClick();
         return enabled;
@@ -598,32 +620,32 @@ TEST(Help, DialogsOpenTheirTopicsAndTheViewerIsNotBlockedByThem) {
     };
     auto press = [&w](QDialog* dialog, QPushButton* help, Seen& seen, int page) {
         QTimer::singleShot(0, &w.Form, [&w, dialog, help, &seen, page] {
-            if (page >= 0) w.Form.FormOptions->PageControl->setCurrentIndex(page);
+            if (page >= 0) w.Form.OptionsDialog().PageControl->setCurrentIndex(page);
             help->click();
             Settle();
-            seen.topic = w.Form.HelpViewer->CurrentTopic();
-            seen.parent = w.Form.HelpViewer->parentWidget();
-            seen.visible = w.Form.HelpViewer->isVisible();
+            seen.topic = w.Form.HelpViewer()->CurrentTopic();
+            seen.parent = w.Form.HelpViewer()->parentWidget();
+            seen.visible = w.Form.HelpViewer()->isVisible();
             dialog->reject();
         });
     };
     Seen general, style, rules;
-    press(w.Form.FormOptions, w.Form.FormOptions->butHelp, general, 0);
+    press(&w.Form.OptionsDialog(), w.Form.OptionsDialog().butHelp, general, 0);
     w.Form.mOptionsClick();
-    press(w.Form.FormOptions, w.Form.FormOptions->butHelp, style, 1);
+    press(&w.Form.OptionsDialog(), w.Form.OptionsDialog().butHelp, style, 1);
     w.Form.mOptionsClick();
-    press(w.Form.FormNewGame, w.Form.FormNewGame->butHelp, rules, -1);
+    press(&w.Form.NewGameDialog(), w.Form.NewGameDialog().butHelp, rules, -1);
     w.Form.mNewGameClick();
     EXPECT_EQ(general.topic, QStringLiteral("IDH_ADJUSTING_GENERAL"));
     EXPECT_EQ(style.topic, QStringLiteral("IDH_ADJUSTING_STYLE_GAME"));
     EXPECT_EQ(rules.topic, QStringLiteral("IDH_RULES_OF_THE_PLAY"));
-    EXPECT_EQ(general.parent, w.Form.FormOptions);
-    EXPECT_EQ(rules.parent, w.Form.FormNewGame);
+    EXPECT_EQ(general.parent, &w.Form.OptionsDialog());
+    EXPECT_EQ(rules.parent, &w.Form.NewGameDialog());
     EXPECT_TRUE(general.visible && style.visible && rules.visible);
     // Opened from the main window again, the viewer belongs to it.
     w.Form.mHelpClick();
-    EXPECT_EQ(w.Form.HelpViewer->parentWidget(), &w.Form);
-    EXPECT_TRUE(w.Form.HelpViewer->isWindow());
+    EXPECT_EQ(w.Form.HelpViewer()->parentWidget(), &w.Form);
+    EXPECT_TRUE(w.Form.HelpViewer()->isWindow());
 }
 
 // The pages that ship: every topic the program opens is found and opens at
@@ -675,31 +697,31 @@ TEST(Help, TheLanguageFileChoosesTheAboutTextsTheAddressesAndTheHelpPages) {
               "[AboutForm]\r\nCaption=About the game...\r\nAuthor=Author:\r\n"
               "Version=Version:\r\n[Buttons]\r\nOK=OK!\r\n");
     w.Form.LoadLanguage(english);
-    EXPECT_EQ(w.Form.FormAbout->windowTitle(), QStringLiteral("About the game..."));
-    EXPECT_EQ(w.Form.FormAbout->labAuthor->text(), QStringLiteral("Author:"));
-    EXPECT_EQ(w.Form.FormAbout->labVersion->text(), QStringLiteral("Version:"));
-    EXPECT_EQ(w.Form.FormAbout->butOk->text(), QStringLiteral("OK!"));
-    EXPECT_EQ(w.Form.HelpFile, w.English);
+    EXPECT_EQ(w.Form.AboutBox().windowTitle(), QStringLiteral("About the game..."));
+    EXPECT_EQ(w.Form.AboutBox().labAuthor->text(), QStringLiteral("Author:"));
+    EXPECT_EQ(w.Form.AboutBox().labVersion->text(), QStringLiteral("Version:"));
+    EXPECT_EQ(w.Form.AboutBox().butOk->text(), QStringLiteral("OK!"));
+    EXPECT_EQ(w.Form.HelpFile(), w.English);
     QString shownMail, shownSite;
     QTimer::singleShot(0, &w.Form, [&] {
-        shownMail = w.Form.FormAbout->labEMail->text();
-        shownSite = w.Form.FormAbout->labHTTP->toolTip();
-        w.Form.FormAbout->accept();
+        shownMail = w.Form.AboutBox().labEMail->text();
+        shownSite = w.Form.AboutBox().labHTTP->toolTip();
+        w.Form.AboutBox().accept();
     });
     w.Form.mAboutClick();
-    EXPECT_EQ(shownMail, w.Form.Endpoints.SupportAddress);
-    EXPECT_EQ(shownSite, w.Form.Endpoints.SitePage);
+    EXPECT_EQ(shownMail, w.Form.Host().Endpoints().SupportAddress);
+    EXPECT_EQ(shownSite, w.Form.Host().Endpoints().SitePage);
     const QString englishMail = shownMail;
 
     // Back to the built-in texts: Russian pages, the other addresses.
     w.Form.LoadLanguage(QString());
-    EXPECT_EQ(w.Form.HelpFile, w.Russian);
+    EXPECT_EQ(w.Form.HelpFile(), w.Russian);
     QTimer::singleShot(0, &w.Form, [&] {
-        shownMail = w.Form.FormAbout->labEMail->text();
-        w.Form.FormAbout->accept();
+        shownMail = w.Form.AboutBox().labEMail->text();
+        w.Form.AboutBox().accept();
     });
     w.Form.mAboutClick();
-    EXPECT_EQ(shownMail, w.Form.Endpoints.SupportAddress);
+    EXPECT_EQ(shownMail, w.Form.Host().Endpoints().SupportAddress);
     EXPECT_NE(shownMail, englishMail);
 }
 

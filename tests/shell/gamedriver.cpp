@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "halloffame/gloryform.h"
+#include "shell/formabout.h"
 #include "shell/formlanguage.h"
 #include "shell/formnewgame.h"
 #include "shell/formoptions.h"
@@ -21,42 +22,49 @@ namespace brikolo::testing_support {
 
 // ---------------------------------------------------------------- the form
 
-void TDrivenForm::AnimateSelect(int x, int y) {
+void TDrivenHost::AnimateSelect(int x, int y) {
     TScope s(*this, "AnimateSelect");
-    TFormGame::AnimateSelect(x, y);
+    TGameHost::AnimateSelect(x, y);
 }
-void TDrivenForm::AnimateDeselect(int x, int y) {
+void TDrivenHost::AnimateDeselect(int x, int y) {
     TScope s(*this, "AnimateDeselect");
-    TFormGame::AnimateDeselect(x, y);
+    TGameHost::AnimateDeselect(x, y);
 }
-void TDrivenForm::AnimateReselect(int x1, int y1, int x2, int y2) {
+void TDrivenHost::AnimateReselect(int x1, int y1, int x2, int y2) {
     TScope s(*this, "AnimateReselect");
-    TFormGame::AnimateReselect(x1, y1, x2, y2);
+    TGameHost::AnimateReselect(x1, y1, x2, y2);
 }
-void TDrivenForm::AnimateSwap(int x1, int y1, int x2, int y2) {
+void TDrivenHost::AnimateSwap(int x1, int y1, int x2, int y2) {
     TScope s(*this, "AnimateSwap");
-    TFormGame::AnimateSwap(x1, y1, x2, y2);
+    TGameHost::AnimateSwap(x1, y1, x2, y2);
 }
-void TDrivenForm::AnimateVanish(const TCubs& cells) {
+void TDrivenHost::AnimateVanish(const TCubs& cells) {
     TScope s(*this, "AnimateVanish");
-    TFormGame::AnimateVanish(cells);
+    TGameHost::AnimateVanish(cells);
 }
-void TDrivenForm::AnimateAppear(const TCubs& cells) {
+void TDrivenHost::AnimateAppear(const TCubs& cells) {
     TScope s(*this, "AnimateAppear");
-    TFormGame::AnimateAppear(cells);
+    TGameHost::AnimateAppear(cells);
 }
-void TDrivenForm::AnimateShiftIn(TNewDirection side, const TCubs& holes, const TCubs& line) {
+void TDrivenHost::AnimateShiftIn(TNewDirection side, const TCubs& holes, const TCubs& line) {
     TScope s(*this, "AnimateShiftIn");
-    TFormGame::AnimateShiftIn(side, holes, line);
+    TGameHost::AnimateShiftIn(side, holes, line);
 }
-void TDrivenForm::AnimateRotateColumn(int x, bool down) {
+void TDrivenHost::AnimateRotateColumn(int x, bool down) {
     TScope s(*this, "AnimateRotateColumn");
-    TFormGame::AnimateRotateColumn(x, down);
+    TGameHost::AnimateRotateColumn(x, down);
 }
-void TDrivenForm::AnimateRotateRow(int y, bool right) {
+void TDrivenHost::AnimateRotateRow(int y, bool right) {
     TScope s(*this, "AnimateRotateRow");
-    TFormGame::AnimateRotateRow(y, right);
+    TGameHost::AnimateRotateRow(y, right);
 }
+
+TDrivenForm::TDrivenForm(TGameServices services)
+    : TFormGame(std::move(services), {},
+                [](brikolo::IGameWindow& window, TGameServices s, QStringList args) {
+                    return std::make_unique<TDrivenHost>(window, std::move(s), std::move(args));
+                }),
+      Driven_(static_cast<TDrivenHost*>(&Host())) {}
 
 TAnimationSettings QuickAnimations() {
     TAnimationSettings a;
@@ -82,21 +90,27 @@ TGameFolder::TGameFolder(bool fresh) {
     QDir(dir.filePath(QStringLiteral("Save"))).removeRecursively();
 }
 
-TGameDriver::TGameDriver(std::uint64_t seed, bool keepFolder) : Folder_(!keepFolder) {
-    Form.Settings.DefaultShowAlphaBlend = false;
-    Form.Settings.Animation = QuickAnimations();
-    Form.Renderer.Settings = Form.Settings.Animation;
-    Form.Renderer.Sleep = [](int) {};
-    Form.Renderer.ProcessEvents = [this] { Pump(); };
-    Form.Random.Seed(seed);
-    Form.Random.Pin(true);
-    Form.Engine.Options.WhatShowNewField = 0;
-    Form.BoxAnswer = [this](TMsgKind, const QString& text, std::uint8_t buttons, bool* reminder) {
+TGameServices TGameDriver::Services() {
+    TGameServices s = DefaultGameServices();
+    s.BoxAnswer = [this](TMsgKind, const QString& text, std::uint8_t buttons, bool* reminder) {
         Boxes.push_back(text);
         if (reminder && TickReminder) *reminder = true;
         return buttons & (mbYes | mbNo) ? Answer : mrOk;
     };
-    Form.FileAnswer = [this](bool, const QString&) { return FileChoice; };
+    s.FileAnswer = [this](bool, const QString&) { return FileChoice; };
+    return s;
+}
+
+TGameDriver::TGameDriver(std::uint64_t seed, bool keepFolder)
+    : Folder_(!keepFolder), Form(Services()) {
+    Form.Host().Settings().DefaultShowAlphaBlend = false;
+    Form.Host().Settings().Animation = QuickAnimations();
+    Form.Host().Renderer().Settings = Form.Host().Settings().Animation;
+    Form.Host().Renderer().Sleep = [](int) {};
+    Form.Host().Renderer().ProcessEvents = [this] { Pump(); };
+    Form.Host().Random().Seed(seed);
+    Form.Host().Random().Pin(true);
+    Form.Host().Engine().Options.WhatShowNewField = 0;
     Answerer_.setInterval(1);
     QObject::connect(&Answerer_, &QTimer::timeout, [this] { AnswerDialogs(); });
     Answerer_.start();
@@ -106,61 +120,61 @@ TGameDriver::TGameDriver(std::uint64_t seed, bool keepFolder) : Folder_(!keepFol
 TGameDriver::~TGameDriver() {
     Answerer_.stop();
     // A game still running would ask before the window goes.
-    Form.BoxAnswer = [](TMsgKind, const QString&, std::uint8_t, bool*) { return mrYes; };
+    Answer = mrYes;
 }
 
 void TGameDriver::AnswerDialogs() {
-    if (Form.FormPlayer->isVisible()) {
+    if (Form.PlayerDialog().isVisible()) {
         ++PlayerDialogs;
         if (EnterResult) {
-            Form.FormPlayer->cbPlayerName->setEditText(QStringLiteral("Soak"));
-            Form.FormPlayer->butOkClick();
+            Form.PlayerDialog().cbPlayerName->setEditText(QStringLiteral("Soak"));
+            Form.PlayerDialog().butOkClick();
         } else {
-            Form.FormPlayer->reject();
+            Form.PlayerDialog().reject();
         }
         return;
     }
-    if (Form.FormGlory->isVisible()) {
+    if (Form.HallOfFame().isVisible()) {
         ++GloryDialogs;
-        Form.FormGlory->reject();
+        Form.HallOfFame().reject();
         return;
     }
-    if (Form.FormNewGame->isVisible()) {
+    if (Form.NewGameDialog().isVisible()) {
         ++NewGameDialogs;
         if (NewGameStyle < 0) {
-            Form.FormNewGame->reject();
+            Form.NewGameDialog().reject();
         } else {
-            Form.FormNewGame->Select(NewGameStyle);
-            Form.FormNewGame->accept();
+            Form.NewGameDialog().Select(NewGameStyle);
+            Form.NewGameDialog().accept();
         }
         return;
     }
-    if (Form.FormOptions->isVisible()) {
+    if (Form.OptionsDialog().isVisible()) {
         ++OptionsDialogs;
-        if (ChangeOptions) ChangeOptions(*Form.FormOptions);
+        if (ChangeOptions) ChangeOptions(*&Form.OptionsDialog());
         if (AcceptOptions)
-            Form.FormOptions->butOk->click();
+            Form.OptionsDialog().butOk->click();
         else
-            Form.FormOptions->reject();
+            Form.OptionsDialog().reject();
         return;
     }
-    if (Form.FormLanguage->isVisible()) {
+    if (Form.LanguageDialog().isVisible()) {
         ++LanguageDialogs;
-        const auto& entries = Form.FormLanguage->Entries();
+        const auto& entries = Form.LanguageDialog().Entries();
         int row = -1;
         for (std::size_t i = 0; i < entries.size(); ++i)
             if (entries[i].FileName() == LanguageFile) row = static_cast<int>(i);
         if (row < 0) {
-            Form.FormLanguage->reject();
+            Form.LanguageDialog().reject();
         } else {
-            Form.FormLanguage->lbLanguages->setCurrentRow(row);
-            Form.FormLanguage->butOk->click();
+            Form.LanguageDialog().lbLanguages->setCurrentRow(row);
+            Form.LanguageDialog().butOk->click();
         }
         return;
     }
-    if (Form.FormAbout && Form.FormAbout->isVisible()) {
+    if (&Form.AboutBox() && Form.AboutBox().isVisible()) {
         ++AboutDialogs;
-        Form.FormAbout->accept();
+        Form.AboutBox().accept();
     }
 }
 
@@ -176,8 +190,8 @@ void TGameDriver::FireDuring(const std::string& animation, int frame,
 void TGameDriver::Pump() {
     ++Pumps_;
     if (OnPump) OnPump();
-    if (FireCommand_ && !Fired_ && !Form.Running.empty() &&
-        Form.Running.back().rfind(FireAnimation_, 0) == 0 && ++TargetPumps_ >= FireFrame_) {
+    if (FireCommand_ && !Fired_ && !Form.Running().empty() &&
+        Form.Running().back().rfind(FireAnimation_, 0) == 0 && ++TargetPumps_ >= FireFrame_) {
         Fired_ = true;
         const auto command = std::move(FireCommand_);
         FireCommand_ = nullptr;
@@ -187,11 +201,13 @@ void TGameDriver::Pump() {
 }
 
 void TGameDriver::Press(int x, int y, Qt::MouseButton button) {
-    QTest::mousePress(Form.imageGame, button, {}, QPoint((x - 1) * 32 + 16, (y - 1) * 32 + 16));
+    QTest::mousePress(&Part(Form, "imageGame"), button, {},
+                      QPoint((x - 1) * 32 + 16, (y - 1) * 32 + 16));
 }
 
 void TGameDriver::Release(int x, int y, Qt::MouseButton button) {
-    QTest::mouseRelease(Form.imageGame, button, {}, QPoint((x - 1) * 32 + 16, (y - 1) * 32 + 16));
+    QTest::mouseRelease(&Part(Form, "imageGame"), button, {},
+                        QPoint((x - 1) * 32 + 16, (y - 1) * 32 + 16));
 }
 
 void TGameDriver::Exchange(int x1, int y1, int x2, int y2) {
@@ -203,7 +219,7 @@ void TGameDriver::Exchange(int x1, int y1, int x2, int y2) {
 
 std::optional<TGameDriver::TMove> TGameDriver::FindLegalMove(
     int start, const std::function<bool(const TMove&)>& keep) {
-    TEngine& e = Form.Engine;
+    TEngine& e = Form.Host().Engine();
     if (!e.Field().Exists()) return std::nullopt;
     const int need = e.State().LineLength - 1;
     for (int i = 0; i < 100; ++i) {
@@ -222,7 +238,7 @@ std::optional<TGameDriver::TMove> TGameDriver::FindLegalMove(
 std::pair<int, int> TGameDriver::LinesOf(const TMove& m) {
     int cells[11][11];
     for (int x = 1; x <= 10; ++x)
-        for (int y = 1; y <= 10; ++y) cells[x][y] = Form.Engine.GetCell(x, y);
+        for (int y = 1; y <= 10; ++y) cells[x][y] = Form.Host().Engine().GetCell(x, y);
     std::swap(cells[m.x1][m.y1], cells[m.x2][m.y2]);
     int across = 0, down = 0;
     for (auto [x, y] : {std::pair{m.x1, m.y1}, std::pair{m.x2, m.y2}}) {
@@ -240,17 +256,17 @@ std::pair<int, int> TGameDriver::LinesOf(const TMove& m) {
 
 void TGameDriver::NewGame(int style) {
     NewGameStyle = style;
-    Form.mNewGame->trigger();
+    Action(Form, "mNewGame").trigger();
 }
 
 void TGameDriver::Resume() {
-    if (Form.IsPaused()) QTest::mouseClick(Form.imageBG1, Qt::LeftButton);
+    if (Form.Host().IsPaused()) QTest::mouseClick(&Part(Form, "imageBG1"), Qt::LeftButton);
 }
 
 void TGameDriver::SetBombs(int n) {
-    TEngineTestAccess::State(Form.Engine).Bombs = n;
-    TEngineTestAccess::Renew(Form.Engine);
-    Form.DrawBombs();
+    TEngineTestAccess::State(Form.Host().Engine()).Bombs = n;
+    TEngineTestAccess::Renew(Form.Host().Engine());
+    Form.Host().DrawBombs();
 }
 
 void TGameDriver::Settle(int rounds) {
@@ -261,7 +277,7 @@ std::string TGameDriver::BoardText() {
     std::string out;
     for (int y = 1; y <= 10; ++y) {
         for (int x = 1; x <= 10; ++x) {
-            const int k = Form.Engine.GetCell(x, y);
+            const int k = Form.Host().Engine().GetCell(x, y);
             out += k == EmptyCell ? '.' : static_cast<char>('A' + k);
         }
         out += '\n';
@@ -291,7 +307,7 @@ int LongestRun(const TEngine& e) {
 
 std::string TGameDriver::Fault(int settledLength) {
     std::ostringstream f;
-    const TEngine& e = Form.Engine;
+    const TEngine& e = Form.Host().Engine();
     const TGameState& s = e.State();
     if (e.MoveInProgress()) f << "a move is still being resolved\n";
     const bool field = e.Field().Exists();
@@ -329,43 +345,48 @@ std::string TGameDriver::Fault(int settledLength) {
     if (e.GetScore() < 0 || e.GetScore() > MaxScore) f << "score " << e.GetScore() << '\n';
 
     // The menus follow the pause, the field and the colour setting.
-    const bool paused = Form.IsPaused();
+    const bool paused = Form.Host().IsPaused();
     auto menu = [&f](const QAction* a, bool want) {
         if (a->isEnabled() != want)
             f << a->objectName().toStdString() << (want ? " disabled\n" : " enabled\n");
     };
-    menu(Form.mNewGame, !paused);
-    menu(Form.mSave, field);
-    menu(Form.mGameOver, field);
-    menu(Form.mMix, !paused && field);
-    menu(Form.mBuyBomb, field);
-    menu(Form.mMixSkin, field && Form.Settings.DefaultRandomSequenceCubes);
-    for (QAction* a : {Form.mLoad, Form.mOptions, Form.mPause, Form.mLanguage, Form.mGlory})
+    menu(&Action(Form, "mNewGame"), !paused);
+    menu(&Action(Form, "mSave"), field);
+    menu(&Action(Form, "mGameOver"), field);
+    menu(&Action(Form, "mMix"), !paused && field);
+    menu(&Action(Form, "mBuyBomb"), field);
+    menu(&Action(Form, "mMixSkin"), field && Form.Host().Settings().DefaultRandomSequenceCubes);
+    for (QAction* a : {&Action(Form, "mLoad"), &Action(Form, "mOptions"), &Action(Form, "mPause"),
+                       &Action(Form, "mLanguage"), &Action(Form, "mGlory")})
         menu(a, true);
-    if (Form.Panel2->isHidden() == paused) f << "pause panel shown " << !paused << '\n';
+    if (Part(Form, "Panel2").isHidden() == paused) f << "pause panel shown " << !paused << '\n';
     int checked = 0;
     for (int i = 0; i < SkinCount; ++i) {
-        const bool on = Form.SkinItems[static_cast<std::size_t>(i)]->isChecked();
+        const bool on = SkinItems(Form)[static_cast<std::size_t>(i)]->isChecked();
         checked += on;
-        if (on != (i == Form.SkinSet.Index())) f << "skin item " << i << " checked " << on << '\n';
+        if (on != (i == Form.Host().Skins().Index()))
+            f << "skin item " << i << " checked " << on << '\n';
     }
     if (checked != 1) f << checked << " skin items checked\n";
-    if (Form.Settings.Skin != Form.SkinSet.Index()) f << "skin setting differs from the set\n";
-    const bool scoreTimer = s.GameRunning && Form.Settings.AnimationScore;
-    const bool msgTimer = s.GameRunning && Form.Settings.ShowGameMsg;
-    if (Form.timerScore->isActive() != scoreTimer) f << "score timer " << !scoreTimer << '\n';
-    if (Form.timerMsg->isActive() != msgTimer) f << "message timer " << !msgTimer << '\n';
+    if (Form.Host().Settings().Skin != Form.Host().Skins().Index())
+        f << "skin setting differs from the set\n";
+    const bool scoreTimer = s.GameRunning && Form.Host().Settings().AnimationScore;
+    const bool msgTimer = s.GameRunning && Form.Host().Settings().ShowGameMsg;
+    if (Form.Host().ScoreTimer().isActive() != scoreTimer)
+        f << "score timer " << !scoreTimer << '\n';
+    if (Form.Host().MessageTimer().isActive() != msgTimer)
+        f << "message timer " << !msgTimer << '\n';
     return f.str();
 }
 
 std::string TGameDriver::ScreenFault() {
-    const TGameField& model = Form.Engine.Field();
+    const TGameField& model = Form.Host().Engine().Field();
     TBoardRenderer probe(&model);
     probe.Sleep = nullptr;
     probe.ProcessEvents = nullptr;
-    probe.SkinStrip().LoadFromImage(Form.Renderer.SkinStrip().Image());
+    probe.SkinStrip().LoadFromImage(Form.Host().Renderer().SkinStrip().Image());
     probe.DrawField();
-    const QImage& shown = Form.Renderer.FieldImage().Image();
+    const QImage& shown = Form.Host().Renderer().FieldImage().Image();
     const QImage& drawn = probe.FieldImage().Image();
     if (shown.size() != drawn.size() || shown.format() != drawn.format())
         return "the field image changed its size or format\n";
@@ -382,8 +403,10 @@ std::string TGameDriver::ScreenFault() {
 }
 
 std::string TGameDriver::WidgetFault() {
-    const QImage grabbed = Form.imageGame->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage image = Form.Renderer.FieldImage().Image().convertToFormat(QImage::Format_RGB32);
+    const QImage grabbed =
+        Part(Form, "imageGame").grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image =
+        Form.Host().Renderer().FieldImage().Image().convertToFormat(QImage::Format_RGB32);
     if (grabbed.size() != image.size()) return "the field widget has another size\n";
     return grabbed == image ? std::string() : "the field widget shows another picture\n";
 }

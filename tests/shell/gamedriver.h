@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "formparts.h"
 #include "shell/formgame.h"
 
 class QSpinBox;
@@ -26,9 +27,11 @@ struct TEngineTestAccess {
 
 namespace testing_support {
 
-// The main window, telling which animations are running.
-class TDrivenForm : public TFormGame {
+// The game behind the window, telling which animations are running.
+class TDrivenHost : public TGameHost {
   public:
+    using TGameHost::TGameHost;
+
     // Names of the animations on the stack, innermost last.
     std::vector<std::string> Running;
 
@@ -45,10 +48,20 @@ class TDrivenForm : public TFormGame {
   private:
     // Keeps the name on the stack while the animation runs.
     struct TScope {
-        TDrivenForm& Form;
-        TScope(TDrivenForm& f, const char* name) : Form(f) { Form.Running.emplace_back(name); }
-        ~TScope() { Form.Running.pop_back(); }
+        TDrivenHost& Host;
+        TScope(TDrivenHost& h, const char* name) : Host(h) { Host.Running.emplace_back(name); }
+        ~TScope() { Host.Running.pop_back(); }
     };
+};
+
+// The main window around a TDrivenHost.
+class TDrivenForm : public TFormGame {
+  public:
+    explicit TDrivenForm(TGameServices services);
+    const std::vector<std::string>& Running() const { return Driven_->Running; }
+
+  private:
+    TDrivenHost* Driven_;
 };
 
 // Fast animation steps: a few frames each, no pause between them.
@@ -73,19 +86,20 @@ class TGameDriver {
     TGameFolder Folder_;
 
   public:
-    TDrivenForm Form;
-    TEngine& Engine() { return Form.Engine; }
+    // ---- how the script answers; made before the window, which asks to its end ----
+    std::vector<QString> Boxes;  // every message box text, in order
+    int Answer = mrYes;          // to questions; plain boxes get OK
+    bool TickReminder = false;   // ticks "do not remind" where offered
+    QString FileChoice;          // the file dialogs' answer; empty cancels
 
-    // ---- how the script answers ----
-    std::vector<QString> Boxes;      // every message box text, in order
-    int Answer = mrYes;              // to questions; plain boxes get OK
-    bool TickReminder = false;       // ticks "do not remind" where offered
+    TDrivenForm Form;
+    TEngine& Engine() { return Form.Host().Engine(); }
+
     int NewGameStyle = gsClassical;  // -1 cancels the new-game dialog
     bool EnterResult = false;        // a qualifying result is entered, not declined
     QString LanguageFile;            // the language dialog's choice; empty cancels
     bool AcceptOptions = true;
     std::function<void(TFormOptions&)> ChangeOptions;  // runs on the open options dialog
-    QString FileChoice;                                // the file dialogs' answer; empty cancels
     int PlayerDialogs = 0, GloryDialogs = 0, NewGameDialogs = 0, OptionsDialogs = 0,
         LanguageDialogs = 0, AboutDialogs = 0;
 
@@ -132,6 +146,7 @@ class TGameDriver {
     std::string BoardText();
 
   private:
+    TGameServices Services();
     void AnswerDialogs();
     void Pump();
     QTimer Answerer_;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "formparts.h"
 #include "platform/codepage.h"
 #include "shell/formgame.h"
 #include "shell/formlanguage.h"
@@ -22,6 +24,10 @@
 
 namespace brikolo {
 namespace {
+
+using testing_support::Action;
+using testing_support::Part;
+using testing_support::SkinItems;
 
 struct TLangDir {
     QTemporaryDir Dir;
@@ -160,34 +166,34 @@ TEST(LoadLanguage, ReplacesTextsAndKeepsWhatAFileLacks) {
     TFormGame form;
     form.LoadLanguage(d.Path("en.lng"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Brikolo game"));
-    EXPECT_EQ(form.mNewGame->text(), QStringLiteral("New game"));
-    EXPECT_EQ(form.SkinItems[0]->text(), QStringLiteral("Classic"));
-    EXPECT_EQ(form.SkinItems[1]->text(), QStringLiteral("Буквы"));  // missing key: kept
-    EXPECT_EQ(form.labScore->text(), QStringLiteral("Score:"));
-    EXPECT_EQ(form.FormMsgBox->YesCaption, QStringLiteral("Yes"));
-    EXPECT_EQ(form.FormMsgBox->KindCaptions[2], QStringLiteral("Question"));
-    EXPECT_EQ(form.Msg(QStringLiteral("FinishCurrentPlay"), QString()),
+    EXPECT_EQ(Action(form, "mNewGame").text(), QStringLiteral("New game"));
+    EXPECT_EQ(SkinItems(form)[0]->text(), QStringLiteral("Classic"));
+    EXPECT_EQ(SkinItems(form)[1]->text(), QStringLiteral("Буквы"));  // missing key: kept
+    EXPECT_EQ(Part<QLabel>(form, "labScore").text(), QStringLiteral("Score:"));
+    EXPECT_EQ(form.MsgBox().YesCaption, QStringLiteral("Yes"));
+    EXPECT_EQ(form.MsgBox().KindCaptions[2], QStringLiteral("Question"));
+    EXPECT_EQ(form.Host().Msg(QStringLiteral("FinishCurrentPlay"), QString()),
               QStringLiteral("End the current game?"));
     // Copies between lists: directions and the shuffle's last item.
-    EXPECT_EQ(form.FormOptions->cbShowNewField->itemText(0), QStringLiteral("At once"));
-    EXPECT_EQ(form.FormOptions->cbWhatMixField->itemText(8), QStringLiteral("At random"));
-    EXPECT_EQ(form.FormOptions->cbStyleNewLines->itemText(5), QStringLiteral("At random"));
-    EXPECT_EQ(form.FormOptions->cbStyleNewLines->itemText(4), QStringLiteral("In place"));
-    EXPECT_EQ(form.FormOptions->cbStyleNewLines->itemText(0),
-              form.FormOptions->cbShowNewField->itemText(2));
-    EXPECT_EQ(form.FormOptions->gbStyle->title(), QStringLiteral("Game"));
-    EXPECT_EQ(form.FormNewGame->Items[0]->text(), QStringLiteral("Classic game"));
-    EXPECT_EQ(form.FormNewGame->butOk->text(), form.FormMsgBox->OkCaption);
-    EXPECT_TRUE(form.LanguageFlags.EnglishLanguage);
+    EXPECT_EQ(form.OptionsDialog().cbShowNewField->itemText(0), QStringLiteral("At once"));
+    EXPECT_EQ(form.OptionsDialog().cbWhatMixField->itemText(8), QStringLiteral("At random"));
+    EXPECT_EQ(form.OptionsDialog().cbStyleNewLines->itemText(5), QStringLiteral("At random"));
+    EXPECT_EQ(form.OptionsDialog().cbStyleNewLines->itemText(4), QStringLiteral("In place"));
+    EXPECT_EQ(form.OptionsDialog().cbStyleNewLines->itemText(0),
+              form.OptionsDialog().cbShowNewField->itemText(2));
+    EXPECT_EQ(form.OptionsDialog().gbStyle->title(), QStringLiteral("Game"));
+    EXPECT_EQ(form.NewGameDialog().Items[0]->text(), QStringLiteral("Classic game"));
+    EXPECT_EQ(form.NewGameDialog().butOk->text(), form.MsgBox().OkCaption);
+    EXPECT_TRUE(form.Host().LanguageFlags().EnglishLanguage);
 
     form.LoadLanguage(d.Path("partial.lng"));
-    EXPECT_EQ(form.mGame->title(), QStringLiteral("Play"));
-    EXPECT_EQ(form.mNewGame->text(), QStringLiteral("New game"));  // English kept
-    EXPECT_FALSE(form.LanguageFlags.EnglishLanguage);
+    EXPECT_EQ(Part<QMenu>(form, "mGame").title(), QStringLiteral("Play"));
+    EXPECT_EQ(Action(form, "mNewGame").text(), QStringLiteral("New game"));  // English kept
+    EXPECT_FALSE(form.Host().LanguageFlags().EnglishLanguage);
 
     form.LoadLanguage(QString());  // no file: texts stay, Cyrillic
-    EXPECT_EQ(form.mNewGame->text(), QStringLiteral("New game"));
-    EXPECT_TRUE(form.LanguageFlags.CyrillicAlphabet);
+    EXPECT_EQ(Action(form, "mNewGame").text(), QStringLiteral("New game"));
+    EXPECT_TRUE(form.Host().LanguageFlags().CyrillicAlphabet);
 }
 
 TEST(LoadLanguage, SaveAndOpenDialogsTakeTheirOwnTexts) {
@@ -198,12 +204,12 @@ TEST(LoadLanguage, SaveAndOpenDialogsTakeTheirOwnTexts) {
             "SaveGameFilter=Games to save|*.sav\r\n");
     TFormGame form;
     EXPECT_EQ(
-        form.GameFileDialogTexts(false),
+        form.Host().GameFileDialogTexts(false),
         std::make_pair(QStringLiteral("Загрузка игры"), QStringLiteral("Файлы с игрой (*.sav)")));
     form.LoadLanguage(d.Path("dialogs.lng"));
-    EXPECT_EQ(form.GameFileDialogTexts(false),
+    EXPECT_EQ(form.Host().GameFileDialogTexts(false),
               std::make_pair(QStringLiteral("Load game"), QStringLiteral("Games to load (*.sav)")));
-    EXPECT_EQ(form.GameFileDialogTexts(true),
+    EXPECT_EQ(form.Host().GameFileDialogTexts(true),
               std::make_pair(QStringLiteral("Save game"), QStringLiteral("Games to save (*.sav)")));
 }
 

@@ -41,8 +41,8 @@ class TSoakPlayer {
           Driver(std::make_unique<TGameDriver>(seed)),
           D(Driver.get()),
           Pick(seed ^ 0x9E3779B97F4A7C15ull),
-          SaveDir(D->Form.ExeDir + "Save/") {
-        Languages = InstallShippedLanguages(D->Form.LanguageDir());
+          SaveDir(D->Form.Host().GameDir() + "Save/") {
+        Languages = InstallShippedLanguages(D->Form.Host().LanguageDir());
         D->OnPump = [this] { NoteSettling(); };
     }
 
@@ -50,7 +50,7 @@ class TSoakPlayer {
     // settles it with the line length of now. A level-up may shorten the
     // lines; the runs it leaves wait for the next change of the field.
     void NoteSettling() {
-        const auto& running = D->Form.Running;
+        const auto& running = D->Form.Running();
         if (running.empty()) return;
         for (const char* changing :
              {"AnimateSwap", "AnimateVanish", "AnimateShiftIn", "AnimateAppear", "AnimateRotate"})
@@ -110,26 +110,26 @@ class TSoakPlayer {
             case 2:
                 return Save();
             case 3:
-                return Menu(D->Form.mGameOver, "end game");
+                return Menu(&Action(D->Form, "mGameOver"), "end game");
             case 4:
                 return Options();
             case 5:
                 return Skin();
             case 6:
-                return Menu(D->Form.mMixSkin, "mix skin");
+                return Menu(&Action(D->Form, "mMixSkin"), "mix skin");
             case 7:
                 return Language();
             case 8:
-                return Menu(D->Form.mBuyBomb, "buy bomb");
+                return Menu(&Action(D->Form, "mBuyBomb"), "buy bomb");
             case 9:
                 return FireBomb();
             case 10:
-                return Menu(D->Form.mMix, "shuffle");
+                return Menu(&Action(D->Form, "mMix"), "shuffle");
             case 11:
                 QTest::keyClick(&D->Form, Qt::Key_Pause);
                 return "pause key";
             case 12:
-                return Menu(D->Form.mBossGoes, "boss key");
+                return Menu(&Action(D->Form, "mBossGoes"), "boss key");
             case 13:
                 D->Form.close();
                 ++Count["close"];
@@ -149,7 +149,7 @@ class TSoakPlayer {
         D->TickReminder = Pick.Below(30) == 0;
         D->EnterResult = Pick.Below(4) == 0;
         if (!e.State().GameRunning) return Pick.Below(4) == 0 ? Load() : NewGame();
-        if (D->Form.IsPaused() && Pick.Below(10) < 9) {
+        if (D->Form.Host().IsPaused() && Pick.Below(10) < 9) {
             D->Resume();
             return "resume";
         }
@@ -157,8 +157,8 @@ class TSoakPlayer {
         if (r < 560) return LegalMove();
         if (r < 620) return RandomExchange();
         if (r < 650) return FireBomb();
-        if (r < 670) return Menu(D->Form.mBuyBomb, "buy bomb");
-        if (r < 685) return Menu(D->Form.mMix, "shuffle");
+        if (r < 670) return Menu(&Action(D->Form, "mBuyBomb"), "buy bomb");
+        if (r < 685) return Menu(&Action(D->Form, "mMix"), "shuffle");
         if (r < 765) return ScoreClicks();
         if (r < 770) return CheatWord();
         if (r < 785) {
@@ -168,12 +168,12 @@ class TSoakPlayer {
         if (r < 815) return Save();
         if (r < 825) return Load();
         if (r < 830) return NewGame();
-        if (r < 833) return Menu(D->Form.mGameOver, "end game");
+        if (r < 833) return Menu(&Action(D->Form, "mGameOver"), "end game");
         if (r < 870) return Skin();
-        if (r < 880) return Menu(D->Form.mMixSkin, "mix skin");
+        if (r < 880) return Menu(&Action(D->Form, "mMixSkin"), "mix skin");
         if (r < 905) return Language();
         if (r < 920) return Options();
-        if (r < 925) return Menu(D->Form.mGlory, "hall of fame");
+        if (r < 925) return Menu(&Action(D->Form, "mGlory"), "hall of fame");
         if (r < 928) return Restart();
         return SingleClick();
     }
@@ -203,7 +203,7 @@ class TSoakPlayer {
         if (!m) {
             // No move left: what a player does then.
             if (D->Engine().State().Bombs > 0) return FireBomb();
-            return Pick.Below(2) ? Menu(D->Form.mMix, "shuffle") : ScoreClicks();
+            return Pick.Below(2) ? Menu(&Action(D->Form, "mMix"), "shuffle") : ScoreClicks();
         }
         ++Count["legal move"];
         D->Exchange(m->x1, m->y1, m->x2, m->y2);
@@ -240,7 +240,7 @@ class TSoakPlayer {
     std::string ScoreClicks() {
         const int n = Pick.Below(4) + 1;
         for (int i = 0; i < n; ++i)
-            QTest::mouseClick(D->Form.imageScore, Qt::LeftButton,
+            QTest::mouseClick(&Part(D->Form, "imageScore"), Qt::LeftButton,
                               Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         ++Count["score cheat"];
         return "score cheat x" + std::to_string(n);
@@ -257,7 +257,7 @@ class TSoakPlayer {
         D->FileChoice = Pick.Below(15) == 0 ? QString() : file;
         const bool existed = QFile::exists(file);
         const QByteArray before = existed ? ReadAll(file) : QByteArray();
-        Menu(D->Form.mSave, "save");
+        Menu(&Action(D->Form, "mSave"), "save");
         if (!D->FileChoice.isEmpty() && QFile::exists(file)) {
             if (!Saved.contains(file)) Saved << file;
             if (ReadAll(file) != before) ++Count["saved"];
@@ -283,7 +283,7 @@ class TSoakPlayer {
         }
         const std::size_t boxes = D->Boxes.size();
         const std::uint32_t serial = TEngineTestAccess::Serial(D->Engine());
-        Menu(D->Form.mLoad, "load");
+        Menu(&Action(D->Form, "mLoad"), "load");
         const QString name = QFileInfo(D->FileChoice).fileName();
         bool refused = false;
         for (std::size_t i = boxes; i < D->Boxes.size(); ++i)
@@ -301,21 +301,21 @@ class TSoakPlayer {
     std::string NewGame() {
         const int style = Pick.Below(8) == 0 ? -1 : Pick.Below(3);
         D->NewGameStyle = style;
-        Menu(D->Form.mNewGame, "new game");
+        Menu(&Action(D->Form, "mNewGame"), "new game");
         if (D->Engine().State().GameRunning) Settled = D->Engine().State().LineLength;
         return "new game " + std::to_string(style);
     }
 
     std::string Skin() {
         const int tag = Pick.Below(SkinCount);
-        Menu(D->Form.SkinItems[static_cast<std::size_t>(tag)], "skin");
+        Menu(SkinItems(D->Form)[static_cast<std::size_t>(tag)], "skin");
         return "skin " + std::to_string(tag);
     }
 
     std::string Language() {
         D->LanguageFile =
             Pick.Below(10) == 0 ? QString() : Languages.value(Pick.Below(Languages.size()));
-        Menu(D->Form.mLanguage, "language");
+        Menu(&Action(D->Form, "mLanguage"), "language");
         return "language " + D->LanguageFile.toStdString();
     }
 
@@ -346,7 +346,7 @@ class TSoakPlayer {
             what << " full screen " << fullScreen << " kinds " << o.seCubs->value() << " lines "
                  << o.seLines->value() << (D->AcceptOptions ? " accepted" : " cancelled");
         };
-        Menu(D->Form.mOptions, "options");
+        Menu(&Action(D->Form, "mOptions"), "options");
         D->ChangeOptions = nullptr;
         D->AcceptOptions = true;
         return what.str();
@@ -410,13 +410,13 @@ TEST(GameUnderLoad, ThousandsOfCommandsThroughTheMainWindow) {
 TEST(Restart, TheSavedSkinIsTheOneCheckedInTheMenu) {
     {
         TGameDriver first(1);
-        first.Form.SkinItems[9]->trigger();
-        ASSERT_EQ(first.Form.SkinSet.Index(), 9);
+        SkinItems(first.Form)[9]->trigger();
+        ASSERT_EQ(first.Form.Host().Skins().Index(), 9);
     }
     TGameDriver again(1, true);
-    EXPECT_EQ(again.Form.SkinSet.Index(), 9);
+    EXPECT_EQ(again.Form.Host().Skins().Index(), 9);
     for (int i = 0; i < SkinCount; ++i)
-        EXPECT_EQ(again.Form.SkinItems[static_cast<std::size_t>(i)]->isChecked(), i == 9) << i;
+        EXPECT_EQ(SkinItems(again.Form)[static_cast<std::size_t>(i)]->isChecked(), i == 9) << i;
 }
 
 }  // namespace

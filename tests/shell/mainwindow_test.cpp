@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "formparts.h"
 #include "halloffame/gloryform.h"
 #include "shell/formgame.h"
 #include "shell/formnewgame.h"
@@ -14,39 +15,49 @@
 namespace brikolo {
 namespace {
 
+using testing_support::Action;
+using testing_support::Part;
+using testing_support::SkinItems;
+
 // A main window whose boxes are answered by the test and whose animations
 // run without pauses.
 struct TWindow {
-    TFormGame Form;
     std::vector<QString> Boxes;
     int Answer = mrYes;
+    TFormGame Form{Answered()};
 
-    TWindow() {
-        Form.Settings.DefaultShowAlphaBlend = false;
-        for (int* p : {&Form.Renderer.Settings.DelayChangeCubs,
-                       &Form.Renderer.Settings.DelayDecCubs, &Form.Renderer.Settings.DelayDownCubs})
-            *p = 0;
-        Form.Renderer.Sleep = [](int) {};
-        Form.Engine.Options.WhatShowNewField = 0;
-        Form.BoxAnswer = [this](TMsgKind, const QString& text, std::uint8_t, bool*) {
+    TGameServices Answered() {
+        TGameServices s = DefaultGameServices();
+        s.BoxAnswer = [this](TMsgKind, const QString& text, std::uint8_t, bool*) {
             Boxes.push_back(text);
             return Answer;
         };
+        return s;
+    }
+
+    TWindow() {
+        Form.Host().Settings().DefaultShowAlphaBlend = false;
+        for (int* p : {&Form.Host().Renderer().Settings.DelayChangeCubs,
+                       &Form.Host().Renderer().Settings.DelayDecCubs,
+                       &Form.Host().Renderer().Settings.DelayDownCubs})
+            *p = 0;
+        Form.Host().Renderer().Sleep = [](int) {};
+        Form.Host().Engine().Options.WhatShowNewField = 0;
         // A finished game that qualifies offers the player dialog; the
         // player here declines it.
         DeclinePlayer.setInterval(20);
         QObject::connect(&DeclinePlayer, &QTimer::timeout, [this] {
-            if (Form.FormPlayer->isVisible()) {
+            if (Form.PlayerDialog().isVisible()) {
                 PlayerAsked = true;
-                Form.FormPlayer->reject();
+                Form.PlayerDialog().reject();
             }
-            if (Form.FormGlory->isVisible()) Form.FormGlory->reject();
-            if (Form.FormNewGame->isVisible() && NewGameStyle) {
+            if (Form.HallOfFame().isVisible()) Form.HallOfFame().reject();
+            if (Form.NewGameDialog().isVisible() && NewGameStyle) {
                 if (*NewGameStyle < 0) {
-                    Form.FormNewGame->reject();
+                    Form.NewGameDialog().reject();
                 } else {
-                    Form.FormNewGame->Select(*NewGameStyle);
-                    Form.FormNewGame->accept();
+                    Form.NewGameDialog().Select(*NewGameStyle);
+                    Form.NewGameDialog().accept();
                 }
                 NewGameStyle.reset();
             }
@@ -70,8 +81,9 @@ struct MenuState {
 };
 
 MenuState Menus(const TFormGame& f) {
-    return {f.mNewGame->isEnabled(), f.mSave->isEnabled(),    f.mGameOver->isEnabled(),
-            f.mMix->isEnabled(),     f.mBuyBomb->isEnabled(), f.mMixSkin->isEnabled()};
+    return {Action(f, "mNewGame").isEnabled(),  Action(f, "mSave").isEnabled(),
+            Action(f, "mGameOver").isEnabled(), Action(f, "mMix").isEnabled(),
+            Action(f, "mBuyBomb").isEnabled(),  Action(f, "mMixSkin").isEnabled()};
 }
 
 TEST(MainWindow, MenuStatesFollowTheGameAndThePause) {
@@ -80,49 +92,49 @@ TEST(MainWindow, MenuStatesFollowTheGameAndThePause) {
     MenuState m = Menus(w.Form);
     EXPECT_TRUE(m.newGame);
     EXPECT_FALSE(m.save || m.gameOver || m.mix || m.buyBomb || m.mixSkin);
-    EXPECT_TRUE(w.Form.mLoad->isEnabled() && w.Form.mOptions->isEnabled() &&
-                w.Form.mPause->isEnabled());
+    EXPECT_TRUE(Action(w.Form, "mLoad").isEnabled() && Action(w.Form, "mOptions").isEnabled() &&
+                Action(w.Form, "mPause").isEnabled());
 
     w.NewGame();
-    ASSERT_TRUE(w.Form.Engine.State().GameRunning);
-    EXPECT_TRUE(w.Form.IsPaused());  // a new game starts paused with its task
+    ASSERT_TRUE(w.Form.Host().Engine().State().GameRunning);
+    EXPECT_TRUE(w.Form.Host().IsPaused());  // a new game starts paused with its task
     m = Menus(w.Form);
     EXPECT_FALSE(m.newGame);
     EXPECT_FALSE(m.mix);
     EXPECT_TRUE(m.save && m.gameOver && m.buyBomb && m.mixSkin);
 
-    w.Form.ResumeGame();
+    w.Form.Host().ResumeGame();
     m = Menus(w.Form);
     EXPECT_TRUE(m.newGame && m.mix && m.save);
-    EXPECT_FALSE(w.Form.Panel2->isVisible() && w.Form.isVisible());
+    EXPECT_FALSE(Part(w.Form, "Panel2").isVisible() && w.Form.isVisible());
 
-    w.Form.Settings.DefaultRandomSequenceCubes = false;
-    w.Form.UpdateMenuStates();
-    EXPECT_FALSE(w.Form.mMixSkin->isEnabled());
+    w.Form.Host().Settings().DefaultRandomSequenceCubes = false;
+    w.Form.Host().UpdateMenuStates();
+    EXPECT_FALSE(Action(w.Form, "mMixSkin").isEnabled());
 }
 
 TEST(MainWindow, PauseKeyTwiceReturnsToRunning) {
     TWindow w;
     w.Form.show();
     w.NewGame();
-    w.Form.ResumeGame();
-    ASSERT_FALSE(w.Form.IsPaused());
+    w.Form.Host().ResumeGame();
+    ASSERT_FALSE(w.Form.Host().IsPaused());
     QTest::keyClick(&w.Form, Qt::Key_Pause);
-    EXPECT_TRUE(w.Form.IsPaused());
-    EXPECT_TRUE(w.Form.Panel2->isVisible());
+    EXPECT_TRUE(w.Form.Host().IsPaused());
+    EXPECT_TRUE(Part(w.Form, "Panel2").isVisible());
     QTest::keyClick(&w.Form, Qt::Key_Pause);
-    EXPECT_FALSE(w.Form.IsPaused());
-    EXPECT_FALSE(w.Form.Panel2->isVisible());
-    EXPECT_TRUE(w.Form.mNewGame->isEnabled());
+    EXPECT_FALSE(w.Form.Host().IsPaused());
+    EXPECT_FALSE(Part(w.Form, "Panel2").isVisible());
+    EXPECT_TRUE(Action(w.Form, "mNewGame").isEnabled());
 }
 
 TEST(MainWindow, ClickOnThePausePanelResumes) {
     TWindow w;
     w.Form.show();
     w.NewGame();
-    ASSERT_TRUE(w.Form.IsPaused());
-    QTest::mouseClick(w.Form.imageBG1, Qt::LeftButton);
-    EXPECT_FALSE(w.Form.IsPaused());
+    ASSERT_TRUE(w.Form.Host().IsPaused());
+    QTest::mouseClick(&Part(w.Form, "imageBG1"), Qt::LeftButton);
+    EXPECT_FALSE(w.Form.Host().IsPaused());
 }
 
 TEST(MainWindow, CloseQueryClosesOnlyOnYesWhileAGameRuns) {
@@ -131,12 +143,12 @@ TEST(MainWindow, CloseQueryClosesOnlyOnYesWhileAGameRuns) {
     w.NewGame();
     w.Answer = mrNo;
     EXPECT_FALSE(w.Form.close());
-    EXPECT_TRUE(w.Form.Engine.State().GameRunning);
+    EXPECT_TRUE(w.Form.Host().Engine().State().GameRunning);
     w.Answer = mrCancel;  // the close box of the question
     EXPECT_FALSE(w.Form.close());
     w.Answer = mrYes;
     EXPECT_TRUE(w.Form.close());
-    EXPECT_FALSE(w.Form.Engine.State().GameRunning);
+    EXPECT_FALSE(w.Form.Host().Engine().State().GameRunning);
     EXPECT_EQ(w.Boxes.back(), QStringLiteral("Закончить текущую игру?"));
 }
 
@@ -152,7 +164,7 @@ TEST(MainWindow, NewGameQuestionOnlyNoKeepsTheGame) {
     w.NewGame();
     w.Answer = mrNo;
     w.Form.mNewGameClick();
-    EXPECT_TRUE(w.Form.Engine.State().GameRunning);
+    EXPECT_TRUE(w.Form.Host().Engine().State().GameRunning);
     EXPECT_EQ(w.Boxes.size(), 1u);
 
     // The close box of the question counts as consent; cancelling the
@@ -160,18 +172,18 @@ TEST(MainWindow, NewGameQuestionOnlyNoKeepsTheGame) {
     w.Answer = mrCancel;
     w.NewGameStyle = -1;
     w.Form.mNewGameClick();
-    EXPECT_FALSE(w.Form.Engine.State().GameRunning);
-    EXPECT_FALSE(w.Form.Engine.Field().Exists());
+    EXPECT_FALSE(w.Form.Host().Engine().State().GameRunning);
+    EXPECT_FALSE(w.Form.Host().Engine().Field().Exists());
 }
 
 TEST(MainWindow, SilencedQuestionReplacesTheGame) {
     TWindow w;
     w.NewGame(gsClassical);
-    w.Form.DontAskEndGame = true;
+    w.Form.Host().DontAskEndGame = true;
     w.NewGame(gsBig);
     EXPECT_TRUE(w.Boxes.empty());
-    EXPECT_EQ(w.Form.Engine.State().Style, gsBig);
-    EXPECT_EQ(w.Form.Engine.Options.TypeGame, gsBig);
+    EXPECT_EQ(w.Form.Host().Engine().State().Style, gsBig);
+    EXPECT_EQ(w.Form.Host().Engine().Options.TypeGame, gsBig);
 }
 
 TEST(MainWindow, BombStripCapacityLimits) {
@@ -182,79 +194,84 @@ TEST(MainWindow, BombStripCapacityLimits) {
     EXPECT_EQ(BombCapacity(160), 10);
     EXPECT_EQ(BombCapacity(1000), 10);
     TWindow w;
-    EXPECT_EQ(w.Form.imageBombs->width(), 16 * w.Form.BombCapacityValue);
-    EXPECT_LE(w.Form.imageBombs->x() + w.Form.imageBombs->width(), TFormGame::ClientWidth - 10);
+    EXPECT_EQ(Part(w.Form, "imageBombs").width(), 16 * w.Form.Host().BombCapacityValue());
+    EXPECT_LE(Part(w.Form, "imageBombs").x() + Part(w.Form, "imageBombs").width(),
+              TFormGame::ClientWidth - 10);
 }
 
 TEST(MainWindow, EndingTheGameDuringAnAnimationStopsTheMove) {
     TWindow w;
     w.Form.show();
-    w.Form.Engine.Options.WhatShowNewField = 2;  // cubes slide in from the top
+    w.Form.Host().Engine().Options.WhatShowNewField = 2;  // cubes slide in from the top
     int frames = 0;
-    w.Form.Renderer.ProcessEvents = [&] {
+    w.Form.Host().Renderer().ProcessEvents = [&] {
         if (++frames == 5) w.Form.mGameOverClick();
         QCoreApplication::processEvents();
     };
     w.NewGame();
     EXPECT_GE(frames, 5);
-    EXPECT_FALSE(w.Form.Engine.State().GameRunning);
-    EXPECT_FALSE(w.Form.Engine.MoveInProgress());
-    EXPECT_FALSE(w.Form.Engine.Field().Exists());
+    EXPECT_FALSE(w.Form.Host().Engine().State().GameRunning);
+    EXPECT_FALSE(w.Form.Host().Engine().MoveInProgress());
+    EXPECT_FALSE(w.Form.Host().Engine().Field().Exists());
 }
 
 TEST(MainWindow, ClosingDuringAMoveLeavesNoMoveBehind) {
     TWindow w;
     w.Form.show();
     w.NewGame();
-    w.Form.ResumeGame();
+    w.Form.Host().ResumeGame();
     // Find a legal move and play it, closing the window on its first frame.
-    const TEngine& e = w.Form.Engine;
+    const TEngine& e = w.Form.Host().Engine();
     bool played = false;
     for (int x = 1; x <= 9 && !played; ++x)
         for (int y = 1; y <= 10 && !played; ++y) {
-            if (w.Form.Engine.TryExchange(x, y, x + 1, y) < e.State().LineLength - 1) continue;
+            if (w.Form.Host().Engine().TryExchange(x, y, x + 1, y) < e.State().LineLength - 1)
+                continue;
             if (e.GetCell(x, y) == e.GetCell(x + 1, y)) continue;
             bool closed = false;
-            w.Form.Renderer.ProcessEvents = [&] {
+            w.Form.Host().Renderer().ProcessEvents = [&] {
                 if (!closed) closed = w.Form.close();
             };
-            w.Form.Engine.Options.AutomaticSearchSecondMove = false;
-            w.Form.Engine.imageGameMouseDown(TMouseButton::Left, (x - 1) * 32, (y - 1) * 32);
-            w.Form.Engine.imageGameMouseDown(TMouseButton::Left, x * 32, (y - 1) * 32);
-            w.Form.Engine.imageGameMouseUp(TMouseButton::Left);
+            w.Form.Host().Engine().Options.AutomaticSearchSecondMove = false;
+            w.Form.Host().Engine().imageGameMouseDown(TMouseButton::Left, (x - 1) * 32,
+                                                      (y - 1) * 32);
+            w.Form.Host().Engine().imageGameMouseDown(TMouseButton::Left, x * 32, (y - 1) * 32);
+            w.Form.Host().Engine().imageGameMouseUp(TMouseButton::Left);
             played = true;
             EXPECT_TRUE(closed);
         }
     ASSERT_TRUE(played);
-    EXPECT_FALSE(w.Form.Engine.State().GameRunning);
-    EXPECT_FALSE(w.Form.Engine.MoveInProgress());
+    EXPECT_FALSE(w.Form.Host().Engine().State().GameRunning);
+    EXPECT_FALSE(w.Form.Host().Engine().MoveInProgress());
 }
 
 TEST(MainWindow, ScoreCheatNeedsShiftCtrlAlt) {
     TWindow w;
     w.Form.show();
     w.NewGame();
-    const int before = w.Form.Engine.GetScore();
-    QTest::mouseClick(w.Form.imageScore, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
-    EXPECT_EQ(w.Form.Engine.GetScore(), before);
-    QTest::mouseClick(w.Form.imageScore, Qt::LeftButton,
+    const int before = w.Form.Host().Engine().GetScore();
+    QTest::mouseClick(&Part(w.Form, "imageScore"), Qt::LeftButton,
+                      Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(w.Form.Host().Engine().GetScore(), before);
+    QTest::mouseClick(&Part(w.Form, "imageScore"), Qt::LeftButton,
                       Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(w.Form.Engine.GetScore(), before + 1000);
-    EXPECT_TRUE(w.Form.Engine.CheatUsed());
+    EXPECT_EQ(w.Form.Host().Engine().GetScore(), before + 1000);
+    EXPECT_TRUE(w.Form.Host().Engine().CheatUsed());
 }
 
 TEST(MainWindow, PickingTheCurrentSkinDoesNotReshuffle) {
     TWindow w;
     w.NewGame();
-    const TPictureOrder order = w.Form.SkinSet.Order();
-    const QImage strip = w.Form.Renderer.SkinStrip().Image().copy();
-    w.Form.mClassicalClick(w.Form.SkinSet.Index());
-    EXPECT_EQ(w.Form.SkinSet.Order(), order);
-    EXPECT_EQ(w.Form.Renderer.SkinStrip().Image(), strip);
-    w.Form.mClassicalClick((w.Form.SkinSet.Index() + 1) % SkinCount);
-    EXPECT_TRUE(w.Form.SkinItems[static_cast<std::size_t>(w.Form.SkinSet.Index())]->isChecked());
+    const TPictureOrder order = w.Form.Host().Skins().Order();
+    const QImage strip = w.Form.Host().Renderer().SkinStrip().Image().copy();
+    w.Form.mClassicalClick(w.Form.Host().Skins().Index());
+    EXPECT_EQ(w.Form.Host().Skins().Order(), order);
+    EXPECT_EQ(w.Form.Host().Renderer().SkinStrip().Image(), strip);
+    w.Form.mClassicalClick((w.Form.Host().Skins().Index() + 1) % SkinCount);
+    EXPECT_TRUE(
+        SkinItems(w.Form)[static_cast<std::size_t>(w.Form.Host().Skins().Index())]->isChecked());
     int checked = 0;
-    for (QAction* a : w.Form.SkinItems) checked += a->isChecked();
+    for (QAction* a : SkinItems(w.Form)) checked += a->isChecked();
     EXPECT_EQ(checked, 1);
 }
 
@@ -267,10 +284,10 @@ namespace {
 TEST(MainWindow, FinishingAQualifyingGameAsksForThePlayer) {
     TWindow w;
     w.NewGame();
-    w.Form.Engine.AddScore(5000);
+    w.Form.Host().Engine().AddScore(5000);
     w.Form.mGameOverClick();
     EXPECT_TRUE(w.PlayerAsked);
-    EXPECT_FALSE(w.Form.Engine.State().GameRunning);
+    EXPECT_FALSE(w.Form.Host().Engine().State().GameRunning);
 }
 
 }  // namespace

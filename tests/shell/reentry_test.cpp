@@ -169,7 +169,7 @@ class Reentry : public ::testing::TestWithParam<TCase> {
     int Style = gsCustom;
 
     void SetUp() override {
-        InstallShippedLanguages(D.Form.LanguageDir());
+        InstallShippedLanguages(D.Form.Host().LanguageDir());
         TEngine& e = D.Engine();
         e.Options.AutomaticSearchSecondMove = false;
         e.Options.WhatMixToLines = 0;  // columns turned one after another
@@ -181,15 +181,15 @@ class Reentry : public ::testing::TestWithParam<TCase> {
         D.Resume();
         D.SetBombs(2);
         // A game on disk to load, and the same cut short.
-        SaveFile = D.Form.ExeDir + QStringLiteral("Save/before.sav");
+        SaveFile = D.Form.Host().GameDir() + QStringLiteral("Save/before.sav");
         D.FileChoice = SaveFile;
-        D.Form.mSave->trigger();
+        Action(D.Form, "mSave").trigger();
         ASSERT_TRUE(QFile::exists(SaveFile));
         SavedBoard = D.BoardText();
         SavedScore = e.GetScore();
         QFile whole(SaveFile);
         ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-        DamagedFile = D.Form.ExeDir + QStringLiteral("Save/damaged.sav");
+        DamagedFile = D.Form.Host().GameDir() + QStringLiteral("Save/damaged.sav");
         QFile damaged(DamagedFile);
         ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
         damaged.write(whole.readAll().left(40));
@@ -203,50 +203,50 @@ class Reentry : public ::testing::TestWithParam<TCase> {
         switch (Cmd) {
             case TCmd::NewGame:
                 D.NewGameStyle = gsClassical;
-                f.mNewGame->trigger();
+                Action(f, "mNewGame").trigger();
                 break;
             case TCmd::NewGameCancelled:
                 D.NewGameStyle = -1;
-                f.mNewGame->trigger();
+                Action(f, "mNewGame").trigger();
                 break;
             case TCmd::NewGameUnasked:
-                f.DontAskEndGame = true;
+                f.Host().DontAskEndGame = true;
                 D.NewGameStyle = gsBig;
-                f.mNewGame->trigger();
+                Action(f, "mNewGame").trigger();
                 break;
             case TCmd::Load:
                 D.FileChoice = SaveFile;
-                f.mLoad->trigger();
+                Action(f, "mLoad").trigger();
                 break;
             case TCmd::LoadDamaged:
                 D.FileChoice = DamagedFile;
-                f.mLoad->trigger();
+                Action(f, "mLoad").trigger();
                 break;
             case TCmd::LoadCancelled:
                 D.FileChoice.clear();
-                f.mLoad->trigger();
+                Action(f, "mLoad").trigger();
                 break;
             case TCmd::EndGame:
-                f.mGameOver->trigger();
+                Action(f, "mGameOver").trigger();
                 break;
             case TCmd::OptionsUnchanged:
-                f.mOptions->trigger();
+                Action(f, "mOptions").trigger();
                 break;
             case TCmd::OptionsSaturation:
                 D.ChangeOptions = [](TFormOptions& o) { o.tbSaturation->setValue(40); };
-                f.mOptions->trigger();
+                Action(f, "mOptions").trigger();
                 break;
             case TCmd::OptionsFewerKinds:
                 D.ChangeOptions = [](TFormOptions& o) { o.seCubs->setValue(4); };
-                f.mOptions->trigger();
+                Action(f, "mOptions").trigger();
                 break;
             case TCmd::OptionsMoreKinds:
                 D.ChangeOptions = [](TFormOptions& o) { o.seCubs->setValue(6); };
-                f.mOptions->trigger();
+                Action(f, "mOptions").trigger();
                 break;
             case TCmd::OptionsFullScreen:
                 D.ChangeOptions = [](TFormOptions& o) { o.cbFullScreen->setChecked(true); };
-                f.mOptions->trigger();
+                Action(f, "mOptions").trigger();
                 break;
             case TCmd::FullScreenKey:
                 QTest::keyClick(&f, Qt::Key_Return, Qt::AltModifier);
@@ -260,41 +260,41 @@ class Reentry : public ::testing::TestWithParam<TCase> {
                 D.Answer = mrYes;
                 break;
             case TCmd::Save:
-                D.FileChoice = D.Form.ExeDir + QStringLiteral("Save/during.sav");
-                f.mSave->trigger();
+                D.FileChoice = D.Form.Host().GameDir() + QStringLiteral("Save/during.sav");
+                Action(f, "mSave").trigger();
                 break;
             case TCmd::Pause:
                 QTest::keyClick(&f, Qt::Key_Pause);
                 break;
             case TCmd::Skin:
-                f.SkinItems[static_cast<std::size_t>((f.SkinSet.Index() + 1) % SkinCount)]
+                SkinItems(f)[static_cast<std::size_t>((f.Host().Skins().Index() + 1) % SkinCount)]
                     ->trigger();
                 break;
             case TCmd::MixSkin:
-                f.mMixSkin->trigger();
+                Action(f, "mMixSkin").trigger();
                 break;
             case TCmd::Language:
                 D.LanguageFile = QStringLiteral("francaise.lng");
-                f.mLanguage->trigger();
+                Action(f, "mLanguage").trigger();
                 break;
             case TCmd::BuyBomb:
-                f.mBuyBomb->trigger();
+                Action(f, "mBuyBomb").trigger();
                 break;
             case TCmd::FireBomb:
                 D.Press(5, 5, Qt::RightButton);
                 D.Release(5, 5, Qt::RightButton);
                 break;
             case TCmd::Shuffle:
-                f.mMix->trigger();
+                Action(f, "mMix").trigger();
                 break;
             case TCmd::BossKey:
-                f.mBossGoes->trigger();
+                Action(f, "mBossGoes").trigger();
                 break;
             case TCmd::HallOfFame:
-                f.mGlory->trigger();
+                Action(f, "mGlory").trigger();
                 break;
             case TCmd::About:
-                f.mAbout->trigger();
+                Action(f, "mAbout").trigger();
                 break;
         }
         D.ChangeOptions = nullptr;
@@ -336,7 +336,7 @@ class Reentry : public ::testing::TestWithParam<TCase> {
                 D.Release(3, 3, Qt::RightButton);
                 break;
             case TAnim::Shuffle:
-                D.Form.mMix->trigger();
+                Action(D.Form, "mMix").trigger();
                 break;
         }
     }
@@ -345,8 +345,8 @@ class Reentry : public ::testing::TestWithParam<TCase> {
     void Restore() {
         TFormGame& f = D.Form;
         if (f.HiddenFromBoss()) f.ShowAfterBoss();
-        if (f.Settings.FullScreenMode) {
-            f.Settings.FullScreenMode = false;
+        if (f.Host().Settings().FullScreenMode) {
+            f.Host().Settings().FullScreenMode = false;
             f.LeaveFullScreen();
         }
         if (!f.isVisible()) f.show();
@@ -372,8 +372,8 @@ TEST_P(Reentry, CommandDuringAnimation) {
         runningBefore = e.State().GameRunning;
         serial = TEngineTestAccess::Serial(e);
         bombs = e.State().Bombs;
-        skin = D.Form.SkinSet.Index();
-        newGameCaption = D.Form.mNewGame->text();
+        skin = D.Form.Host().Skins().Index();
+        newGameCaption = Action(D.Form, "mNewGame").text();
         boxesBefore = D.Boxes.size();
         Command();
         boxesAfter = D.Boxes.size();
@@ -391,7 +391,7 @@ TEST_P(Reentry, CommandDuringAnimation) {
         case TCmd::NewGame:
             EXPECT_TRUE(running);
             EXPECT_EQ(e.State().Style, gsClassical);
-            EXPECT_TRUE(D.Form.IsPaused());
+            EXPECT_TRUE(D.Form.Host().IsPaused());
             break;
         case TCmd::NewGameUnasked:
             EXPECT_TRUE(running);
@@ -402,7 +402,7 @@ TEST_P(Reentry, CommandDuringAnimation) {
             ASSERT_TRUE(running);
             EXPECT_EQ(D.BoardText(), SavedBoard);
             EXPECT_EQ(e.GetScore(), SavedScore);
-            EXPECT_TRUE(D.Form.IsPaused());
+            EXPECT_TRUE(D.Form.Host().IsPaused());
             break;
         case TCmd::LoadDamaged:
             EXPECT_FALSE(running);
@@ -433,29 +433,29 @@ TEST_P(Reentry, CommandDuringAnimation) {
             break;
         case TCmd::OptionsFullScreen:
         case TCmd::FullScreenKey:
-            EXPECT_TRUE(D.Form.Settings.FullScreenMode);
+            EXPECT_TRUE(D.Form.Host().Settings().FullScreenMode);
             EXPECT_TRUE(sameGame);
             break;
         case TCmd::Save:
-            EXPECT_FALSE(QFile::exists(D.Form.ExeDir + QStringLiteral("Save/during.sav")))
+            EXPECT_FALSE(QFile::exists(D.Form.Host().GameDir() + QStringLiteral("Save/during.sav")))
                 << "saved in the middle of a move";
             EXPECT_TRUE(sameGame);
             break;
         case TCmd::Pause:
         case TCmd::BossKey:
-            EXPECT_TRUE(D.Form.IsPaused());
+            EXPECT_TRUE(D.Form.Host().IsPaused());
             EXPECT_TRUE(sameGame);
             if (Cmd == TCmd::BossKey) {
                 EXPECT_TRUE(D.Form.HiddenFromBoss());
             }
             break;
         case TCmd::Skin:
-            EXPECT_EQ(D.Form.SkinSet.Index(), (skin + 1) % SkinCount);
+            EXPECT_EQ(D.Form.Host().Skins().Index(), (skin + 1) % SkinCount);
             EXPECT_TRUE(sameGame);
             break;
         case TCmd::Language:
-            EXPECT_EQ(D.Form.FormLanguage->LanguageFile, QStringLiteral("francaise.lng"));
-            EXPECT_NE(D.Form.mNewGame->text(), newGameCaption);
+            EXPECT_EQ(D.Form.LanguageDialog().LanguageFile, QStringLiteral("francaise.lng"));
+            EXPECT_NE(Action(D.Form, "mNewGame").text(), newGameCaption);
             EXPECT_TRUE(sameGame);
             break;
         case TCmd::BuyBomb:
@@ -499,7 +499,7 @@ TEST_P(Reentry, CommandDuringAnimation) {
         ASSERT_TRUE(e.State().GameRunning);
     }
     D.Resume();
-    ASSERT_FALSE(D.Form.IsPaused());
+    ASSERT_FALSE(D.Form.Host().IsPaused());
     const auto m = D.FindLegalMove();
     ASSERT_TRUE(m) << D.BoardText();
     const std::int32_t score = e.GetScore();
@@ -526,10 +526,10 @@ TEST(ReentryCases, SkinChangedWhileACutVanishesLeavesNoSelectionBehind) {
                 static_cast<std::uint8_t>((x + 2 * y) % 5);
     field.Cells[1] = 0;   // (2, 1)
     field.Cells[21] = 0;  // (2, 3)
-    d.Form.DrawField();
+    d.Form.Host().DrawField();
     ASSERT_EQ(d.LinesOf({1, 2, 2, 2}), std::make_pair(1, 4));  // down through (2, 2) only
     d.FireDuring("AnimateVanish", 2, [&] {
-        d.Form.SkinItems[static_cast<std::size_t>((d.Form.SkinSet.Index() + 1) % SkinCount)]
+        SkinItems(d.Form)[static_cast<std::size_t>((d.Form.Host().Skins().Index() + 1) % SkinCount)]
             ->trigger();
     });
     d.Exchange(1, 2, 2, 2);

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "formparts.h"
+#include "shell/formabout.h"
 #include "shell/formgame.h"
 #include "shell/formnewgame.h"
 #include "shell/formoptions.h"
@@ -25,49 +27,58 @@
 namespace brikolo {
 namespace {
 
+using testing_support::Part;
+
+// Every question is answered Yes.
+TGameServices Agreeing() {
+    TGameServices s = DefaultGameServices();
+    s.BoxAnswer = [](TMsgKind, const QString&, std::uint8_t, bool*) { return mrYes; };
+    return s;
+}
+
 struct TWindow {
-    TFormGame Form;
+    TFormGame Form{Agreeing()};
     TWindow() {
-        Form.Settings.DefaultShowAlphaBlend = false;
-        for (int* p : {&Form.Renderer.Settings.DelayChangeCubs,
-                       &Form.Renderer.Settings.DelayDecCubs, &Form.Renderer.Settings.DelayDownCubs})
+        Form.Host().Settings().DefaultShowAlphaBlend = false;
+        for (int* p : {&Form.Host().Renderer().Settings.DelayChangeCubs,
+                       &Form.Host().Renderer().Settings.DelayDecCubs,
+                       &Form.Host().Renderer().Settings.DelayDownCubs})
             *p = 0;
-        Form.Renderer.Sleep = [](int) {};
-        Form.Engine.Options.WhatShowNewField = 0;
-        Form.BoxAnswer = [](TMsgKind, const QString&, std::uint8_t, bool*) { return mrYes; };
+        Form.Host().Renderer().Sleep = [](int) {};
+        Form.Host().Engine().Options.WhatShowNewField = 0;
     }
     // Later windows of the run read the settings this one writes.
     ~TWindow() {
-        if (Form.Settings.FullScreenMode) Form.LeaveFullScreen();
+        if (Form.Host().Settings().FullScreenMode) Form.LeaveFullScreen();
     }
     void NewGame() {
         QTimer::singleShot(0, &Form, [this] {
-            Form.FormNewGame->Select(gsClassical);
-            Form.FormNewGame->accept();
+            Form.NewGameDialog().Select(gsClassical);
+            Form.NewGameDialog().accept();
         });
         Form.mNewGameClick();
     }
     int MenuHeight() const { return Form.menuBar()->height(); }
-    QPoint ClientAt() const { return Form.Client->mapTo(&Form, QPoint(0, 0)); }
+    QPoint ClientAt() const { return Part(Form, "Client").mapTo(&Form, QPoint(0, 0)); }
 
     void ExpectWindowed() const {
-        EXPECT_FALSE(Form.Settings.FullScreenMode);
+        EXPECT_FALSE(Form.Host().Settings().FullScreenMode);
         EXPECT_FALSE(Form.isFullScreen());
         EXPECT_FALSE(Form.windowFlags() & Qt::FramelessWindowHint);
         EXPECT_TRUE(Form.windowFlags() & Qt::WindowTitleHint);
         EXPECT_TRUE(Form.windowFlags() & Qt::WindowMinimizeButtonHint);
-        EXPECT_EQ(Form.Client->size(), QSize(486, 357));
+        EXPECT_EQ(Part(Form, "Client").size(), QSize(486, 357));
         EXPECT_EQ(Form.size(), QSize(486, MenuHeight() + 357));
         EXPECT_EQ(ClientAt(), QPoint(0, MenuHeight()));
         EXPECT_EQ(Form.contentsMargins(), QMargins());
     }
     void ExpectFullScreen() const {
-        EXPECT_TRUE(Form.Settings.FullScreenMode);
+        EXPECT_TRUE(Form.Host().Settings().FullScreenMode);
         EXPECT_TRUE(Form.isFullScreen());
         EXPECT_TRUE(Form.windowFlags() & Qt::FramelessWindowHint);
         const QSize screen = Form.screen()->geometry().size();
         EXPECT_EQ(Form.size(), screen);
-        EXPECT_EQ(Form.Client->size(), QSize(486, 357));
+        EXPECT_EQ(Part(Form, "Client").size(), QSize(486, 357));
         const int block = MenuHeight() + 357;
         EXPECT_EQ(ClientAt(),
                   QPoint((screen.width() - 486) / 2, (screen.height() - block) / 2 + MenuHeight()));
@@ -113,13 +124,13 @@ TEST(FullScreen, AltEnterTwiceReturnsToTheWindow) {
     w.ExpectWindowed();
     QTest::keyClick(&w.Form, Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier);
     Settle();
-    EXPECT_TRUE(w.Form.Settings.FullScreenMode);
+    EXPECT_TRUE(w.Form.Host().Settings().FullScreenMode);
     // The keys held down repeat; the mode does not flicker with them.
     for (int i = 0; i < 3; ++i) {
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier, QString(), true);
         QApplication::sendEvent(&w.Form, &repeat);
         Settle();
-        EXPECT_TRUE(w.Form.Settings.FullScreenMode);
+        EXPECT_TRUE(w.Form.Host().Settings().FullScreenMode);
     }
     w.Form.ToggleFullScreen();
     Settle();
@@ -139,14 +150,14 @@ TEST(FullScreen, TheSavedModeIsTakenAtStart) {
     QString iniPath;
     {
         TWindow first;
-        iniPath = first.Form.IniPath;
+        iniPath = first.Form.Host().IniPath();
     }
     QFile ini(iniPath);
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ini.write("[Options]\nFullScreenMode=1\n");
     ini.close();
     TWindow w;
-    EXPECT_TRUE(w.Form.Settings.FullScreenMode);
+    EXPECT_TRUE(w.Form.Host().Settings().FullScreenMode);
     EXPECT_TRUE(w.Form.windowFlags() & Qt::FramelessWindowHint);
     w.Form.show();
     Settle();
@@ -154,7 +165,7 @@ TEST(FullScreen, TheSavedModeIsTakenAtStart) {
     w.Form.LeaveFullScreen();
     Settle();
     w.ExpectWindowed();
-    QFile::remove(w.Form.IniPath);
+    QFile::remove(w.Form.Host().IniPath());
 }
 
 // The options dialog switches the mode when its check box changed, and only then.
@@ -164,8 +175,8 @@ TEST(FullScreen, OptionsDialogSwitchesTheModeItChanged) {
     Settle();
     auto runOptions = [&w](bool fullScreen) {
         QTimer::singleShot(0, &w.Form, [&w, fullScreen] {
-            w.Form.FormOptions->cbFullScreen->setChecked(fullScreen);
-            w.Form.FormOptions->accept();
+            w.Form.OptionsDialog().cbFullScreen->setChecked(fullScreen);
+            w.Form.OptionsDialog().accept();
         });
         w.Form.mOptionsClick();
         Settle();
@@ -194,9 +205,11 @@ TEST(FullScreen, WholeScaleIsTheLargestFactorThatFits) {
 
 TEST(FullScreen, TheEnlargedClientTakesClicksAndKeysAndComesBackWhole) {
     TWindow w;
+    // Enlarged, the client lives in a graphics scene, outside the window's children.
+    QWidget& client = Part(w.Form, "Client");
     w.Form.show();
     w.NewGame();
-    ASSERT_TRUE(w.Form.IsPaused());
+    ASSERT_TRUE(w.Form.Host().IsPaused());
     w.Form.EnterFullScreen();
     Settle();
     TFullScreenBackdrop* backdrop = w.Form.FullScreenBackdrop();
@@ -206,18 +219,18 @@ TEST(FullScreen, TheEnlargedClientTakesClicksAndKeysAndComesBackWhole) {
     Settle();
     ASSERT_NE(backdrop->View(), nullptr);
     EXPECT_EQ(w.Form.centralWidget(), backdrop->View());
-    EXPECT_EQ(w.Form.Client->size(), QSize(486, 357));
-    EXPECT_TRUE(w.Form.Client->graphicsProxyWidget() != nullptr);
+    EXPECT_EQ(client.size(), QSize(486, 357));
+    EXPECT_TRUE(client.graphicsProxyWidget() != nullptr);
 
     // The game's keys still reach the window through the view.
     QGraphicsView* view = backdrop->View();
     QTest::keyClick(view, Qt::Key_Return, Qt::AltModifier);
     Settle();
     w.ExpectWindowed();
-    EXPECT_EQ(w.Form.centralWidget(), w.Form.Client);
-    EXPECT_EQ(w.Form.Client->parentWidget(), &w.Form);
-    EXPECT_EQ(w.Form.Client->graphicsProxyWidget(), nullptr);
-    EXPECT_TRUE(w.Form.Client->isVisible());
+    EXPECT_EQ(w.Form.centralWidget(), &client);
+    EXPECT_EQ(client.parentWidget(), &w.Form);
+    EXPECT_EQ(client.graphicsProxyWidget(), nullptr);
+    EXPECT_TRUE(client.isVisible());
     EXPECT_EQ(backdrop->View(), nullptr);
 }
 
@@ -264,7 +277,7 @@ TEST(KeepOnScreen, TheTaskBarStripCountsAsScreen) {
 TEST(KeepOnScreen, DialogsStayInsideOnlyWhileFullScreen) {
     TWindow w;
     w.Form.show();
-    QDialog* dialogs[] = {w.Form.FormOptions, w.Form.FormNewGame, w.Form.FormAbout};
+    QDialog* dialogs[] = {&w.Form.OptionsDialog(), &w.Form.NewGameDialog(), &w.Form.AboutBox()};
     const QRect screen = w.Form.screen()->geometry();
     for (QDialog* d : dialogs) {
         d->move(screen.width() + 400, screen.height() + 300);
@@ -303,11 +316,11 @@ TEST_P(BossKey, HidesSilentlyAndComesBackPausedWithTheSoundItHad) {
     w.Form.show();
     if (c.gameRunning) {
         w.NewGame();
-        w.Form.ResumeGame();
-        ASSERT_TRUE(w.Form.Engine.State().GameRunning);
-        ASSERT_FALSE(w.Form.IsPaused());
+        w.Form.Host().ResumeGame();
+        ASSERT_TRUE(w.Form.Host().Engine().State().GameRunning);
+        ASSERT_FALSE(w.Form.Host().IsPaused());
     }
-    w.Form.Settings.Sound = c.sound;
+    w.Form.Host().Settings().Sound = c.sound;
     Settle();
 
     // The offscreen platform leaves the closed new-game dialog active.
@@ -317,27 +330,27 @@ TEST_P(BossKey, HidesSilentlyAndComesBackPausedWithTheSoundItHad) {
     Settle();
     EXPECT_TRUE(w.Form.HiddenFromBoss());
     EXPECT_FALSE(w.Form.isVisible());
-    EXPECT_FALSE(w.Form.Settings.Sound);
-    EXPECT_EQ(w.Form.IsPaused(), c.gameRunning);
-    ASSERT_TRUE(w.Form.TrayIcon->Shown());
+    EXPECT_FALSE(w.Form.Host().Settings().Sound);
+    EXPECT_EQ(w.Form.Host().IsPaused(), c.gameRunning);
+    ASSERT_TRUE(w.Form.TrayIcon().Shown());
     // Without a notification area the stand-in keeps the game reachable.
-    ASSERT_TRUE(w.Form.TrayIcon->UsesStandIn());
-    EXPECT_EQ(w.Form.TrayIcon->Tip(), w.Form.windowTitle());
+    ASSERT_TRUE(w.Form.TrayIcon().UsesStandIn());
+    EXPECT_EQ(w.Form.TrayIcon().Tip(), w.Form.windowTitle());
 
     // The middle button does nothing.
-    QTest::mousePress(w.Form.TrayIcon->StandIn(), Qt::MiddleButton);
+    QTest::mousePress(w.Form.TrayIcon().StandIn(), Qt::MiddleButton);
     Settle();
     EXPECT_TRUE(w.Form.HiddenFromBoss());
 
-    QTest::mousePress(w.Form.TrayIcon->StandIn(), c.button);
+    QTest::mousePress(w.Form.TrayIcon().StandIn(), c.button);
     Settle();
     EXPECT_FALSE(w.Form.HiddenFromBoss());
     EXPECT_TRUE(w.Form.isVisible());
     EXPECT_FALSE(w.Form.isMinimized());
-    EXPECT_FALSE(w.Form.TrayIcon->Shown());
-    EXPECT_EQ(w.Form.Settings.Sound, c.sound);
-    EXPECT_EQ(w.Form.IsPaused(), c.gameRunning);  // the pause panel ends the pause
-    EXPECT_EQ(w.Form.Panel2->isVisible(), c.gameRunning);
+    EXPECT_FALSE(w.Form.TrayIcon().Shown());
+    EXPECT_EQ(w.Form.Host().Settings().Sound, c.sound);
+    EXPECT_EQ(w.Form.Host().IsPaused(), c.gameRunning);  // the pause panel ends the pause
+    EXPECT_EQ(Part(w.Form, "Panel2").isVisible(), c.gameRunning);
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, BossKey,
@@ -356,11 +369,11 @@ INSTANTIATE_TEST_SUITE_P(Presses, BossKey,
 TEST(BossKeyMore, ASecondPressWhileHiddenKeepsTheSoundSetting) {
     TWindow w;
     w.Form.show();
-    w.Form.Settings.Sound = true;
+    w.Form.Host().Settings().Sound = true;
     w.Form.HideFromBoss();
     w.Form.HideFromBoss();
     w.Form.ShowAfterBoss();
-    EXPECT_TRUE(w.Form.Settings.Sound);
+    EXPECT_TRUE(w.Form.Host().Settings().Sound);
     EXPECT_TRUE(w.Form.isVisible());
 }
 
@@ -368,15 +381,15 @@ TEST(BossKeyMore, AnOpenHelpWindowHidesWithTheGame) {
     TWindow w;
     w.Form.show();
     w.Form.mHelpClick();
-    ASSERT_TRUE(w.Form.HelpViewer->isVisible());
+    ASSERT_TRUE(w.Form.HelpViewer()->isVisible());
     w.Form.HideFromBoss();
-    EXPECT_FALSE(w.Form.HelpViewer->isVisible());
+    EXPECT_FALSE(w.Form.HelpViewer()->isVisible());
     w.Form.ShowAfterBoss();
-    EXPECT_TRUE(w.Form.HelpViewer->isVisible());
-    w.Form.HelpViewer->close();
+    EXPECT_TRUE(w.Form.HelpViewer()->isVisible());
+    w.Form.HelpViewer()->close();
     w.Form.HideFromBoss();
     w.Form.ShowAfterBoss();
-    EXPECT_FALSE(w.Form.HelpViewer->isVisible());
+    EXPECT_FALSE(w.Form.HelpViewer()->isVisible());
 }
 
 TEST(BossKeyMore, FullScreenComesBackFullScreen) {
@@ -399,8 +412,8 @@ TEST(BossKeyMore, TheTipIsTheCaptionCutTo63Characters) {
     w.Form.setWindowTitle(longCaption);
     w.Form.show();
     w.Form.HideFromBoss();
-    EXPECT_EQ(w.Form.TrayIcon->Tip(), longCaption.left(63));
-    EXPECT_EQ(w.Form.TrayIcon->StandIn()->toolTip(), longCaption.left(63));
+    EXPECT_EQ(w.Form.TrayIcon().Tip(), longCaption.left(63));
+    EXPECT_EQ(w.Form.TrayIcon().StandIn()->toolTip(), longCaption.left(63));
     w.Form.ShowAfterBoss();
 
     EXPECT_EQ(TTrayIcon::CutTip(QString(63, QLatin1Char('a'))), QString(63, QLatin1Char('a')));
@@ -413,13 +426,13 @@ TEST(BossKeyMore, TheTipIsTheCaptionCutTo63Characters) {
 
 TEST(BossKeyMore, TheNotificationAreaIconAnswersLeftAndRightPressesOnly) {
     TWindow w;
-    w.Form.TrayIcon->TrayAvailable = [] { return true; };
+    w.Form.TrayIcon().TrayAvailable = [] { return true; };
     w.Form.show();
     for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::Context}) {
         w.Form.HideFromBoss();
-        QSystemTrayIcon* icon = w.Form.TrayIcon->SystemIcon();
+        QSystemTrayIcon* icon = w.Form.TrayIcon().SystemIcon();
         ASSERT_NE(icon, nullptr);
-        EXPECT_FALSE(w.Form.TrayIcon->UsesStandIn());
+        EXPECT_FALSE(w.Form.TrayIcon().UsesStandIn());
         EXPECT_EQ(icon->toolTip(), w.Form.windowTitle());
         for (auto ignored : {QSystemTrayIcon::DoubleClick, QSystemTrayIcon::MiddleClick,
                              QSystemTrayIcon::Unknown}) {
@@ -431,7 +444,7 @@ TEST(BossKeyMore, TheNotificationAreaIconAnswersLeftAndRightPressesOnly) {
         Settle();
         EXPECT_FALSE(w.Form.HiddenFromBoss());
         EXPECT_TRUE(w.Form.isVisible());
-        EXPECT_EQ(w.Form.TrayIcon->SystemIcon(), nullptr);
+        EXPECT_EQ(w.Form.TrayIcon().SystemIcon(), nullptr);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "platform/codepage.h"
 #include "platform/inifile.h"
 #include "shell/formgame.h"
 #include "shell/formoptions.h"
@@ -28,8 +29,7 @@ struct TLoaded {
     TSettings S;
     TEngineOptions E;
     TOneGame Custom{FinalThreshold, ndTop, 4, 3, -1};
-    int Skin = 6;
-    void Load(const QString& path) { LoadSettings(path, S, E, Custom, Skin); }
+    void Load(const QString& path) { LoadSettings(path, S, E, Custom); }
 };
 
 TEST(SettingsFile, MissingFileGivesTheDefaults) {
@@ -43,7 +43,7 @@ TEST(SettingsFile, MissingFileGivesTheDefaults) {
     EXPECT_EQ(l.S.SaturationSkin, 200);
     EXPECT_EQ(l.S.Animation.DelayDecCubs, 2);
     EXPECT_EQ(l.S.Animation.ScrollDownCubs, 1);
-    EXPECT_EQ(l.Skin, 6);
+    EXPECT_EQ(l.S.Skin, 6);
     EXPECT_EQ(l.Custom.Kinds, 4);
     EXPECT_TRUE(l.E.DefaultChainReaction);
     EXPECT_FALSE(l.E.DefaultEasyGame);
@@ -58,7 +58,7 @@ TEST(SettingsFile, ValuesAreBroughtIntoTheirRanges) {
     TLoaded l;
     l.Load(f.Path);
     EXPECT_EQ(l.S.SaturationSkin, 255);
-    EXPECT_EQ(l.Skin, 6);  // no such set: the current one stays
+    EXPECT_EQ(l.S.Skin, 6);  // no such set: the current one stays
     EXPECT_EQ(l.Custom.Kinds, 12);
     EXPECT_EQ(l.Custom.LineLength, 2);
     EXPECT_EQ(l.Custom.Direction, 5);
@@ -70,7 +70,7 @@ TEST(SettingsFile, ValuesAreBroughtIntoTheirRanges) {
     f.Write("[Options]\nSaturationSkin=-5\nSkin=3\n");
     l.Load(f.Path);
     EXPECT_EQ(l.S.SaturationSkin, 0);
-    EXPECT_EQ(l.Skin, 3);
+    EXPECT_EQ(l.S.Skin, 3);
 }
 
 TEST(SettingsFile, HiddenSectionOnlyWithTheSwitch) {
@@ -86,7 +86,8 @@ TEST(SettingsFile, HiddenSectionOnlyWithTheSwitch) {
         TFiles f;
         TLoaded l;
         l.E.DefaultEasyGame = true;
-        ASSERT_TRUE(SaveSettings(f.Path, l.S, l.E, l.Custom, 9, c.args));
+        l.S.Skin = 9;
+        ASSERT_TRUE(SaveSettings(f.Path, l.S, l.E, l.Custom, c.args));
         const platform::IniFile ini(f.Path);
         EXPECT_EQ(ini.containsSection(QStringLiteral("NotToChange")), c.written)
             << c.args.join(' ').toStdString();
@@ -94,7 +95,7 @@ TEST(SettingsFile, HiddenSectionOnlyWithTheSwitch) {
         EXPECT_TRUE(ini.contains(QStringLiteral("Dirs"), QStringLiteral("LastSaveDir")));
         TLoaded back;
         back.Load(f.Path);
-        EXPECT_EQ(back.Skin, 9);
+        EXPECT_EQ(back.S.Skin, 9);
         EXPECT_EQ(back.E.DefaultEasyGame, c.written);
     }
 }
@@ -113,7 +114,8 @@ TEST(SettingsFile, RoundTripOfEveryValue) {
     a.S.Animation = {3, 4, 5, 1, 2, 6, 1};
     a.Custom = {FinalThreshold, ndRandom, 9, 7, -1};
     a.S.LastSaveDir = QStringLiteral("/tmp/Сохранения/");
-    ASSERT_TRUE(SaveSettings(f.Path, a.S, a.E, a.Custom, 14, {}));
+    a.S.Skin = 14;
+    ASSERT_TRUE(SaveSettings(f.Path, a.S, a.E, a.Custom, {}));
     TLoaded b;
     b.Load(f.Path);
     EXPECT_EQ(b.E.WhatShowNewField, 3);
@@ -131,7 +133,7 @@ TEST(SettingsFile, RoundTripOfEveryValue) {
     EXPECT_EQ(b.Custom.Kinds, 9);
     EXPECT_EQ(b.Custom.LineLength, 7);
     EXPECT_EQ(b.Custom.Direction, ndRandom);
-    EXPECT_EQ(b.Skin, 14);
+    EXPECT_EQ(b.S.Skin, 14);
     EXPECT_EQ(b.S.LastSaveDir, QStringLiteral("/tmp/Сохранения/"));
 }
 
@@ -144,7 +146,7 @@ TEST(SettingsFile, AFolderWithANulIsNoFolder) {
     EXPECT_EQ(l.S.LastSaveDir, QStringLiteral("/before/"));
     EXPECT_EQ(l.S.LastOpenDir, QStringLiteral("/home/x"));
     const QString again = f.Dir.filePath(QStringLiteral("again.ini"));
-    ASSERT_TRUE(SaveSettings(again, l.S, l.E, l.Custom, l.Skin, {}));
+    ASSERT_TRUE(SaveSettings(again, l.S, l.E, l.Custom, {}));
     EXPECT_EQ(platform::IniFile(again).value(QStringLiteral("Dirs"), QStringLiteral("LastSaveDir")),
               QStringLiteral("/before/"));
 }
@@ -194,28 +196,181 @@ TEST(OptionsDialog, EmptySpinEditBecomesItsMinimum) {
 }
 
 TEST(OptionsCommand, FewerKindsEndTheCustomGame) {
-    TFormGame form;
-    form.Settings.DefaultShowAlphaBlend = false;
-    form.Renderer.Sleep = [](int) {};
-    form.BoxAnswer = [](TMsgKind, const QString&, std::uint8_t, bool*) { return mrYes; };
-    form.Engine.Options.TypeGame = gsCustom;
-    form.Engine.Options.WhatShowNewField = 0;
-    form.Engine.Tables.CustomLevels[0].Kinds = 6;
-    form.Engine.StartNewGame();
-    ASSERT_TRUE(form.Engine.State().GameRunning);
+    TGameServices services = DefaultGameServices();
+    services.BoxAnswer = [](TMsgKind, const QString&, std::uint8_t, bool*) { return mrYes; };
+    TFormGame form(services);
+    form.Host().Settings().DefaultShowAlphaBlend = false;
+    form.Host().Renderer().Sleep = [](int) {};
+    form.Host().Engine().Options.TypeGame = gsCustom;
+    form.Host().Engine().Options.WhatShowNewField = 0;
+    form.Host().Engine().Tables.CustomLevels[0].Kinds = 6;
+    form.Host().Engine().StartNewGame();
+    ASSERT_TRUE(form.Host().Engine().State().GameRunning);
     QTimer::singleShot(0, &form, [&] {
-        form.FormOptions->seCubs->setValue(8);
-        form.FormOptions->accept();
+        form.OptionsDialog().seCubs->setValue(8);
+        form.OptionsDialog().accept();
     });
     form.mOptionsClick();
-    EXPECT_TRUE(form.Engine.State().GameRunning);
-    EXPECT_EQ(form.Engine.State().Kinds, 8);
+    EXPECT_TRUE(form.Host().Engine().State().GameRunning);
+    EXPECT_EQ(form.Host().Engine().State().Kinds, 8);
     QTimer::singleShot(0, &form, [&] {
-        form.FormOptions->seCubs->setValue(5);
-        form.FormOptions->accept();
+        form.OptionsDialog().seCubs->setValue(5);
+        form.OptionsDialog().accept();
     });
     form.mOptionsClick();
-    EXPECT_FALSE(form.Engine.State().GameRunning);
+    EXPECT_FALSE(form.Host().Engine().State().GameRunning);
+}
+
+}  // namespace
+}  // namespace brikolo
+
+namespace brikolo {
+namespace {
+
+// The settings file a whole run leaves behind, byte for byte: the order of
+// its sections and keys is what players' files already hold, so a changed
+// order would rewrite every player's file.
+struct TWholeRun {
+    QString Dir = qEnvironmentVariable("BRIKOLO_GAME_DIR");
+    QString Ini = Dir + QStringLiteral("/shell_tests.ini");
+
+    // A run of the game that moves each window to its own place and ends.
+    void Run() {
+        TFormGame form;
+        form.move(11, 22);
+        int n = 1;
+        for (const char* name : {"FormOptions", "FormNewGame", "FormLanguage", "FormPlayer",
+                                 "FormGlory", "FormAbout"}) {
+            QWidget* w = form.findChild<QWidget*>(QLatin1String(name));
+            ASSERT_NE(w, nullptr) << name;
+            w->move(100 * n, 10 * n);
+            ++n;
+        }
+    }
+    QByteArray Bytes() const {
+        QFile f(Ini);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST(SettingsFile, AFirstRunWritesEverySectionInItsPlace) {
+    TWholeRun r;
+    QFile::remove(r.Ini);
+    r.Run();
+    // A section the file did not have is added after a blank line.
+    const QString expected = QStringLiteral(
+                                 "[FormGame]\nLeft=11\nTop=22\n\n"
+                                 "[FormOptions]\nLeft=100\nTop=10\n\n"
+                                 "[FormNewGame]\nLeft=200\nTop=20\n\n"
+                                 "[FormLanguage]\nLeft=300\nTop=30\n\n"
+                                 "[LanguageForm]\nLanguageFile=english.lng\n\n"
+                                 "[Player]\nPicture=0\nName=\n\n"
+                                 "[FormPlayer]\nLeft=400\nTop=40\n\n"
+                                 "[FormGlory]\nLeft=500\nTop=50\n\n"
+                                 "[FormAbout]\nLeft=600\nTop=60\n\n"
+                                 "[AboutForm]\nTimerInterval=100\n\n"
+                                 "[Options]\nWhatShowNewField=6\nAppearanceNewCube=0\n"
+                                 "WhatMixToLines=8\nFullScreenMode=0\n"
+                                 "AutomaticSearchSecondMove=1\nSound=1\nShowGameMsg=1\n"
+                                 "AnimationScore=1\nSaturationSkin=200\nDelayChangeCubs=1\n"
+                                 "ScrollChangeCubs=0\nDelayDecCubs=2\nScrollDecCubs=0\n"
+                                 "DelayDownCubs=0\nScrollDownCubs=1\nAmountCubs=4\n"
+                                 "AmountLines=3\nStyleNewLine=0\nSkin=6\n\n"
+                                 "[NewGame]\nTypeGame=0\n\n"
+                                 "[Dirs]\nLastSaveDir=%1/Save/\nLastOpenDir=%1/Save/\n")
+                                 .arg(r.Dir);
+    EXPECT_EQ(QString::fromUtf8(r.Bytes()).toStdString(), expected.toStdString());
+}
+
+TEST(SettingsFile, AnEarlierFileKeepsItsOrderItsLineEndsAndWhatTheGameDoesNotKnow) {
+    TWholeRun r;
+    QByteArray before;
+    // Windows-1251, CR LF, sections in another order and letter case, keys
+    // and comments the game does not know.
+    ASSERT_TRUE(platform::EncodeCp1251(
+        QStringLiteral("; заметка игрока\r\n[options]\r\nSound=0\r\nMine=свой\r\n"
+                       "Skin=3\r\n\r\n[Player]\r\nName=Игрок\r\n[FORMGAME]\r\nTop=5\r\n"
+                       "[Other]\r\nKey=1\r\n"),
+        before));
+    {
+        QFile f(r.Ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(before);
+    }
+    r.Run();
+    QByteArray expected;
+    ASSERT_TRUE(platform::EncodeCp1251(
+        QStringLiteral("; заметка игрока\r\n[options]\r\nSound=0\r\nMine=свой\r\n"
+                       "Skin=3\r\nWhatShowNewField=6\r\nAppearanceNewCube=0\r\n"
+                       "WhatMixToLines=8\r\nFullScreenMode=0\r\nAutomaticSearchSecondMove=1\r\n"
+                       "ShowGameMsg=1\r\nAnimationScore=1\r\nSaturationSkin=200\r\n"
+                       "DelayChangeCubs=1\r\nScrollChangeCubs=0\r\nDelayDecCubs=2\r\n"
+                       "ScrollDecCubs=0\r\nDelayDownCubs=0\r\nScrollDownCubs=1\r\n"
+                       "AmountCubs=4\r\nAmountLines=3\r\nStyleNewLine=0\r\n\r\n"
+                       "[Player]\r\nName=Игрок\r\nPicture=0\r\n[FORMGAME]\r\nTop=22\r\nLeft=11\r\n"
+                       "[Other]\r\nKey=1\r\n\r\n"
+                       "[FormOptions]\r\nLeft=100\r\nTop=10\r\n\r\n"
+                       "[FormNewGame]\r\nLeft=200\r\nTop=20\r\n\r\n"
+                       "[FormLanguage]\r\nLeft=300\r\nTop=30\r\n\r\n"
+                       "[LanguageForm]\r\nLanguageFile=english.lng\r\n\r\n"
+                       "[FormPlayer]\r\nLeft=400\r\nTop=40\r\n\r\n"
+                       "[FormGlory]\r\nLeft=500\r\nTop=50\r\n\r\n"
+                       "[FormAbout]\r\nLeft=600\r\nTop=60\r\n\r\n"
+                       "[AboutForm]\r\nTimerInterval=100\r\n\r\n"
+                       "[NewGame]\r\nTypeGame=0\r\n\r\n"
+                       "[Dirs]\r\nLastSaveDir=%1/Save/\r\nLastOpenDir=%1/Save/\r\n")
+            .arg(r.Dir),
+        expected));
+    EXPECT_EQ(platform::DecodeCp1251(r.Bytes()).toStdString(),
+              platform::DecodeCp1251(expected).toStdString());
+    EXPECT_EQ(r.Bytes(), expected);
+}
+
+// A folder name may hold a line break; the settings file cannot. What can
+// be written is, and the player hears that the file is not whole.
+TEST(SettingsFile, AValueTheFileCannotHoldFailsTheWriteAndTheRestIsWritten) {
+    TFiles f;
+    TLoaded l;
+    l.S.Sound = false;
+    l.S.LastSaveDir = QStringLiteral("/home/p/two\nlines/");
+    l.S.LastOpenDir = QStringLiteral("/home/p/games/");
+    EXPECT_FALSE(SaveSettings(f.Path, l.S, l.E, l.Custom, {}));
+    TLoaded back;
+    back.S.LastSaveDir = QStringLiteral("/default/");
+    back.Load(f.Path);
+    EXPECT_FALSE(back.S.Sound);
+    EXPECT_EQ(back.S.LastOpenDir, QStringLiteral("/home/p/games/"));
+    EXPECT_EQ(back.S.LastSaveDir, QStringLiteral("/default/"));
+}
+
+TEST(SettingsFile, AWindowWhoseSettingsCannotBeWrittenSaysSo) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("shell_tests.ini"));
+    std::vector<std::pair<TMsgKind, QString>> boxes;
+    TGameServices services = DefaultGameServices();
+    services.GameDir = dir.path() + QLatin1Char('/');
+    services.BoxAnswer = [&boxes](TMsgKind kind, const QString& text, std::uint8_t, bool*) {
+        boxes.emplace_back(kind, text);
+        return mrOk;
+    };
+    {
+        TFormGame form(services);
+        form.Host().Settings().Sound = false;
+        form.Host().Settings().LastSaveDir = dir.filePath(QStringLiteral("two\nlines/"));
+    }
+    const std::vector<std::pair<TMsgKind, QString>> expected = {
+        {TMsgKind::Error, QStringLiteral("Ошибка записи файла shell_tests.ini.")}};
+    EXPECT_EQ(boxes, expected);
+    QFile written(ini);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.contains("Sound=0"));
+    EXPECT_FALSE(bytes.contains("two"));
+
+    // A file that can be written says nothing.
+    boxes.clear();
+    { TFormGame form(services); }
+    EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace

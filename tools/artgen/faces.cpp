@@ -305,11 +305,11 @@ void drawFace(QPainter& p, const Face& f) {
 
 }  // namespace
 
-QImage faces() {
+QImage faces(int scale) {
     const QColor bg(153, 255, 255);
     std::mt19937 rng(2024);
     std::set<Face> used;
-    QImage sheet(224, 960, QImage::Format_RGB32);
+    QImage sheet(224 * scale, 960 * scale, QImage::Format_RGB32);
     sheet.fill(bg);
     QPainter out(&sheet);
     for (int i = 0; i < 210; ++i) {
@@ -326,8 +326,9 @@ QImage faces() {
             if ((f.extra == 3 || f.extra == 4) && (f.hair == 4)) f.extra = 0;
             if (f.extra == 9 && f.hair == 7) f.extra = 7;
         } while (!used.insert(f).second);
-        out.drawImage(QPoint((i % 7) * 32, (i / 7) * 32),
-                      supersampled(32, 32, bg, [&](QPainter& p) { drawFace(p, f); }));
+        out.drawImage(QPoint((i % 7) * 32 * scale, (i / 7) * 32 * scale),
+                      supersampled(
+                          32, 32, bg, [&](QPainter& p) { drawFace(p, f); }, 4, scale));
     }
     return sheet;
 }

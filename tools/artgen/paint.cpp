@@ -275,14 +275,16 @@ void gloss(QPainter& p, const QPainterPath& clip, double strength) {
 }
 
 QImage supersampled(int w, int h, const QColor& background,
-                    const std::function<void(QPainter&)>& paint, int factor) {
+                    const std::function<void(QPainter&)>& paint, int factor, int scale) {
+    w *= scale;
+    h *= scale;
     QImage big(w * factor, h * factor, QImage::Format_ARGB32_Premultiplied);
     big.fill(background);
     {
         QPainter p(&big);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.scale(factor, factor);
+        p.scale(factor * scale, factor * scale);
         paint(p);
     }
     // Box filter: every output pixel is the plain mean of its block, so a
@@ -290,6 +292,7 @@ QImage supersampled(int w, int h, const QColor& background,
     QImage out(w, h, QImage::Format_RGB32);
     const int n = factor * factor;
     for (int y = 0; y < h; ++y) {
+        QRgb* target = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < w; ++x) {
             int r = 0, g = 0, b = 0;
             for (int dy = 0; dy < factor; ++dy) {
@@ -302,7 +305,7 @@ QImage supersampled(int w, int h, const QColor& background,
                     b += qBlue(c);
                 }
             }
-            out.setPixel(x, y, qRgb((r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n));
+            target[x] = qRgb((r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n);
         }
     }
     return out;

@@ -52,8 +52,9 @@ void outlined(QPainter& p, const QPainterPath& path, const QColor& fill, const Q
 void gloss(QPainter& p, const QPainterPath& clip, double strength = 0.45);
 
 // Paints at four times the size and scales down: clean, even edges.
-// The painter sees a 32 x 32 (or w x h) coordinate space.
+// The painter sees a 32 x 32 (or w x h) coordinate space; the picture is
+// `scale` times that many pixels wide and high, drawn afresh at that size.
 QImage supersampled(int w, int h, const QColor& background,
-                    const std::function<void(QPainter&)>& paint, int factor = 4);
+                    const std::function<void(QPainter&)>& paint, int factor = 4, int scale = 1);
 
 }  // namespace art

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace art {
@@ -13,15 +14,19 @@ namespace {
 
 struct Box {
     std::vector<QRgb> px;
-    int range(int ch) const {
-        int lo = 255, hi = 0;
-        for (QRgb c : px) {
-            const int v = ch == 0 ? qRed(c) : ch == 1 ? qGreen(c) : qBlue(c);
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
+    std::array<int, 3> ranges{};  // of red, green and blue, kept up to date by measure()
+    void measure() {
+        for (int ch = 0; ch < 3; ++ch) {
+            int lo = 255, hi = 0;
+            for (QRgb c : px) {
+                const int v = ch == 0 ? qRed(c) : ch == 1 ? qGreen(c) : qBlue(c);
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+            ranges[static_cast<std::size_t>(ch)] = hi - lo;
         }
-        return hi - lo;
     }
+    int range(int ch) const { return ranges[static_cast<std::size_t>(ch)]; }
 };
 
 int channel(QRgb c, int ch) {
@@ -34,11 +39,13 @@ long dist2(QRgb a, QRgb b) {
     return 3 * dr * dr + 4 * dg * dg + 2 * db * db;
 }
 
-}  // namespace
-
-QImage toIndexed8(const QImage& source, QRgb reserved) {
+// The reserved colour, when there is one, takes entry 0 and the picture's
+// other colours share the remaining entries.
+QImage quantize(const QImage& source, std::optional<QRgb> reservedColour) {
     const QImage img = source.convertToFormat(QImage::Format_RGB32);
-    reserved = reserved | 0xFF000000u;
+    // An alpha of 0 matches no opaque pixel: nothing is reserved then.
+    const QRgb reserved = reservedColour ? *reservedColour | 0xFF000000u : 0u;
+    const std::size_t colours = reservedColour ? 255 : 256;
     std::vector<QRgb> pixels;
     std::map<QRgb, int> distinct;
     for (int y = 0; y < img.height(); ++y)
@@ -51,13 +58,14 @@ QImage toIndexed8(const QImage& source, QRgb reserved) {
         }
 
     std::vector<QRgb> palette;
-    if (distinct.size() <= 255) {
+    if (distinct.size() <= colours) {
         for (const auto& [c, n] : distinct) palette.push_back(c);
     } else {
         // Median cut by pixel count, then a few rounds of k-means.
         std::vector<Box> boxes(1);
         boxes[0].px = pixels;
-        while (boxes.size() < 255) {
+        boxes[0].measure();
+        while (boxes.size() < colours) {
             std::size_t best = 0;
             long bestScore = -1;
             for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -81,6 +89,8 @@ QImage toIndexed8(const QImage& source, QRgb reserved) {
             const std::size_t half = b.px.size() / 2;
             other.px.assign(b.px.begin() + static_cast<long>(half), b.px.end());
             b.px.resize(half);
+            b.measure();
+            other.measure();
             boxes.push_back(std::move(other));
         }
         for (const Box& b : boxes) {
@@ -123,7 +133,8 @@ QImage toIndexed8(const QImage& source, QRgb reserved) {
             c = qRgb(std::min(255, qRed(c) + 1), qGreen(c), qBlue(c));
 
     QList<QRgb> table;
-    table.push_back(reserved);
+    if (reservedColour) table.push_back(reserved);
+    const int first = static_cast<int>(table.size());
     for (QRgb c : palette) table.push_back(c | 0xFF000000u);
     QImage out(img.size(), QImage::Format_Indexed8);
     out.setColorTable(table);
@@ -138,9 +149,9 @@ QImage toIndexed8(const QImage& source, QRgb reserved) {
             }
             auto it = cache.find(c);
             if (it == cache.end()) {
-                int bi = 1;
+                int bi = first;
                 long bd = std::numeric_limits<long>::max();
-                for (int i = 1; i < table.size(); ++i) {
+                for (int i = first; i < table.size(); ++i) {
                     const long d = dist2(c, table[i]);
                     if (d < bd) {
                         bd = d;
@@ -153,6 +164,16 @@ QImage toIndexed8(const QImage& source, QRgb reserved) {
         }
     }
     return out;
+}
+
+}  // namespace
+
+QImage toIndexed8(const QImage& source, QRgb reserved) {
+    return quantize(source, reserved);
+}
+
+QImage toIndexed8(const QImage& source) {
+    return quantize(source, std::nullopt);
 }
 
 }  // namespace art

@@ -10,5 +10,7 @@ namespace art {
 // `reserved` keep a palette entry of their own and no other pixel maps to it
 // (the cube background must stay exact; a near-black pixel must not become it).
 QImage toIndexed8(const QImage& source, QRgb reserved);
+// The same with all 256 entries free for the picture's own colours.
+QImage toIndexed8(const QImage& source);
 
 }  // namespace art

@@ -2,10 +2,12 @@
 
 #include "skins.h"
 
+#include <QDir>
 #include <QFont>
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -59,8 +61,67 @@ QImage simulateDeuteranopia(const QImage& image) {
 
 namespace {
 
-QImage sheet(const std::vector<QImage>& strips, const QString& title) {
-    const int scale = 2, label = 150, rowH = 32 * scale + 8;
+// A picture the game reads by NAME, drawn for the given factor.
+QImage picture(const QString& resourceDir, const QString& name, int factor) {
+    if (factor > 1)
+        return QImage(QString("%1/images/%2x/%3.png").arg(resourceDir).arg(factor).arg(name));
+    const QStringList found =
+        QDir(resourceDir + "/images").entryList({name + ".*"}, QDir::Files, QDir::Name);
+    return found.isEmpty() ? QImage() : QImage(resourceDir + "/images/" + found.first());
+}
+
+// Rows of one picture each: its name, then 1x, 2x, 3x and 4x at their own pixels.
+QImage factorSheet(const QString& resourceDir, bool& ok) {
+    const QStringList names = {"BG",           "DIGITAL",     "DYNAMITE",    "CB_ON_MON",
+                               "CB_OFF_MON",   "CB_ON_MOFF",  "CB_OFF_MOFF", "BM_MENU_RUS",
+                               "BM_MENU_LAT",  "MAINICON_16", "MAINICON_32", "MAINICON_48",
+                               "MAINICON_256", "FACES"};
+    const int label = 130, gap = 12;
+    std::vector<std::array<QImage, 4>> rows;
+    int width = 0, height = 8;
+    for (const QString& name : names) {
+        std::array<QImage, 4> row;
+        int w = label, h = 0;
+        for (int k = 1; k <= 4; ++k) {
+            QImage img = picture(resourceDir, name, k);
+            if (img.isNull()) {
+                std::fprintf(stderr, "cannot read %s at %dx\n", qPrintable(name), k);
+                ok = false;
+                continue;
+            }
+            // The portraits' first two rows are enough to judge them.
+            if (name == "FACES") img = img.copy(0, 0, img.width(), 64 * k);
+            w += img.width() + gap;
+            h = std::max(h, img.height());
+            row[static_cast<std::size_t>(k - 1)] = img;
+        }
+        rows.push_back(row);
+        width = std::max(width, w);
+        height += h + gap;
+    }
+    QImage out(width, height, QImage::Format_RGB32);
+    out.fill(QColor(128, 128, 128));
+    QPainter p(&out);
+    QFont f("DejaVu Sans");
+    f.setPixelSize(13);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    int y = 8;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        p.drawText(8, y + 14, names[static_cast<qsizetype>(i)]);
+        int x = label, h = 0;
+        for (const QImage& img : rows[i]) {
+            p.drawImage(x, y, img);
+            x += img.width() + gap;
+            h = std::max(h, img.height());
+        }
+        y += h + gap;
+    }
+    return out;
+}
+
+QImage sheet(const std::vector<QImage>& strips, const QString& title, int scale = 2) {
+    const int label = 150, rowH = 32 * scale + 8;
     QImage out(label + 384 * scale + 8, 30 + rowH * kSkinCount, QImage::Format_RGB32);
     out.fill(QColor(60, 64, 70));
     QPainter p(&out);
@@ -133,7 +194,24 @@ bool writeContactSheets(const QString& resourceDir, const QString& prefix) {
                          QRect(k * 32, 0, 32, 32));
     }
     pp.end();
-    return panel.save(prefix + "-panel.png") && ok;
+    ok = panel.save(prefix + "-panel.png") && ok;
+    // Each factor's strips at their own pixels, as the game shows them.
+    for (int k = 1; k <= 4; ++k) {
+        std::vector<QImage> strips;
+        for (int s = 0; s < kSkinCount; ++s) {
+            const QImage strip =
+                picture(resourceDir, QString("BM_%1").arg(s, 2, 10, QChar('0')), k);
+            if (strip.isNull()) {
+                std::fprintf(stderr, "cannot read skin %d at %dx\n", s, k);
+                return false;
+            }
+            strips.push_back(adjustSaturation(strip, 200));
+        }
+        ok = sheet(strips, QString("%1x, saturation 200").arg(k), k)
+                 .save(QString("%1-cubes-%2x.png").arg(prefix).arg(k)) &&
+             ok;
+    }
+    return factorSheet(resourceDir, ok).save(prefix + "-pictures.png") && ok;
 }
 
 }  // namespace art

@@ -387,8 +387,12 @@ void numbers(QPainter& p, int k) {
 }
 
 // ---- 5: glossy balls with patterns ------------------------------------------
-void balls(QPainter& p, int k) {
-    const QColor base = kindColour(k);
+// At 1x the dark rim a small picture gets from its smoothed edge helps tell
+// the cubes of a set apart; drawn larger the rim is a thinner share of the
+// picture, so `large` pictures take a few colours a little further apart.
+void balls(QPainter& p, int k, bool large) {
+    // The slate ball leans to blue, away from the white ball's grey half.
+    const QColor base = large && k == 11 ? QColor(0x56, 0x68, 0x8C) : kindColour(k);
     const QPointF c(16, 16);
     const double r = 14.6;
     QPainterPath ball = ellipse(c, r, r);
@@ -1821,14 +1825,15 @@ void abstract(QPainter& p, int k) {
 }
 
 // ---- 14: dice ---------------------------------------------------------------
-void dice(QPainter& p, int k) {
+void dice(QPainter& p, int k, bool large) {
     // Six light dice with dark pips, six dark dice with light pips.
     static const std::array<QColor, 12> body = {
         QColor(250, 248, 240), QColor(255, 225, 90),  QColor(255, 190, 205), QColor(160, 230, 250),
         QColor(190, 240, 150), QColor(255, 195, 120), QColor(205, 30, 40),   QColor(30, 70, 190),
         QColor(20, 120, 60),   QColor(110, 40, 160),  QColor(110, 70, 40),   QColor(50, 52, 62),
     };
-    const QColor b = body[static_cast<std::size_t>(k)];
+    // The pink die deepens, away from the white one.
+    const QColor b = large && k == 2 ? QColor(255, 170, 190) : body[static_cast<std::size_t>(k)];
     const bool dark = k >= 6;
     const int pips = k % 6 + 1;
     const QRectF r(1.5, 1.5, 29, 29);
@@ -1914,66 +1919,69 @@ QString skinName(int skin) {
     return QString::fromUtf16(names[static_cast<std::size_t>(skin)]);
 }
 
-QImage cubePicture(int skin, int kind) {
-    return supersampled(kCube, kCube, QColor(0, 0, 0), [&](QPainter& p) {
-        switch (skin) {
-            case 0:
-                classical(p, kind);
-                break;
-            case 1:
-                letters(p, kind);
-                break;
-            case 2:
-                happy(p, kind);
-                break;
-            case 3:
-                crazy(p, kind);
-                break;
-            case 4:
-                numbers(p, kind);
-                break;
-            case 5:
-                balls(p, kind);
-                break;
-            case 6:
-                funny(p, kind);
-                break;
-            case 7:
-                terrible(p, kind);
-                break;
-            case 8:
-                newYear(p, kind);
-                break;
-            case 9:
-                rainbow(p, kind);
-                break;
-            case 10:
-                exotic(p, kind);
-                break;
-            case 11:
-                ornaments(p, kind);
-                break;
-            case 12:
-                garish(p, kind);
-                break;
-            case 13:
-                abstract(p, kind);
-                break;
-            case 14:
-                dice(p, kind);
-                break;
-            default:
-                zodiac(p, kind);
-                break;
-        }
-    });
+QImage cubePicture(int skin, int kind, int scale) {
+    return supersampled(
+        kCube, kCube, QColor(0, 0, 0),
+        [&](QPainter& p) {
+            switch (skin) {
+                case 0:
+                    classical(p, kind);
+                    break;
+                case 1:
+                    letters(p, kind);
+                    break;
+                case 2:
+                    happy(p, kind);
+                    break;
+                case 3:
+                    crazy(p, kind);
+                    break;
+                case 4:
+                    numbers(p, kind);
+                    break;
+                case 5:
+                    balls(p, kind, scale > 1);
+                    break;
+                case 6:
+                    funny(p, kind);
+                    break;
+                case 7:
+                    terrible(p, kind);
+                    break;
+                case 8:
+                    newYear(p, kind);
+                    break;
+                case 9:
+                    rainbow(p, kind);
+                    break;
+                case 10:
+                    exotic(p, kind);
+                    break;
+                case 11:
+                    ornaments(p, kind);
+                    break;
+                case 12:
+                    garish(p, kind);
+                    break;
+                case 13:
+                    abstract(p, kind);
+                    break;
+                case 14:
+                    dice(p, kind, scale > 1);
+                    break;
+                default:
+                    zodiac(p, kind);
+                    break;
+            }
+        },
+        4, scale);
 }
 
-QImage skinStrip(int skin) {
-    QImage strip(kCube * kKinds, kCube, QImage::Format_RGB32);
+QImage skinStrip(int skin, int scale) {
+    QImage strip(kCube * kKinds * scale, kCube * scale, QImage::Format_RGB32);
     strip.fill(Qt::black);
     QPainter p(&strip);
-    for (int k = 0; k < kKinds; ++k) p.drawImage(k * kCube, 0, cubePicture(skin, k));
+    for (int k = 0; k < kKinds; ++k) p.drawImage(k * kCube * scale, 0, cubePicture(skin, k, scale));
     return strip;
 }
 

@@ -11,9 +11,10 @@ constexpr int kKinds = 12;
 constexpr int kCube = 32;
 
 QString skinName(int skin);
-// One 32 x 32 cube picture on a pure black background, in full colour.
-QImage cubePicture(int skin, int kind);
-// The twelve pictures side by side, 384 x 32, in full colour.
-QImage skinStrip(int skin);
+// One 32 x 32 cube picture on a pure black background, in full colour,
+// drawn at `scale` times that size.
+QImage cubePicture(int skin, int kind, int scale = 1);
+// The twelve pictures side by side, 384 x 32 times `scale`, in full colour.
+QImage skinStrip(int skin, int scale = 1);
 
 }  // namespace art

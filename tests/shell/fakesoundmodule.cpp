@@ -1,0 +1,27 @@
+// A sound module that plays nothing and writes down what it was asked to
+// play, for checking when and how often the game hands sounds over.
+#include <QStringList>
+
+#include "shell/soundoutput.h"
+
+namespace {
+
+QStringList& Log() {
+    static QStringList log;
+    return log;
+}
+
+class TRecordingOutput : public brikolo::ISoundOutput {
+  public:
+    void Play(const QString& resourceName) override { Log().append(resourceName); }
+};
+
+}  // namespace
+
+extern "C" Q_DECL_EXPORT brikolo::ISoundOutput* BrikoloCreateSoundOutput() {
+    return new TRecordingOutput;
+}
+
+extern "C" Q_DECL_EXPORT QStringList* FakeSoundLog() {
+    return &Log();
+}
