@@ -131,8 +131,10 @@ void TFormPlayer::ApplyLanguage(const platform::IniFile& language) {
     for (auto [label, key] :
          {std::pair{labPlayerName, "PalyerName"}, std::pair{labMessage, "PlayerMsg"},
           std::pair{labLocate, "PlayerLocate"}, std::pair{labEMail, "PlayerE-Mail"},
-          std::pair{labEnterAllFields, "EnterAllFields"}})
+          std::pair{labEnterAllFields, "EnterAllFields"}}) {
         label->setText(text("NewPlayerForm", key, label->text()));
+        label->adjustSize();
+    }
     for (auto [button, key] :
          {std::pair{butOk, "OK"}, std::pair{butCancel, "Cancel"}, std::pair{butHelp, "Help"}})
         button->setText(text("Buttons", key, button->text()));

@@ -460,7 +460,9 @@ void TFormGame::LoadLanguage(const QString& path) {
     FormGlory->ApplyLanguage(language);
     FormAbout->ApplyLanguage(language);
     FormLanguage->ApplyLanguage(language);
-    SetHelpLanguage(Host_->LanguageFlags().EnglishLanguage);
+    SetHelpLanguage(path.isEmpty() ? QString() : QFileInfo(path).completeBaseName(),
+                    Host_->LanguageFlags().CyrillicAlphabet);
+    if (HelpViewer_) HelpViewer_->ApplyLanguage(language);
     ApplyLanguageToMainWindow();
 }
 
@@ -541,8 +543,9 @@ void TFormGame::keyPressEvent(QKeyEvent* e) {
         if (!e->isAutoRepeat()) ToggleFullScreen();
         return;
     }
-    if (e->key() == Qt::Key_Pause) {
-        mPause->trigger();
+    // Shortcuts never match a lock key, so the menu's NumLock is handled here.
+    if (e->key() == Qt::Key_Pause || (e->key() == Qt::Key_NumLock && !e->isAutoRepeat())) {
+        if (mPause->isEnabled()) mPause->trigger();
         return;
     }
     if (enter) return;

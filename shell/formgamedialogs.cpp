@@ -77,10 +77,14 @@ THelpViewer* TFormGame::HelpViewer() const {
 }
 
 void TFormGame::SetHelpLanguage(bool english) {
+    SetHelpLanguage(english ? QStringLiteral("english") : QString(), !english);
+    if (HelpViewer_) HelpViewer_->SetEnglish(english);
+}
+
+void TFormGame::SetHelpLanguage(const QString& language, bool cyrillic) {
     HelpFile_ = ChooseHelpPage(
         Host_->HelpDir(), QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
-        english);
-    if (HelpViewer_) HelpViewer_->SetEnglish(english);
+        language, cyrillic);
 }
 
 void TFormGame::mAboutClick() {

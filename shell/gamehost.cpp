@@ -54,13 +54,18 @@ TGameHost::TGameHost(IGameWindow& window, TGameServices services, QStringList ar
     Renderer_.Settings = Settings_.Animation;
 
     ScoreTimer_.setInterval(10);
+    // Both timers run only while something moves: a waiting game wakes
+    // nothing up. ScoreChanged and ShowGameMessage start them again.
     QObject::connect(&ScoreTimer_, &QTimer::timeout, [this] {
         if (ScoreDisplay_.Tick(Engine_.ScoreDigits(), ScoreImage_))
             Window_.ShowPicture(TGamePicture::Score, ScoreImage_);
+        else
+            ScoreTimer_.stop();
     });
     MessageTimer_.setInterval(50);
     QObject::connect(&MessageTimer_, &QTimer::timeout, [this] {
         if (Messages_) Messages_->Tick();
+        if (!Messages_ || Messages_->Count() == 0) MessageTimer_.stop();
     });
     ScoreImage_ = QImage(126, 22, QImage::Format_RGB32);
     ElementsImage_ = QImage(128, 96, QImage::Format_ARGB32);
@@ -88,8 +93,6 @@ void TGameHost::Start() {
     ClearGameMessages();
     Renderer_.ClearFieldImage();
     SizeBombStrip();
-    ElementsImage_.fill(SidePanelTransparent);
-    Window_.ShowPicture(TGamePicture::Elements, ElementsImage_);
     BonusImage_.fill(Qt::white);
     Window_.ShowBonus(false);
     ClearSidePanelTexts();

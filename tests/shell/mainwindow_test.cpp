@@ -2,9 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QRadioButton>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 #include "formparts.h"
@@ -113,20 +117,89 @@ TEST(MainWindow, MenuStatesFollowTheGameAndThePause) {
     EXPECT_FALSE(Action(w.Form, "mMixSkin").isEnabled());
 }
 
-TEST(MainWindow, PauseKeyTwiceReturnsToRunning) {
+// Lets events run until `done` holds, for at most ten seconds.
+bool Await(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return done();
+}
+
+// A game waiting for the player wakes nothing up: the score and message
+// timers run only while digits roll or messages fade.
+TEST(MainWindow, AWaitingGameRunsNoTimer) {
+    TWindow w;
+    w.Form.show();
+    TGameHost& host = w.Form.Host();
+    host.Settings().AnimationScore = true;
+    host.Settings().ShowGameMsg = true;
+    w.NewGame();
+    host.ResumeGame();
+    auto idle = [&] { return !host.ScoreTimer().isActive() && !host.MessageTimer().isActive(); };
+    EXPECT_TRUE(Await(idle)) << "a new game";
+
+    host.Engine().AddScore(987);
+    EXPECT_TRUE(host.ScoreTimer().isActive()) << "the digits roll to the new score";
+    EXPECT_TRUE(host.ScoreRolling());
+    EXPECT_TRUE(Await(idle)) << "the digits stopped";
+    EXPECT_FALSE(host.ScoreRolling());
+
+    host.ShowGameMessage(64, 64, "Bonus +", 0x0000FF);
+    EXPECT_TRUE(host.MessageTimer().isActive()) << "a message fades";
+    EXPECT_EQ(host.MessagesShown(), 1);
+    EXPECT_TRUE(Await(idle)) << "the message faded";
+    EXPECT_EQ(host.MessagesShown(), 0);
+
+    // Paused and resumed, it still waits without timers.
+    w.Form.mPauseClick();
+    w.Form.mPauseClick();
+    EXPECT_TRUE(Await(idle)) << "after the pause";
+}
+
+// How many pixels of the kinds' picture hide the background behind it.
+int OpaquePixels(const TFormGame& form) {
+    const QImage image = Part<QLabel>(form, "imageElements").pixmap().toImage();
+    EXPECT_FALSE(image.isNull());
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) opaque += qAlpha(image.pixel(x, y)) != 0;
+    return opaque;
+}
+
+TEST(MainWindow, TheKindsPictureShowsTheBackgroundWithoutAGame) {
+    TWindow w;
+    w.Form.show();
+    EXPECT_EQ(OpaquePixels(w.Form), 0) << "before the first game";
+    w.NewGame();
+    // Four kinds of 32 x 32 cubes at the start of a classic game.
+    EXPECT_GE(OpaquePixels(w.Form), 4 * 32 * 32 / 2);
+    w.Form.mGameOverClick();
+    ASSERT_FALSE(w.Form.Host().Engine().State().GameRunning);
+    EXPECT_EQ(OpaquePixels(w.Form), 0) << "after the game ended";
+}
+
+// The Pause key, and NumLock, which the menu shows as the pause key.
+class PauseKeys : public ::testing::TestWithParam<Qt::Key> {};
+
+TEST_P(PauseKeys, TwiceReturnsToRunning) {
     TWindow w;
     w.Form.show();
     w.NewGame();
     w.Form.Host().ResumeGame();
     ASSERT_FALSE(w.Form.Host().IsPaused());
-    QTest::keyClick(&w.Form, Qt::Key_Pause);
+    QTest::keyClick(&w.Form, GetParam());
     EXPECT_TRUE(w.Form.Host().IsPaused());
     EXPECT_TRUE(Part(w.Form, "Panel2").isVisible());
-    QTest::keyClick(&w.Form, Qt::Key_Pause);
+    QTest::keyClick(&w.Form, GetParam());
     EXPECT_FALSE(w.Form.Host().IsPaused());
     EXPECT_FALSE(Part(w.Form, "Panel2").isVisible());
     EXPECT_TRUE(Action(w.Form, "mNewGame").isEnabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, PauseKeys, ::testing::Values(Qt::Key_Pause, Qt::Key_NumLock));
 
 TEST(MainWindow, ClickOnThePausePanelResumes) {
     TWindow w;

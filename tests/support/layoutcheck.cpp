@@ -361,15 +361,17 @@ void TLayoutCheck::CheckWidgets(QWidget* top) {
     // Texts drawn over each other, or under a control that hides them.
     for (const TTextPlace& p : places) {
         QWidget* parent = p.Owner->parentWidget();
-        if (!parent) continue;
+        if (!parent || Floating_.contains(p.Owner)) continue;
         const QObjectList siblings = parent->children();
         const qsizetype own = siblings.indexOf(p.Owner);
         for (qsizetype i = 0; i < siblings.size(); ++i) {
             auto* s = qobject_cast<QWidget*>(siblings[i]);
-            if (!s || s == p.Owner || !s->isVisibleTo(top) || s->isWindow()) continue;
+            if (!s || s == p.Owner || !s->isVisibleTo(top) || s->isWindow() ||
+                Floating_.contains(s))
+                continue;
             bool clash = false;
             for (const TTextPlace& q : places)
-                if (q.Owner == s && q.Area.intersects(p.Area)) clash = i > own;
+                if (q.Owner == s && q.Area.intersects(p.Area) && q.Text != p.Text) clash = i > own;
             if (!clash && i > own && Covers(s) && s->geometry().intersects(p.Area)) clash = true;
             if (clash) Problem(p.Path, p.Text, QStringLiteral("lies under %1").arg(Path(s)));
         }

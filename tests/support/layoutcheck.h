@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -38,7 +39,11 @@ class TLayoutCheck {
   public:
     TLayoutCheck(QString window, QString language);
 
+    // Widgets meant to lie over others (a title that floats across the
+    // window): their texts are not checked for lying under another.
+    void AllowOverlap(const QWidget* widget) { Floating_.insert(widget); }
     // Checks every visible widget under `top` (the window itself included).
+    // A label under another with the same text is its shadow, not a clash.
     void CheckWidgets(QWidget* top);
     // Checks texts drawn by hand.
     void CheckDrawn(const QList<TDrawnText>& texts);
@@ -54,6 +59,7 @@ class TLayoutCheck {
     bool Inside(QWidget* w, const QString& path, const QString& text);
 
     QWidget* Top_ = nullptr;
+    QSet<const QWidget*> Floating_;
     QString Window_, Language_;
     QMap<QString, QString> Texts_;
     QList<TLayoutProblem> Problems_;

@@ -144,7 +144,24 @@ TEST(LayoutCheck, TextsThatFitPass) {
     tabs->setGeometry(10, 100, 280, 90);
     tabs->addTab(new QWidget, QStringLiteral("General"));
     tabs->addTab(new QWidget, QStringLiteral("Style"));
+    // A shadow: the same text two pixels off, under it.
+    Named<QLabel>(&window, "labTitleShadow", QStringLiteral("Brikolo"), {152, 62, 80, 20});
+    Named<QLabel>(&window, "labTitle", QStringLiteral("Brikolo"), {150, 60, 80, 20});
     EXPECT_EQ(Found(window), QStringList{});
+}
+
+TEST(LayoutCheck, AFloatingTitleMayCrossOtherTexts) {
+    QDialog window;
+    window.setObjectName(QStringLiteral("Window"));
+    window.setFixedSize(300, 200);
+    Named<QLabel>(&window, "labName", QStringLiteral("Player's name:"), {10, 10, 150, 20});
+    QLabel* title = Named<QLabel>(&window, "labTitle", QStringLiteral("Brikolo"), {60, 12, 80, 20});
+    ASSERT_EQ(Found(window).size(), 1);  // reported unless allowed
+    TLayoutCheck c(QStringLiteral("Window"), QStringLiteral("English"));
+    c.AllowOverlap(title);
+    window.show();
+    c.CheckWidgets(&window);
+    EXPECT_TRUE(c.Problems().isEmpty()) << Describe(c.Problems().value(0)).toStdString();
 }
 
 TEST(LayoutCheck, BuiltInRussianTextsAreNamedUnlessTheLanguageGivesThem) {
