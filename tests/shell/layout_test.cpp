@@ -114,6 +114,11 @@ class GameLayout : public ::testing::Test {
                     c.AllowOverlap(window->findChild<QWidget*>(QLatin1String(floating)));
             c.CheckWidgets(window);
             if (!drawn.isEmpty()) c.CheckDrawn(drawn);
+            // BRIKOLO_LAYOUT_SHOTS=<folder>: every window as checked, for looking at.
+            const QString shots = qEnvironmentVariable("BRIKOLO_LAYOUT_SHOTS");
+            if (!shots.isEmpty())
+                window->grab().save(
+                    QStringLiteral("%1/%2 - %3.png").arg(shots, run.Language, name));
             run.Texts[name] = c.Texts();
             run.Problems += c.Problems();
             run.WindowsSeen << name;
