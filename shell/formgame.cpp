@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -15,6 +16,8 @@
 #include <QPropertyAnimation>
 #include <QRadioButton>
 #include <QThread>
+#include <QTreeView>
+#include <algorithm>
 
 #include "controls.h"
 #include "formabout.h"
@@ -414,13 +417,25 @@ int TFormGame::RunMessageBox(TMsgKind kind, const QString& text, std::uint8_t bu
 
 QString TFormGame::RunFileDialog(bool save, const QString& folder, const QString& title,
                                  const QString& filter) {
-    if (!save)
-        return QFileDialog::getOpenFileName(this, title, folder, filter, nullptr,
-                                            QFileDialog::DontResolveSymlinks);
     QFileDialog dialog(this, title, folder, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("sav"));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("sav"));
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::DontResolveSymlinks);
+    }
+    // The dialog's own list: the details in columns wide enough to read,
+    // the name taking what is left.
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(std::max(dialog.width(), 780), std::max(dialog.height(), 460));
+    if (auto* view = dialog.findChild<QTreeView*>()) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }

@@ -2,12 +2,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
-#include <QElapsedTimer>
-#include <QThread>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 #include <optional>
 
@@ -157,6 +162,52 @@ TEST(MainWindow, AWaitingGameRunsNoTimer) {
     w.Form.mPauseClick();
     w.Form.mPauseClick();
     EXPECT_TRUE(Await(idle)) << "after the pause";
+}
+
+// The open and save dialogs list the games with every column readable: no
+// detail cut short, the name taking the room left.
+TEST(MainWindow, TheFileDialogsColumnsShowTheirContents) {
+    TWindow w;
+    QTemporaryDir folder;
+    for (const char* name : {"a game kept for a long winter evening.sav", "short.sav"}) {
+        QFile f(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(123456, 'x'));
+    }
+    w.Form.Host().Settings().LastOpenDir = folder.path() + QLatin1Char('/');
+    w.Form.show();
+    int looked = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        auto* view = dialog->findChild<QTreeView*>();
+        if (!view || view->model()->rowCount(view->rootIndex()) < 2) return;
+        QApplication::processEvents();
+        ++looked;
+        const QHeaderView* header = view->header();
+        int shown = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column)) continue;
+            ++shown;
+            const int need = std::max(
+                header->sectionSizeHint(column),
+                column == 0
+                    ? 0
+                    : static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column));
+            EXPECT_GE(header->sectionSize(column), need) << "column " << column;
+        }
+        EXPECT_GE(shown, 3);
+        EXPECT_LE(header->length(), view->viewport()->width() + 1) << "no sideways scrolling";
+        const int nameNeed = view->fontMetrics().horizontalAdvance(
+            QStringLiteral("a game kept for a long winter evening.sav"));
+        EXPECT_GE(header->sectionSize(0), nameNeed) << "the name column";
+        dialog->reject();
+    });
+    poll.start(20);
+    w.Form.mLoadClick();
+    poll.stop();
+    EXPECT_EQ(looked, 1);
 }
 
 // How many pixels of the kinds' picture hide the background behind it.
