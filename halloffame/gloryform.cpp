@@ -68,14 +68,27 @@ void TPictureBox::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
+namespace {
+
+QString FolderPrefix(const QString& folder) {
+    return folder.isEmpty() ? QString() : QDir(folder).absolutePath() + QLatin1Char('/');
+}
+
+}  // namespace
+
+bool SaveResultsTelling(TResultsFile& file, IGameShell& shell) {
+    if (file.Save()) return true;
+    shell.ShowMessageBox(TMsgKind::Error, WriteErrorText(shell, file.FailedPath()), mbOK);
+    return false;
+}
+
 // ---- THallOfFameFile ----
 
-THallOfFameFile::THallOfFameFile(IGameShell& shell, const QString& folder) : Shell_(shell) {
-    const QString dir =
-        folder.isEmpty() ? QString() : QDir(folder).absolutePath() + QLatin1Char('/');
-    ResultsPath_ = dir + QStringLiteral("scores.dat");
-    PlayersPath_ = dir + QStringLiteral("players.dat");
-    LoadReport_ = Results_.LoadResults(ResultsPath_);
+THallOfFameFile::THallOfFameFile(IGameShell& shell, const QString& folder)
+    : Shell_(shell),
+      PlayersPath_(FolderPrefix(folder) + QStringLiteral("players.dat")),
+      File_(FolderPrefix(folder) + QStringLiteral("scores.dat")) {
+    File_.Load();
 }
 
 // ---- TFormGlory ----
@@ -139,24 +152,7 @@ void TFormGlory::showEvent(QShowEvent* event) {
 }
 
 bool THallOfFameFile::SaveResultsFile() {
-    // A file that could not be read whole is kept aside, not replaced by the
-    // tables that were left of it.
-    const auto state = LoadReport_.State;
-    if ((state == TResultsFileState::Unreadable || state == TResultsFileState::BadHeader ||
-         state == TResultsFileState::Truncated) &&
-        QFile::exists(ResultsPath_)) {
-        QString aside = ResultsPath_ + QStringLiteral(".damaged");
-        for (int i = 2; QFile::exists(aside); ++i)
-            aside = ResultsPath_ + QStringLiteral(".damaged%1").arg(i);
-        if (!QFile::rename(ResultsPath_, aside)) {
-            Shell_.ShowMessageBox(TMsgKind::Error, WriteErrorText(Shell_, ResultsPath_), mbOK);
-            return false;
-        }
-        LoadReport_.State = TResultsFileState::Loaded;
-    }
-    if (Results_.SaveResults(ResultsPath_)) return true;
-    Shell_.ShowMessageBox(TMsgKind::Error, WriteErrorText(Shell_, ResultsPath_), mbOK);
-    return false;
+    return SaveResultsTelling(File_, Shell_);
 }
 
 void TFormGlory::ApplyLanguage(const platform::IniFile& language) {

@@ -35,6 +35,9 @@ struct TGloryHooks {
 
 // "Ошибка записи файла ###." in the player's language, with the file's name.
 std::string WriteErrorText(IGameShell& shell, const QString& path);
+// Writes "scores.dat" as TResultsFile::Save does, and tells the player when
+// it cannot.
+bool SaveResultsTelling(TResultsFile& file, IGameShell& shell);
 
 // A picture that reports mouse presses.
 class TPictureBox : public QWidget {
@@ -59,19 +62,19 @@ class THallOfFameFile {
   public:
     THallOfFameFile(IGameShell& shell, const QString& folder);
 
-    TResults& Results() { return Results_; }
-    const TResults& Results() const { return Results_; }
-    const QString& ResultsPath() const { return ResultsPath_; }
+    TResults& Results() { return File_.Results(); }
+    const TResults& Results() const { return File_.Results(); }
+    TResultsFile& ResultsFile() { return File_; }
+    const QString& ResultsPath() const { return File_.Path(); }
     const QString& PlayersPath() const { return PlayersPath_; }
-    const TResultsLoadReport& LoadReport() const { return LoadReport_; }
+    const TResultsLoadReport& LoadReport() const { return File_.LoadReport(); }
     // Writes "scores.dat"; tells the player when it cannot.
     bool SaveResultsFile();
 
   private:
     IGameShell& Shell_;
-    QString ResultsPath_, PlayersPath_;
-    TResults Results_;
-    TResultsLoadReport LoadReport_;
+    QString PlayersPath_;
+    TResultsFile File_;
 };
 
 class TFormGlory : public QDialog {
@@ -89,6 +92,7 @@ class TFormGlory : public QDialog {
 
     TResults& Results() { return File_.Results(); }
     const TResults& Results() const { return File_.Results(); }
+    TResultsFile& ResultsFile() { return File_.ResultsFile(); }
     const QString& ResultsPath() const { return File_.ResultsPath(); }
     const QString& PlayersPath() const { return File_.PlayersPath(); }
     const TResultsLoadReport& LoadReport() const { return File_.LoadReport(); }

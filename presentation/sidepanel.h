@@ -12,6 +12,8 @@
 #include <QColor>
 #include <QImage>
 #include <QLabel>
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -69,6 +71,8 @@ class TScoreDisplay {
     void DrawScore(const TArrayScore& digits, QImage& image) const;
     // One tick of the counter; true when any position moved.
     bool Tick(const TArrayScore& digits, QImage& image);
+    // True while any position has still to roll to its digit.
+    bool Rolling(const TArrayScore& digits) const;
     const QImage& DigitStrip() const { return Strip_; }
     // Logical pixels into the strip.
     int Offset(int position) const { return Offset_[static_cast<std::size_t>(position)]; }
@@ -110,8 +114,17 @@ struct TPausePanelData {
     std::optional<long long> LevelBonus;
 };
 
+// A text drawn into a panel and the rectangle its ink covers there, shadow
+// included.
+struct TPanelText {
+    QString Text;
+    QRect Ink;
+};
+
+// placed, when given, gets every text drawn, for checking that each lies
+// within the panel.
 void DrawPausePanel(QImage& image, const QImage& background, const TPausePanelTexts& texts,
-                    const TPausePanelData& data);
+                    const TPausePanelData& data, QList<TPanelText>* placed = nullptr);
 
 // Windows-style lightness (0..240 scale) replaced in a colour.
 QRgb WithLightness(QRgb colour, int lightness);

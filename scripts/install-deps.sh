@@ -12,7 +12,7 @@ packages=(
   pulseaudio pulseaudio-utils
   python3 python3-aiosmtpd desktop-file-utils libxml2-utils
   appstream lintian dpkg-dev file man-db libx11-dev dbus-daemon
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra tzdata
 )
 
 missing=()

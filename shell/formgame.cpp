@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -17,7 +18,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QThread>
+#include <QTreeView>
 #include <QWindow>
+#include <algorithm>
 
 #include "controls.h"
 #include "formabout.h"
@@ -485,13 +488,25 @@ int TFormGame::RunMessageBox(TMsgKind kind, const QString& text, std::uint8_t bu
 
 QString TFormGame::RunFileDialog(bool save, const QString& folder, const QString& title,
                                  const QString& filter) {
-    if (!save)
-        return QFileDialog::getOpenFileName(this, title, folder, filter, nullptr,
-                                            QFileDialog::DontResolveSymlinks);
     QFileDialog dialog(this, title, folder, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("sav"));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("sav"));
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::DontResolveSymlinks);
+    }
+    // The dialog's own list: the details in columns wide enough to read,
+    // the name taking what is left.
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(std::max(dialog.width(), 780), std::max(dialog.height(), 460));
+    if (auto* view = dialog.findChild<QTreeView*>()) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }
@@ -662,7 +677,9 @@ void TFormGame::LoadLanguage(const QString& path) {
     if (FormGlory) FormGlory->ApplyLanguage(language);
     if (FormAbout) FormAbout->ApplyLanguage(language);
     if (FormLanguage) FormLanguage->ApplyLanguage(language);
-    SetHelpLanguage(Host_->LanguageFlags().EnglishLanguage);
+    SetHelpLanguage(path.isEmpty() ? QString() : QFileInfo(path).completeBaseName(),
+                    Host_->LanguageFlags().CyrillicAlphabet);
+    if (HelpViewer_) HelpViewer_->ApplyLanguage(language);
     ApplyLanguageToMainWindow();
 }
 
@@ -746,8 +763,9 @@ void TFormGame::keyPressEvent(QKeyEvent* e) {
         if (!e->isAutoRepeat()) ToggleFullScreen();
         return;
     }
-    if (e->key() == Qt::Key_Pause) {
-        mPause->trigger();
+    // Shortcuts never match a lock key, so the menu's NumLock is handled here.
+    if (e->key() == Qt::Key_Pause || (e->key() == Qt::Key_NumLock && !e->isAutoRepeat())) {
+        if (mPause->isEnabled()) mPause->trigger();
         return;
     }
     if (FieldKey(e)) return;

@@ -130,6 +130,9 @@ class TFormGame : public QMainWindow, private IGameWindow {
     const QString& HelpFile() const { return HelpFile_; }
     // Chooses the Russian or the English help pages.
     void SetHelpLanguage(bool english);
+    // Chooses the pages of a language by its file's name ("francaise" for
+    // "francaise.lng"); see ChooseHelpPage for a language without pages.
+    void SetHelpLanguage(const QString& language, bool cyrillic);
     // False when the help file or the topic is missing.
     bool OpenHelpTopic(const QString& topic) override;
 

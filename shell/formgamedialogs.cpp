@@ -115,7 +115,7 @@ TGloryHooks GloryHooks(TFormGame& form, TGameHost& host, const QString& helpFile
         t.SenderAddress = SenderFor(results.Results(), QString());
         t.Subject = form.windowTitle();
         t.Agent = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        SendResults(results.Results(), host, t);
+        SendResults(results.ResultsFile(), host, t);
     };
     return hooks;
 }
@@ -159,6 +159,7 @@ THelpViewer* TFormGame::HelpViewer() {
     if (!HelpViewer_) {
         HelpViewer_ = new THelpViewer(this);
         HelpViewer_->SetEnglish(EnglishHelp_);
+        if (LanguageApplied_) HelpViewer_->ApplyLanguage(LanguageSoFar());
         KeepOnScreen_->Watch(HelpViewer_);
     }
     return HelpViewer_;
@@ -166,10 +167,14 @@ THelpViewer* TFormGame::HelpViewer() {
 
 void TFormGame::SetHelpLanguage(bool english) {
     EnglishHelp_ = english;
+    SetHelpLanguage(english ? QStringLiteral("english") : QString(), !english);
+    if (HelpViewer_) HelpViewer_->SetEnglish(english);
+}
+
+void TFormGame::SetHelpLanguage(const QString& language, bool cyrillic) {
     HelpFile_ = ChooseHelpPage(
         Host_->HelpDir(), QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
-        english);
-    if (HelpViewer_) HelpViewer_->SetEnglish(english);
+        language, cyrillic);
 }
 
 void TFormGame::mAboutClick() {

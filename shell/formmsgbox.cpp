@@ -165,10 +165,15 @@ int TFormMsgBox::LayOutText(const QString& text, bool withCheckBox, bool checked
     const QFontMetrics metrics(MessageFont());
     QString shown = WrapMessageText(text, metrics, Label1->x(), Bevel1->x() + Bevel1->width());
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    Label1->setText(shown);
-    Label1->adjustSize();
-    Label2->setText(shown);
-    Label2->adjustSize();
+    for (QLabel* label : {Label1, Label2}) {
+        label->setText(shown);
+        label->adjustSize();
+        // A bold letter's ink can reach a pixel past its advance.
+        int ink = label->width();
+        for (const QString& line : shown.split(QLatin1Char('\n')))
+            ink = std::max(ink, label->fontMetrics().tightBoundingRect(line).right() + 1);
+        label->resize(ink, label->height());
+    }
     Bevel1->resize(Bevel1->width(), std::max(48, Label1->y() + Label1->height()));
     // The check box row keeps its place when hidden, so every box of the
     // same text has the same height.

@@ -57,13 +57,18 @@ TGameHost::TGameHost(IGameWindow& window, TGameServices services, QStringList ar
     Renderer_.Settings = Settings_.Animation;
 
     ScoreTimer_.setInterval(10);
+    // Both timers run only while something moves: a waiting game wakes
+    // nothing up. ScoreChanged and ShowGameMessage start them again.
     QObject::connect(&ScoreTimer_, &QTimer::timeout, [this] {
         if (ScoreDisplay_.Tick(Engine_.ScoreDigits(), ScoreImage_))
             Window_.ShowPicture(TGamePicture::Score, ScoreImage_);
+        else
+            ScoreTimer_.stop();
     });
     MessageTimer_.setInterval(50);
     QObject::connect(&MessageTimer_, &QTimer::timeout, [this] {
         if (Messages_) Messages_->Tick();
+        if (!Messages_ || Messages_->Count() == 0) MessageTimer_.stop();
     });
     MakePictures();
 }
@@ -126,8 +131,6 @@ void TGameHost::Start() {
     ClearGameMessages();
     Renderer_.ClearFieldImage();
     SizeBombStrip();
-    ElementsImage_.fill(SidePanelTransparent);
-    Window_.ShowPicture(TGamePicture::Elements, ElementsImage_);
     BonusImage_.fill(Qt::white);
     Window_.ShowBonus(false);
     ClearSidePanelTexts();

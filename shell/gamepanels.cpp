@@ -19,6 +19,8 @@ void TGameHost::ClearSidePanelTexts() {
     Window_.ShowSideText(TSideText::Level, QString());
     Window_.ShowSideText(TSideText::ElementCount, QString());
     Window_.ShowBonus(false);
+    // Without a game the kinds' picture shows only what lies behind it.
+    DrawElements(0);
     Window_.AlignSidePanel();
 }
 
@@ -30,7 +32,11 @@ void TGameHost::SizeBombStrip() {
 }
 
 void TGameHost::DrawElements() {
-    brikolo::DrawElements(ElementsImage_, Renderer_.SkinStrip(), Engine_.State().Kinds);
+    DrawElements(Engine_.State().Kinds);
+}
+
+void TGameHost::DrawElements(int kinds) {
+    brikolo::DrawElements(ElementsImage_, Renderer_.SkinStrip(), kinds);
     // The transparent colour shows the background through.
     Window_.ShowPicture(TGamePicture::Elements, KeyedOut(ElementsImage_, SidePanelTransparent));
 }
@@ -85,7 +91,10 @@ void TGameHost::DrawScore() {
 }
 
 void TGameHost::ScoreChanged() {
-    if (!Settings_.AnimationScore) DrawScore();
+    if (!Settings_.AnimationScore)
+        DrawScore();
+    else if (Engine_.State().GameRunning && !ScoreTimer_.isActive())
+        ScoreTimer_.start();
     DrawProgressBar();
 }
 
@@ -99,7 +108,7 @@ void TGameHost::ApplyGameTimers() {
         ScoreTimer_.start();
     else
         ScoreTimer_.stop();
-    if (Settings_.ShowGameMsg)
+    if (Settings_.ShowGameMsg && Messages_ && Messages_->Count() > 0)
         MessageTimer_.start();
     else
         MessageTimer_.stop();
@@ -152,7 +161,7 @@ void TGameHost::DrawPausePanel() {
         d.LineLength = task.LineLength;
         if (task.LevelBonus) d.LevelBonus = *task.LevelBonus;
     }
-    brikolo::DrawPausePanel(PauseImage_, Background_, t, d);
+    brikolo::DrawPausePanel(PauseImage_, Background_, t, d, &PausePanelTexts_);
     Window_.ShowPicture(TGamePicture::PausePanel, PauseImage_);
     Window_.ShowPausePanel(IsPaused());
 }
@@ -160,6 +169,7 @@ void TGameHost::DrawPausePanel() {
 void TGameHost::ShowGameMessage(int x, int y, const std::string& text, TGameMessageKind kind) {
     if (!Settings_.ShowGameMsg || !Messages_) return;
     Messages_->ShowAtCell(x, y, QString::fromStdString(text), kind);
+    if (!MessageTimer_.isActive()) MessageTimer_.start();
 }
 
 void TGameHost::ClearGameMessages() {

@@ -221,14 +221,20 @@ void RestorePlacement(QWidget* window, const TSettings& settings) {
         saved = found->second;
     const QPoint wanted(saved.Left.value_or((full.width() - size.width()) / 2),
                         saved.Top.value_or((full.height() - size.height()) / 2));
+    // The place is the client area's (see SavePlacement).
     window->move(PlacementInWorkArea(wanted, size, work));
 }
 
+// The frame belongs to the window manager, whose borders are not known before
+// a window shows, and a window moved before it shows is placed by its client
+// area. So the client area's place is saved: a frame's place saved and
+// restored as the client's makes the window creep up by a title bar at every
+// start.
 void SavePlacement(const QWidget* window, TSettings& settings) {
     // A minimised or maximised window saves where it would come back.
     const QPoint p = (window->isMinimized() || window->isMaximized() || window->isFullScreen())
                          ? window->normalGeometry().topLeft()
-                         : window->pos();
+                         : window->geometry().topLeft();
     settings.Placements[window->objectName()] = TPlacement{p.x(), p.y()};
 }
 

@@ -41,6 +41,8 @@ class TTarget {
     virtual void ExpectGoesOn() = 0;
     // After a good save: the file holds the new content.
     virtual void ExpectSaved() = 0;
+    // Every file in the folder after a good save.
+    virtual std::vector<std::string> FilesAfterSave() const { return {FileName()}; }
 
     std::string Path() const { return Disk.File(FileName()); }
     TBoxes Boxes() {
@@ -211,6 +213,48 @@ class TScoresFile : public TTarget {
     std::unique_ptr<TFormGlory> Glory;
 };
 
+// ---- a results file that lost an entry on reading: its original is copied
+// aside before the first write, and that copy is a write of its own
+
+class TDamagedScoresFile : public TTarget {
+  public:
+    using TTarget::TTarget;
+    std::string FileName() const override { return "scores.dat"; }
+
+    void WriteEarlier(bool large) override {
+        TResults earlier;
+        const int entries = large ? 9 : 2;
+        for (int t = 0; t < ResultTableCount; ++t)
+            for (int p = 0; p < entries; ++p)
+                PutEntry(earlier, t, p, std::string(MaxNameLength, char('A' + p)),
+                         1000000 - 1000 * p);
+        earlier.Table(0)[0].Sum1 += 1;  // fails its sums: dropped on reading
+        ASSERT_TRUE(earlier.SaveResults(QPath()));
+        Earlier = ReadBytes(Path());
+        Glory = std::make_unique<TFormGlory>(Shell, QFolder());
+        ASSERT_EQ(Glory->LoadReport().EntriesEmptied, 1);
+        ASSERT_TRUE(Glory->ResultsFile().OriginalAtRisk());
+    }
+    bool Save() override { return Glory->SaveResultsFile(); }
+    std::optional<std::string> FailureMessage() const override {
+        return "Ошибка записи файла scores.dat.damaged.";
+    }
+    void ExpectGoesOn() override { EXPECT_TRUE(Glory->ResultsFile().OriginalAtRisk()); }
+    void ExpectSaved() override {
+        EXPECT_EQ(ReadBytes(Disk.File("scores.dat.damaged")), Earlier);
+        TResults back;
+        ASSERT_EQ(back.LoadResults(QPath()).State, TResultsFileState::Loaded);
+        EXPECT_EQ(back.Table(1), Glory->Results().Table(1));
+    }
+    std::vector<std::string> FilesAfterSave() const override {
+        return {"scores.dat", "scores.dat.damaged"};
+    }
+
+  private:
+    std::unique_ptr<TFormGlory> Glory;
+    std::string Earlier;
+};
+
 // ---- the players file
 
 class TPlayersFile : public TTarget {
@@ -258,7 +302,7 @@ class TPlayersFile : public TTarget {
     int Earlier = 0;
 };
 
-enum class TFile { SavedGame, Settings, Scores, Players };
+enum class TFile { SavedGame, Settings, Scores, DamagedScores, Players };
 
 const char* FileName(TFile f) {
     switch (f) {
@@ -268,6 +312,8 @@ const char* FileName(TFile f) {
             return "Settings";
         case TFile::Scores:
             return "Scores";
+        case TFile::DamagedScores:
+            return "DamagedScores";
         case TFile::Players:
             return "Players";
     }
@@ -286,6 +332,8 @@ std::unique_ptr<TTarget> MakeTarget(TFile f, TScratchDisk& disk) {
             return std::make_unique<TSettingsFile>(disk);
         case TFile::Scores:
             return std::make_unique<TScoresFile>(disk);
+        case TFile::DamagedScores:
+            return std::make_unique<TDamagedScoresFile>(disk);
         case TFile::Players:
             return std::make_unique<TPlayersFile>(disk);
     }
@@ -328,19 +376,19 @@ TEST_P(SaveOnABadDisk, EarlierFileStaysWholeAndTheFailureIsTold) {
     target->ExpectSaved();
     std::vector<std::string> names;
     for (const auto& [name, bytes] : disk.Snapshot()) names.push_back(name);
-    EXPECT_EQ(names, std::vector<std::string>{target->FileName()});
+    EXPECT_EQ(names, target->FilesAfterSave());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SaveOnABadDisk,
-                         ::testing::Combine(::testing::Values(TFile::SavedGame, TFile::Settings,
-                                                              TFile::Scores, TFile::Players),
-                                            ::testing::Values(TFault::DiskFull,
-                                                              TFault::LessRoomThanBefore,
-                                                              TFault::ReadOnlyFolder)),
-                         [](const auto& info) {
-                             return std::string(FileName(std::get<0>(info.param))) + "_" +
-                                    FaultName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, SaveOnABadDisk,
+    ::testing::Combine(::testing::Values(TFile::SavedGame, TFile::Settings, TFile::Scores,
+                                         TFile::DamagedScores, TFile::Players),
+                       ::testing::Values(TFault::DiskFull, TFault::LessRoomThanBefore,
+                                         TFault::ReadOnlyFolder)),
+    [](const auto& info) {
+        return std::string(FileName(std::get<0>(info.param))) + "_" +
+               FaultName(std::get<1>(info.param));
+    });
 
 // A saved game that could not be written does not stop the player from
 // saving somewhere else at once.

@@ -368,12 +368,17 @@ std::string TGameDriver::Fault(int settledLength) {
     if (checked != 1) f << checked << " skin items checked\n";
     if (Form.Host().Settings().Skin != Form.Host().Skins().Index())
         f << "skin setting differs from the set\n";
-    const bool scoreTimer = s.GameRunning && Form.Host().Settings().AnimationScore;
-    const bool msgTimer = s.GameRunning && Form.Host().Settings().ShowGameMsg;
-    if (Form.Host().ScoreTimer().isActive() != scoreTimer)
-        f << "score timer " << !scoreTimer << '\n';
-    if (Form.Host().MessageTimer().isActive() != msgTimer)
-        f << "message timer " << !msgTimer << '\n';
+    // The timers run only where allowed, and only while something moves:
+    // stopped, they leave no digit rolling and no message fading.
+    const TGameHost& host = Form.Host();
+    const bool scoreTimer = s.GameRunning && host.Settings().AnimationScore;
+    const bool msgTimer = s.GameRunning && host.Settings().ShowGameMsg;
+    if (host.ScoreTimer().isActive() && !scoreTimer) f << "score timer runs\n";
+    if (scoreTimer && !host.ScoreTimer().isActive() && host.ScoreRolling())
+        f << "score timer stopped while the digits roll\n";
+    if (host.MessageTimer().isActive() && !msgTimer) f << "message timer runs\n";
+    if (msgTimer && !host.MessageTimer().isActive() && host.MessagesShown() > 0)
+        f << "message timer stopped while " << host.MessagesShown() << " messages show\n";
     return f.str();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLabel>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -189,6 +190,35 @@ TEST(OptionsDialog, CancelKeepsOkStores) {
     EXPECT_EQ(custom.Kinds, 9);
     EXPECT_EQ(s.Animation.ScrollDownCubs, 7);
     EXPECT_EQ(form.tbFallOutLinesScroll->maximum(), 7);
+}
+
+TEST(OptionsDialog, EverySliderShowsItsValueBesideIt) {
+    TFormOptions form;
+    TSettings s;
+    s.SaturationSkin = 130;
+    s.Animation.DelayDecCubs = 3;
+    TEngineOptions e;
+    TOneGame custom{FinalThreshold, ndTop, 4, 3, -1};
+    form.FillFrom(s, e, custom);
+    form.show();
+    const auto sliders = form.findChildren<QSlider*>();
+    ASSERT_EQ(sliders.size(), 7);
+    for (QSlider* slider : sliders) {
+        auto* shown = form.findChild<QLabel*>(slider->objectName() + QStringLiteral("Value"));
+        ASSERT_TRUE(shown) << slider->objectName().toStdString();
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(shown->text(), QString::number(slider->value()));
+        // Beside the slider, on its line.
+        const QRect a = slider->geometry(), b = shown->geometry();
+        EXPECT_EQ(shown->parentWidget(), slider->parentWidget());
+        EXPECT_GE(b.left(), a.right());
+        EXPECT_TRUE(b.top() < a.bottom() && a.top() < b.bottom());
+        for (int value :
+             {slider->minimum(), slider->maximum(), (slider->minimum() + slider->maximum()) / 2}) {
+            slider->setValue(value);
+            EXPECT_EQ(shown->text(), QString::number(value)) << slider->objectName().toStdString();
+        }
+    }
 }
 
 TEST(OptionsDialog, EmptySpinEditBecomesItsMinimum) {

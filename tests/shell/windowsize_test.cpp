@@ -237,11 +237,9 @@ TEST_P(WindowAtFactor, KeepsLogicalGeometryAndFrameCounts) {
         };
         const auto move = d.FindLegalMove();
         ASSERT_TRUE(move.has_value());
-        d.Engine().imageGameMouseDown(TMouseButton::Left, (move->x1 - 1) * 32 + 5,
-                                      (move->y1 - 1) * 32 + 5);
-        d.Engine().imageGameMouseDown(TMouseButton::Left, (move->x2 - 1) * 32 + 5,
-                                      (move->y2 - 1) * 32 + 5);
-        d.Engine().imageGameMouseUp(TMouseButton::Left);
+        d.Engine().SelectCell(move->x1, move->y1);
+        d.Engine().SelectCell(move->x2, move->y2);
+        d.Engine().ExchangeSelected();
         d.Settle();
         r.OnRefresh = shown;
     };
