@@ -36,10 +36,9 @@ struct TBench {
                     if (engine.TryExchange(x, y, x + dx, y + dy) < engine.State().LineLength - 1)
                         continue;
                     if (engine.GetCell(x, y) == engine.GetCell(x + dx, y + dy)) continue;
-                    engine.imageGameMouseDown(TMouseButton::Left, (x - 1) * 32, (y - 1) * 32);
-                    engine.imageGameMouseDown(TMouseButton::Left, (x + dx - 1) * 32,
-                                              (y + dy - 1) * 32);
-                    engine.imageGameMouseUp(TMouseButton::Left);
+                    engine.SelectCell(x, y);
+                    engine.SelectCell(x + dx, y + dy);
+                    engine.ExchangeSelected();
                     shell.Paused = false;
                     return true;
                 }

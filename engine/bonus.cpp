@@ -5,7 +5,7 @@
 namespace brikolo {
 
 int TEngine::MaxBombs() const {
-    if (State_.Style == gsCustom) return 10;
+    if (State_.Style == gsCustom) return CustomMaxBombs;
     return 2 * State_.Level + 5;
 }
 
@@ -44,21 +44,31 @@ void TEngine::JudgeCut(const TCubs& cut) {
     bool longer = false;
     for (const TCutGroup& g : groups) longer = longer || g.Count > L;
     if (longer) {
-        const int px = (Field_.SecondX - 1) * CellPixels, py = (Field_.SecondY - 1) * CellPixels;
+        // Placed at the second cell of the exchange.
+        const int x = Field_.SecondX, y = Field_.SecondY;
         if (AddBomb()) {
-            View_.ShowGameMessage(px, py, Msg(msg::BonusBomb.Key, msg::BonusBomb.Builtin), clRed);
+            View_.ShowGameMessage(x, y, Msg(msg::BonusBomb.Key, msg::BonusBomb.Builtin),
+                                  TGameMessageKind::LongCut);
         } else {
-            View_.ShowGameMessage(px, py, Msg(msg::BonusScore.Key, msg::BonusScore.Builtin) + "25",
-                                  clRed);
-            AddScore(25);
+            View_.ShowGameMessage(
+                x, y,
+                Msg(msg::BonusScore.Key, msg::BonusScore.Builtin) + std::to_string(LongCutPoints),
+                TGameMessageKind::LongCut);
+            AddScore(LongCutPoints);
         }
     }
     CheckBonus(groups);
 }
 
-void TEngine::mBuyBombClick() {
+void TEngine::BuyBomb() {
     if (!State_.GameRunning || MoveInProgress_) return;
-    VerifyIntegrity();
+    RunCommand([this] {
+        VerifyIntegrity();
+        BuyBombSteps();
+    });
+}
+
+void TEngine::BuyBombSteps() {
     if (State_.Bombs >= MaxBombs()) {
         Shell_.ShowMessageBox(TMsgKind::Warning,
                               Msg(msg::BesideYouAlreadyItIsEnoughBombs.Key,
@@ -66,7 +76,7 @@ void TEngine::mBuyBombClick() {
                               mbOK);
         return;
     }
-    if (GetScore() < 25) {
+    if (GetScore() < BombPrice) {
         Shell_.ShowMessageBox(TMsgKind::Warning,
                               Msg(msg::BesideYouItIsNotEnoughSpectacles.Key,
                                   msg::BesideYouItIsNotEnoughSpectacles.Builtin),
@@ -75,88 +85,106 @@ void TEngine::mBuyBombClick() {
     }
     if (!DontAskBuyBomb_) {
         const std::string text =
-            ReplaceAll(Msg(msg::UseMixFunction.Key, msg::UseMixFunction.Builtin), "###", "25");
+            ReplaceAll(Msg(msg::UseMixFunction.Key, msg::UseMixFunction.Builtin), "###",
+                       std::to_string(BombPrice));
         if (Shell_.AskWithReminder(TMsgKind::Warning, text, mbYes | mbNo, DontAskBuyBomb_) != mrYes)
             return;
-        // The question let other commands run; the purchase needs the same game.
-        if (!State_.GameRunning || MoveInProgress_ || GetScore() < 25) return;
+        // The score may have changed while the player thought it over.
+        if (GetScore() < BombPrice) return;
     }
-    if (AddBomb()) SubScore(25);
+    if (AddBomb()) SubScore(BombPrice);
 }
+
+namespace {
+
+// The patch a bomb blasts, in the order its cells are found: a cell found
+// walking a row has its column walked next, and the other way round.
+class TPatchWalk {
+  public:
+    TPatchWalk(const TEngine& engine, int kind) : Engine_(engine), Kind_(kind) {}
+
+    void Add(int x, int y, bool inRow) {
+        for (const TCub& c : List)
+            if (c.x == x && c.y == y) return;
+        List.push_back({x, y, Kind_});
+        InRow_.push_back(inRow);
+    }
+    // From the cell (x, y) outwards by (dx, dy), while the cells hold the kind.
+    void Walk(int x, int y, int dx, int dy) {
+        for (int cx = x + dx, cy = y + dy; Engine_.GetCell(cx, cy) == Kind_; cx += dx, cy += dy)
+            Add(cx, cy, dy == 0);
+    }
+    void WalkRow(int x, int y) {
+        Walk(x, y, 1, 0);
+        Walk(x, y, -1, 0);
+    }
+    void WalkColumn(int x, int y) {
+        Walk(x, y, 0, -1);
+        Walk(x, y, 0, 1);
+    }
+    // Every listed cell, the ones added meanwhile too, is walked across.
+    void Spread() {
+        for (std::size_t i = 0; i < List.size(); ++i) {
+            const TCub c = List[i];
+            if (InRow_[i])
+                WalkColumn(c.x, c.y);
+            else
+                WalkRow(c.x, c.y);
+        }
+    }
+
+    TCubs List;
+
+  private:
+    const TEngine& Engine_;
+    int Kind_;
+    std::vector<bool> InRow_;
+};
+
+}  // namespace
 
 TCubs TEngine::BlastArea(int x, int y) const {
-    TCubs list;
     const int k = GetCell(x, y);
-    if (k == EmptyCell) return list;
-    std::vector<bool> inRow;  // how each listed cell was found
-    auto listed = [&list](int cx, int cy) {
-        for (const TCub& c : list)
-            if (c.x == cx && c.y == cy) return true;
-        return false;
-    };
-    auto add = [&](int cx, int cy, bool row) {
-        if (listed(cx, cy)) return;
-        list.push_back({cx, cy, k});
-        inRow.push_back(row);
-    };
-    add(x, y, true);
-    if (!Options.DefaultChainReaction) return list;
-    for (int b = x + 1; b <= 10 && GetCell(b, y) == k; ++b) add(b, y, true);
-    for (int b = x - 1; b >= 1 && GetCell(b, y) == k; --b) add(b, y, true);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const int cx = list[i].x, cy = list[i].y;
-        if (inRow[i]) {
-            for (int b = cy - 1; b >= 1 && GetCell(cx, b) == k; --b) add(cx, b, false);
-            for (int b = cy + 1; b <= 10 && GetCell(cx, b) == k; ++b) add(cx, b, false);
-        } else {
-            for (int b = cx + 1; b <= 10 && GetCell(b, cy) == k; ++b) add(b, cy, true);
-            for (int b = cx - 1; b >= 1 && GetCell(b, cy) == k; --b) add(b, cy, true);
-        }
+    if (k == EmptyCell) return {};
+    TPatchWalk patch(*this, k);
+    patch.Add(x, y, true);
+    if (Options.DefaultChainReaction) {
+        patch.WalkRow(x, y);
+        patch.Spread();
     }
-    return list;
+    return patch.List;
 }
 
-void TEngine::FireBomb(int px, int py) {
-    if (State_.Bombs <= 0 || !Field_.Exists()) return;
-    if (px < 0 || py < 0 || px >= FieldWidth * CellPixels || py >= FieldHeight * CellPixels) return;
-    const std::uint32_t serial = GameSerial_;
-    MoveInProgress_ = true;
-    if (Field_.FirstX != 0) {
-        Sound("WAV_CLICK");
-        View_.AnimateDeselect(Field_.FirstX, Field_.FirstY);
-        // A game started or loaded meanwhile is not the one the bomb was for.
-        if (!StillSameGame(serial)) {
-            if (serial == GameSerial_) MoveInProgress_ = false;
-            return;
-        }
-    }
-    ClearSelection();
-    const int x = px / CellPixels + 1, y = py / CellPixels + 1;
+void TEngine::FireBombAt(int x, int y) {
+    if (!Accepting() || !IsFieldCell(x, y)) return;
+    RunCommand([&] {
+        VerifyIntegrity();
+        if (State_.Bombs > 0) BlastSteps(x, y);
+    });
+}
+
+void TEngine::BlastSteps(int x, int y) {
+    DeselectFirst();
     const int k = GetCell(x, y);
     const TCubs list = BlastArea(x, y);
     Sound("WAV_BLAST");
     View_.AnimateVanish(list);
-    if (!StillSameGame(serial)) {
-        if (serial == GameSerial_) MoveInProgress_ = false;
-        return;
-    }
     CutCells(list);
     SubScore(static_cast<std::int32_t>(list.size()));
     UseBomb();
+    // The target is where a bonus message rises.
     Field_.FirstX = x;
     Field_.FirstY = y;
     CheckBonus({{k, static_cast<std::int32_t>(list.size())}});
     ClearSelection();
     AfterFieldSettled();
-    if (serial == GameSerial_) MoveInProgress_ = false;
 }
 
 void TEngine::AfterFieldSettled() {
-    const std::uint32_t serial = GameSerial_;
-    if (StillSameGame(serial)) Refill();
-    if (StillSameGame(serial)) ResolveChains();
-    if (StillSameGame(serial)) CheckLevelUp();
-    if (StillSameGame(serial)) CheckNoMoves();
+    Refill();
+    ResolveChains();
+    CheckLevelUp();
+    CheckNoMoves();
 }
 
 std::int32_t TEngine::BonusValues(int step) {
@@ -181,7 +209,7 @@ void TEngine::BuildBonusChain(int kinds, int lineLength) {
         for (std::uint8_t k : order) BonusChain_.push_back({k, count});
     };
     addOrder(-1);
-    const int last = std::min(lineLength + 1, 10);
+    const int last = std::min(lineLength + 1, FieldWidth);
     for (int e = lineLength; e <= last; ++e) {
         const int f = 2 * lineLength - e - 1;
         if (f > 1) BonusChain_.push_back({Random_.Below(kinds), f});
@@ -214,9 +242,9 @@ void TEngine::CheckBonus(const std::vector<TCutGroup>& groups) {
 void TEngine::AwardBonus() {
     const std::int32_t v = BonusValues(BonusStepIndex_);
     if (v > 0) {
-        View_.ShowGameMessage((Field_.FirstX - 1) * CellPixels, (Field_.FirstY - 1) * CellPixels,
+        View_.ShowGameMessage(Field_.FirstX, Field_.FirstY,
                               Msg(msg::BonusScore.Key, msg::BonusScore.Builtin) + std::to_string(v),
-                              clBlue);
+                              TGameMessageKind::BonusStep);
     }
     AddScore(v);
     if (BonusStepIndex_ < static_cast<int>(BonusChain_.size()) - 1) {
@@ -237,13 +265,11 @@ void TEngine::RewindBonus() {
 
 void TEngine::BonusFinale() {
     if (!State_.GameRunning || !Field_.Exists()) return;
-    const std::uint32_t serial = GameSerial_;
     TCubs all;
-    for (int x = 1; x <= 10; ++x)
-        for (int y = 1; y <= 10; ++y) all.push_back({x, y, GetCell(x, y)});
+    for (int x = 1; x <= FieldWidth; ++x)
+        for (int y = 1; y <= FieldHeight; ++y) all.push_back({x, y, GetCell(x, y)});
     Sound("WAV_BLAST");
     View_.AnimateVanish(all);
-    if (!StillSameGame(serial)) return;
     ScoreForCut(all);
     CutCells(all);
     BuildBonusChain(State_.Kinds, State_.LineLength);
@@ -266,30 +292,24 @@ void TEngine::OnKeyCode(int key) {
         CheatBuffer_.clear();
         return;
     }
-    if (CheatBuffer_ == word) {
-        CheatBuffer_.clear();
-        CheatBlast();
-        CheatUsed_ = true;
-    }
-}
-
-void TEngine::CheatBlast() {
+    if (CheatBuffer_ != word) return;
+    CheatBuffer_.clear();
+    // Marked before the blast: a game that replaces this one during it is not cheated.
+    CheatUsed_ = true;
     if (!State_.GameRunning || MoveInProgress_ || !Field_.Exists()) return;
     const auto step = CurrentBonusStep();
     if (!step || step->Kind == -1) return;
-    const std::uint32_t serial = GameSerial_;
-    MoveInProgress_ = true;
+    RunCommand([&] { CheatBlastSteps(step->Kind); });
+}
+
+void TEngine::CheatBlastSteps(int kind) {
     TCubs list;
-    for (int x = 1; x <= 10; ++x)
-        for (int y = 1; y <= 10; ++y)
-            if (GetCell(x, y) == step->Kind) list.push_back({x, y, step->Kind});
+    for (int x = 1; x <= FieldWidth; ++x)
+        for (int y = 1; y <= FieldHeight; ++y)
+            if (GetCell(x, y) == kind) list.push_back({x, y, kind});
     if (!list.empty()) {
         Sound("WAV_BLAST");
         View_.AnimateVanish(list);
-        if (!StillSameGame(serial)) {
-            if (serial == GameSerial_) MoveInProgress_ = false;
-            return;
-        }
         ScoreForCut(list);
         CutCells(list);
         BuildBonusChain(State_.Kinds, State_.LineLength);
@@ -298,7 +318,6 @@ void TEngine::CheatBlast() {
     View_.DrawSelectedPair();
     ClearSelection();
     AfterFieldSettled();
-    if (serial == GameSerial_) MoveInProgress_ = false;
 }
 
 }  // namespace brikolo

@@ -1,13 +1,15 @@
 // The game engine: field, moves, refill, shuffle, scoring, bombs, bonus chain
-// and saved games. Every drawing, sound and question goes through the three
-// interfaces of interfaces.h.
+// and saved games. It speaks cells and commands; every drawing, sound and
+// question goes through the three interfaces of interfaces.h.
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/callup.h"
 #include "engine/guard.h"
 #include "engine/interfaces.h"
 #include "engine/random.h"
@@ -21,8 +23,8 @@ struct TEngineOptions {
     bool DefaultEasyGame = false;
     bool DefaultChainReaction = true;
     bool AddCheatScore = true;
-    int WhatShowNewField = 6;  // 0..5, 6 = random every time
-    int WhatMixToLines = 8;    // 0..7, 8 = random every time
+    int WhatShowNewField = 6;       // 0..5, 6 = random every time
+    int WhatMixToLines = mpRandom;  // a TMixPattern
     int TypeGame = gsClassical;
 };
 
@@ -45,8 +47,6 @@ struct TCutGroup {
     std::int32_t Count = 0;
 };
 
-enum class TMouseButton { Left, Right, Middle };
-
 class TEngine {
   public:
     TEngine(IBoardView& view, ISoundPlayer& sounds, IGameShell& shell, TRandom& random);
@@ -57,6 +57,38 @@ class TEngine {
     // The chain reaction gives up after this many rounds, so a custom level
     // that can never settle (two kinds, lines of two) cannot hang the game.
     static constexpr int MaxChainRounds = 1000;
+    static constexpr int BombPrice = 25;
+    // Paid for a cut longer than a line while the bombs are full.
+    static constexpr int LongCutPoints = 25;
+    static constexpr int CustomMaxBombs = 10;
+    // Releases on the field without an exchange that cost nothing.
+    static constexpr int FreeIdleClicks = 10;
+
+    // ---- Commands ----
+    // What the window asks of the engine. Each runs to its end, or stops
+    // where a command run during one of its animations or questions replaced
+    // or ended the game. While one runs, MoveInProgress shuts out the
+    // commands that would change the field under it.
+    void StartNewGame();
+    void EndGame();
+    void ApplyCustomSettings(int kindsBefore, int lineLengthBefore);
+    // A left press on the cell: selects it, its partner, or moves the selection.
+    void SelectCell(int x, int y);
+    // The left button released: exchanges the selected pair, or counts an idle click.
+    void ExchangeSelected();
+    void FireBombAt(int x, int y);
+    void Shuffle();
+    void BuyBomb();
+    // The score cheat, once the window saw Shift, Ctrl and Alt held.
+    void ScoreCheat();
+    // Every key but Enter and Pause, for the typed cheat word.
+    void OnKeyCode(int key);
+    // The running game as the bytes of a saved game file; none without a
+    // field or while a move is being resolved.
+    std::optional<std::string> SaveGameBytes();
+    // Reads a saved game and plays it, or tells the player why it cannot;
+    // name: the file's name without its folder, for the messages.
+    void LoadGameBytes(std::istream& in, const std::string& name);
 
     // ---- Field and game styles ----
     const TGameField& Field() const { return Field_; }
@@ -69,9 +101,6 @@ class TEngine {
     void LoadLevel(const TArOneGames& table);
     void StartGameState();
     void ResetGameState();
-    void StartNewGame();
-    void EndGame();
-    void ApplyCustomSettings(int kindsBefore, int lineLengthBefore);
     void ShowNewField();
 
     bool MoveInProgress() const { return MoveInProgress_; }
@@ -80,8 +109,6 @@ class TEngine {
     int LevelOvershoot() const { return LevelOvershoot_; }
 
     // ---- Moves and line matching ----
-    void imageGameMouseDown(TMouseButton button, int px, int py);
-    void imageGameMouseUp(TMouseButton button);
     int RunUp(int x, int y, int kind) const;
     int RunDown(int x, int y, int kind) const;
     int RunLeft(int x, int y, int kind) const;
@@ -105,7 +132,6 @@ class TEngine {
     void Refill();
 
     // ---- Shuffle and move search ----
-    void mMixClick();
     int MixCost() const;
     void RotateColumn(int x);
     void RotateRow(int y);
@@ -125,15 +151,11 @@ class TEngine {
     std::int32_t LevelBonus(std::int32_t excess) const;
     void CheckLevelUp();
     TLevelTask LevelTask() const;
-    // Left press on the score image with the modifier keys held.
-    void imageScoreMouseDown(bool shift, bool ctrl, bool alt);
 
     // ---- Bombs and bonus ----
     bool AddBomb();
     void UseBomb();
     int MaxBombs() const;
-    void mBuyBombClick();
-    void FireBomb(int px, int py);
     TCubs BlastArea(int x, int y) const;
     void JudgeCut(const TCubs& cut);
     void BuildBonusChain(int kinds, int lineLength);
@@ -141,16 +163,11 @@ class TEngine {
     void AwardBonus();
     void RewindBonus();
     void BonusFinale();
-    void OnKeyCode(int key);
     static std::int32_t BonusValues(int step);
     const TBonusChain& BonusChain() const { return BonusChain_; }
     int BonusStepIndex() const { return BonusStepIndex_; }
     // The step the side panel shows; none while the chain is empty.
     std::optional<TBonusStep> CurrentBonusStep() const;
-
-    // ---- Saved games ----
-    void SaveGame(const std::string& fileName);
-    void LoadGame(const std::string& fileName);
 
     // Compares the guarded records with their shadows and undoes a change
     // made from outside; such a game counts as cheated.
@@ -159,21 +176,44 @@ class TEngine {
   private:
     friend struct TEngineTestAccess;
 
-    std::string Msg(std::string_view key, std::string_view builtin);
-    void Sound(std::string_view name) { Sounds_.Play(name); }
-    void ClearSelection();
-    void RenewState() { StateGuard_.Renew(State_); }
-    bool StillSameGame(std::uint32_t serial) const {
-        return serial == GameSerial_ && State_.GameRunning;
-    }
-    void CutCells(const TCubs& cut);
-    void AfterFieldSettled();  // Refill, ResolveChains, CheckLevelUp, CheckNoMoves
-    void CheatBlast();
+    // Runs the steps of a command with MoveInProgress set. A game replaced
+    // by a command run inside one of its calls up ends the steps there; the
+    // flag is then the replacing command's.
+    template <class Steps>
+    void RunCommand(Steps&& steps);
+
+    // The steps of the commands; they call each other, never a command.
+    void NewGameSteps();
+    void EndGameSteps();
+    void SelectSteps(int x, int y);
+    void ExchangeSteps();
+    void BlastSteps(int x, int y);
+    void ShuffleSteps();
+    void BuyBombSteps();
+    void CheatBlastSteps(int kind);
     void ApplyLoadedGame(const struct TSavedGame& saved);
 
-    IBoardView& View_;
+    std::string Msg(std::string_view key, std::string_view builtin);
+    void ShowError(std::string_view key, std::string_view builtin, const std::string& name);
+    void Sound(std::string_view name) { Sounds_.Play(name); }
+    bool Accepting() const;  // a field command may start now
+    void ClearSelection();
+    void DeselectFirst();
+    void RenewState() { StateGuard_.Renew(State_); }
+    void CutCells(const TCubs& cut);
+    void AppendLinesOf(int line, bool column, TCubs& list) const;
+    void ShiftLineIn(TNewDirection side, const TCub& hole, std::uint8_t kind);
+    void TurnColumns();
+    void TurnRows();
+    void TurnDiagonal(TMixPattern pattern);
+    void AfterFieldSettled();  // Refill, ResolveChains, CheckLevelUp, CheckNoMoves
+
+    // Grows whenever a game starts, loads or ends; the watched view and shell
+    // compare it across every call.
+    std::uint32_t GameSerial_ = 0;
+    TWatchedView View_;
     ISoundPlayer& Sounds_;
-    IGameShell& Shell_;
+    TWatchedShell Shell_;
     TRandom& Random_;
 
     TGameField Field_;
@@ -194,9 +234,21 @@ class TEngine {
     bool DontAskMix_ = false;
     bool DontAskBuyBomb_ = false;
     std::string CheatBuffer_;
-    // Grows whenever a game starts, loads or ends, so a move that was running
-    // underneath can tell that its game is gone.
-    std::uint32_t GameSerial_ = 0;
 };
+
+template <class Steps>
+void TEngine::RunCommand(Steps&& steps) {
+    const bool outerBusy = MoveInProgress_;
+    const std::uint32_t serial = GameSerial_;
+    MoveInProgress_ = true;
+    try {
+        steps();
+    } catch (const TGameReplaced&) {
+        return;
+    }
+    // A command run inside another's animation hands the flag back to it,
+    // unless it started, loaded or ended a game: that game is idle now.
+    MoveInProgress_ = outerBusy && serial == GameSerial_;
+}
 
 }  // namespace brikolo

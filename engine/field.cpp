@@ -22,7 +22,11 @@ std::string ReplaceAll(std::string_view text, std::string_view pattern, std::str
 }
 
 TEngine::TEngine(IBoardView& view, ISoundPlayer& sounds, IGameShell& shell, TRandom& random)
-    : Tables(BuildLevelTables()), View_(view), Sounds_(sounds), Shell_(shell), Random_(random) {
+    : Tables(BuildLevelTables()),
+      View_(view, GameSerial_),
+      Sounds_(sounds),
+      Shell_(shell, GameSerial_),
+      Random_(random) {
     ResetGameState();
     ScoreGuard_.Renew(ScoreDigits_);
     BonusGuard_.Renew(BonusChain_);
@@ -30,6 +34,14 @@ TEngine::TEngine(IBoardView& view, ISoundPlayer& sounds, IGameShell& shell, TRan
 
 std::string TEngine::Msg(std::string_view key, std::string_view builtin) {
     return Shell_.Text(key, builtin);
+}
+
+void TEngine::ShowError(std::string_view key, std::string_view builtin, const std::string& name) {
+    Shell_.ShowMessageBox(TMsgKind::Error, ReplaceAll(Msg(key, builtin), "###", name), mbOK);
+}
+
+bool TEngine::Accepting() const {
+    return State_.GameRunning && Field_.Exists() && !MoveInProgress_ && !Shell_.IsPaused();
 }
 
 std::uint8_t TEngine::GetCell(int x, int y) const {
@@ -48,6 +60,14 @@ void TEngine::ClearSelection() {
     Field_.FirstX = Field_.FirstY = Field_.SecondX = Field_.SecondY = 0;
 }
 
+void TEngine::DeselectFirst() {
+    if (Field_.FirstX != 0) {
+        Sound("WAV_CLICK");
+        View_.AnimateDeselect(Field_.FirstX, Field_.FirstY);
+    }
+    ClearSelection();
+}
+
 void TEngine::FreeField() {
     Field_.Cells.clear();
     Field_.Cells.shrink_to_fit();
@@ -59,7 +79,7 @@ void TEngine::AllocField() {
     FreeField();
     Field_.Width = FieldWidth;
     Field_.Height = FieldHeight;
-    Field_.Cells.assign(FieldWidth * FieldHeight, EmptyCell);
+    Field_.Cells.assign(static_cast<std::size_t>(FieldWidth * FieldHeight), EmptyCell);
 }
 
 void TEngine::FillFieldRandom() {
@@ -106,8 +126,11 @@ void TEngine::ResetGameState() {
 }
 
 void TEngine::StartNewGame() {
+    RunCommand([this] { NewGameSteps(); });
+}
+
+void TEngine::NewGameSteps() {
     ++GameSerial_;
-    const std::uint32_t serial = GameSerial_;
     View_.ReloadSkin();
     View_.PrepareScoreDisplay();
     ResetScore();
@@ -115,23 +138,14 @@ void TEngine::StartNewGame() {
     AllocField();
     View_.DrawField();
     View_.RefreshSidePanel();
-    MoveInProgress_ = true;
     ShowNewField();
-    if (serial == GameSerial_) {
-        View_.StartGameTimers();
-        if (State_.GameRunning) ResolveChains();
-    }
-    if (serial != GameSerial_) return;  // another game took over meanwhile
-    MoveInProgress_ = false;
-    if (State_.GameRunning) {
-        Shell_.UpdateMenuStates();
-        IdleClicks_ = 0;
-        CheatUsed_ = false;
-        Shell_.PauseGame();
-        CheckNoMoves();
-    } else {
-        EndGame();
-    }
+    View_.StartGameTimers();
+    ResolveChains();
+    Shell_.UpdateMenuStates();
+    IdleClicks_ = 0;
+    CheatUsed_ = false;
+    Shell_.PauseGame();
+    CheckNoMoves();
 }
 
 void TEngine::ShowNewField() {
@@ -166,6 +180,10 @@ void TEngine::ShowNewField() {
 }
 
 void TEngine::EndGame() {
+    RunCommand([this] { EndGameSteps(); });
+}
+
+void TEngine::EndGameSteps() {
     ++GameSerial_;
     View_.StopGameTimers();
     View_.ClearGameMessages();
@@ -182,21 +200,22 @@ void TEngine::EndGame() {
     Shell_.UpdateMenuStates();
     LevelOvershoot_ = 0;
     IdleClicks_ = 0;
-    MoveInProgress_ = false;
     if (Shell_.IsPaused()) Shell_.PauseGame();
 }
 
 void TEngine::ApplyCustomSettings(int kindsBefore, int lineLengthBefore) {
     if (Options.TypeGame != gsCustom) return;
-    VerifyIntegrity();
-    // Only the running custom game follows the table; another style keeps its level.
-    if (State_.GameRunning && State_.Style != gsCustom) return;
-    LoadLevel(Tables.CustomLevels);
-    if (State_.Kinds < kindsBefore || State_.LineLength < lineLengthBefore) {
-        if (State_.GameRunning) EndGame();
-    } else if (State_.GameRunning) {
-        View_.RefreshSidePanel();
-    }
+    RunCommand([&] {
+        VerifyIntegrity();
+        // Only the running custom game follows the table; another style keeps its level.
+        if (State_.GameRunning && State_.Style != gsCustom) return;
+        LoadLevel(Tables.CustomLevels);
+        if (!State_.GameRunning) return;
+        if (State_.Kinds < kindsBefore || State_.LineLength < lineLengthBefore)
+            EndGameSteps();
+        else
+            View_.RefreshSidePanel();
+    });
 }
 
 bool TEngine::VerifyIntegrity() {

@@ -10,9 +10,11 @@
 
 namespace brikolo {
 
-// Colours are $BBGGRR values.
-constexpr std::uint32_t clRed = 0x0000FF;
-constexpr std::uint32_t clBlue = 0xFF0000;
+// What a floating game message tells; the presentation gives each its colour.
+enum class TGameMessageKind : std::uint8_t {
+    LongCut,    // a bomb, or points instead, for a cut longer than a line
+    BonusStep,  // the points of a bonus step met
+};
 
 class IBoardView {
   public:
@@ -43,7 +45,8 @@ class IBoardView {
     virtual void ScoreChanged() = 0;
     virtual void StartGameTimers() = 0;  // score animation reset, timers as settings allow
     virtual void StopGameTimers() = 0;
-    virtual void ShowGameMessage(int px, int py, const std::string& text, std::uint32_t colour) = 0;
+    // Rises from the corner of cell (x, y).
+    virtual void ShowGameMessage(int x, int y, const std::string& text, TGameMessageKind kind) = 0;
     virtual void ClearGameMessages() = 0;
 };
 

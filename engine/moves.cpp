@@ -77,81 +77,72 @@ void TEngine::FindPartners() {
     Field_.SecondX = Field_.SecondY = 0;
 }
 
-void TEngine::imageGameMouseDown(TMouseButton button, int px, int py) {
-    if (!State_.GameRunning || MoveInProgress_ || Shell_.IsPaused()) return;
-    if (!Field_.Exists()) return;
-    VerifyIntegrity();
-    if (button == TMouseButton::Right) {
-        FireBomb(px, py);
-        return;
-    }
-    if (button != TMouseButton::Left) return;
-    if (px < 0 || py < 0 || px >= FieldWidth * CellPixels || py >= FieldHeight * CellPixels) return;
-
-    const int cx = px / CellPixels + 1, cy = py / CellPixels + 1;
-    if (Field_.FirstX == 0) {
-        Field_.FirstX = cx;
-        Field_.FirstY = cy;
-    } else {
-        Field_.SecondX = cx;
-        Field_.SecondY = cy;
-    }
-    if (Field_.SecondX == 0 && Options.AutomaticSearchSecondMove) FindPartners();
-
-    if (Field_.SecondX != 0) {
-        if (IsLegalMove()) {
-            View_.AnimateSelect(Field_.SecondX, Field_.SecondY);
-            return;
-        }
-        View_.DrawCell(Field_.FirstX, Field_.FirstY);
-        if (Field_.SecondX == Field_.FirstX && Field_.SecondY == Field_.FirstY) {
-            Sound("WAV_CLICK");
-            View_.AnimateDeselect(Field_.FirstX, Field_.FirstY);
-            ClearSelection();
-        } else {
-            View_.AnimateReselect(Field_.FirstX, Field_.FirstY, Field_.SecondX, Field_.SecondY);
-            Field_.FirstX = Field_.SecondX;
-            Field_.FirstY = Field_.SecondY;
-            Field_.SecondX = Field_.SecondY = 0;
-            if (Options.AutomaticSearchSecondMove) FindPartners();
-        }
-        return;
-    }
-    if (!Options.AutomaticSearchSecondMove) Sound("WAV_CLICK");
-    View_.AnimateSelect(Field_.FirstX, Field_.FirstY);
+void TEngine::SelectCell(int x, int y) {
+    if (!Accepting() || !IsFieldCell(x, y)) return;
+    RunCommand([&] {
+        VerifyIntegrity();
+        SelectSteps(x, y);
+    });
 }
 
-void TEngine::imageGameMouseUp(TMouseButton button) {
-    if (!State_.GameRunning || button != TMouseButton::Left || MoveInProgress_ || Shell_.IsPaused())
-        return;
-    ++IdleClicks_;
-    if (IdleClicks_ > 10) SubScore(1);
-
-    const TGameField& f = Field_;
-    if (f.FirstX > 0 && f.FirstY > 0 && f.SecondX > 0 && f.SecondY > 0 &&
-        !(f.FirstX == f.SecondX && f.FirstY == f.SecondY)) {
-        const std::uint32_t serial = GameSerial_;
-        MoveInProgress_ = true;
-        Sound("WAV_CHANGE");
-        View_.AnimateSwap(f.FirstX, f.FirstY, f.SecondX, f.SecondY);
-        if (!StillSameGame(serial)) {
-            if (serial == GameSerial_) MoveInProgress_ = false;
-            return;
-        }
-        SwapSelected();
-        View_.DrawSelectedPair();
-        CutAtSelection();
-        ClearSelection();
-        if (StillSameGame(serial)) Refill();
-        if (StillSameGame(serial)) ResolveChains();
-        if (serial != GameSerial_) return;  // a new game or a load owns the engine now
-        if (State_.GameRunning) {
-            CheckLevelUp();
-            CheckNoMoves();
-            IdleClicks_ = 0;
-        }
+void TEngine::SelectSteps(int x, int y) {
+    if (Field_.FirstX == 0) {
+        Field_.FirstX = x;
+        Field_.FirstY = y;
+    } else {
+        Field_.SecondX = x;
+        Field_.SecondY = y;
     }
-    MoveInProgress_ = false;
+    if (Field_.SecondX == 0 && Options.AutomaticSearchSecondMove) FindPartners();
+    if (Field_.SecondX == 0) {
+        // With the search on, FindPartners has sounded already.
+        if (!Options.AutomaticSearchSecondMove) Sound("WAV_CLICK");
+        View_.AnimateSelect(Field_.FirstX, Field_.FirstY);
+        return;
+    }
+    if (IsLegalMove()) {
+        // The exchange waits for the release of the button.
+        View_.AnimateSelect(Field_.SecondX, Field_.SecondY);
+        return;
+    }
+    View_.DrawCell(Field_.FirstX, Field_.FirstY);
+    if (Field_.SecondX == Field_.FirstX && Field_.SecondY == Field_.FirstY) {
+        Sound("WAV_CLICK");
+        View_.AnimateDeselect(Field_.FirstX, Field_.FirstY);
+        ClearSelection();
+        return;
+    }
+    View_.AnimateReselect(Field_.FirstX, Field_.FirstY, Field_.SecondX, Field_.SecondY);
+    Field_.FirstX = Field_.SecondX;
+    Field_.FirstY = Field_.SecondY;
+    Field_.SecondX = Field_.SecondY = 0;
+    if (Options.AutomaticSearchSecondMove) FindPartners();
+}
+
+void TEngine::ExchangeSelected() {
+    if (!State_.GameRunning || MoveInProgress_ || Shell_.IsPaused()) return;
+    RunCommand([this] {
+        ++IdleClicks_;
+        if (IdleClicks_ > FreeIdleClicks) SubScore(1);
+        const TGameField& f = Field_;
+        if (f.FirstX > 0 && f.FirstY > 0 && f.SecondX > 0 && f.SecondY > 0 &&
+            !(f.FirstX == f.SecondX && f.FirstY == f.SecondY))
+            ExchangeSteps();
+    });
+}
+
+void TEngine::ExchangeSteps() {
+    Sound("WAV_CHANGE");
+    View_.AnimateSwap(Field_.FirstX, Field_.FirstY, Field_.SecondX, Field_.SecondY);
+    SwapSelected();
+    View_.DrawSelectedPair();
+    CutAtSelection();
+    ClearSelection();
+    Refill();
+    ResolveChains();
+    CheckLevelUp();
+    CheckNoMoves();
+    IdleClicks_ = 0;
 }
 
 void TEngine::CutAtSelection() {
@@ -175,10 +166,8 @@ void TEngine::CutAtSelection() {
             for (int b = x - l; b <= x + r; ++b) add(b, y, GetCell(b, y));
     }
     if (cut.empty()) return;
-    const std::uint32_t serial = GameSerial_;
     Sound("WAV_HIDE");
     View_.AnimateVanish(cut);
-    if (!StillSameGame(serial)) return;
     ScoreForCut(cut);
     CutCells(cut);
     JudgeCut(cut);
@@ -188,44 +177,47 @@ void TEngine::CutCells(const TCubs& cut) {
     for (const TCub& c : cut) SetCell(c.x, c.y, EmptyCell);
 }
 
+namespace {
+
+// The cells of column or row `line`, from the top or the left.
+struct TFieldLine {
+    int Line;
+    bool Column;
+    int Length() const { return Column ? FieldHeight : FieldWidth; }
+    TCub Cell(int b, int kind) const { return Column ? TCub{Line, b, kind} : TCub{b, Line, kind}; }
+};
+
+}  // namespace
+
+// Walks one line keeping the kind and length of the current run; a run of
+// the line length or more is appended from its first cell when it closes.
+void TEngine::AppendLinesOf(int line, bool column, TCubs& list) const {
+    const TFieldLine l{line, column};
+    int runKind = -1, runStart = 1;
+    for (int b = 1; b <= l.Length() + 1; ++b) {
+        const TCub c = l.Cell(b, 0);
+        const int k = b <= l.Length() ? GetCell(c.x, c.y) : -1;
+        if (k == runKind) continue;
+        if (runKind != EmptyCell && b - runStart >= State_.LineLength)
+            for (int r = runStart; r < b; ++r) list.push_back(l.Cell(r, runKind));
+        runKind = k;
+        runStart = b;
+    }
+}
+
 TCubs TEngine::ScanLines() const {
     TCubs list;
-    const int L = State_.LineLength;
-    auto walk = [&](bool columns) {
-        for (int a = 1; a <= 10; ++a) {
-            int runKind = -1, runStart = 1, runLen = 0;
-            auto close = [&](int end) {
-                if (runKind != EmptyCell && runLen >= L)
-                    for (int b = runStart; b < end; ++b)
-                        list.push_back(columns ? TCub{a, b, runKind} : TCub{b, a, runKind});
-            };
-            for (int b = 1; b <= 10; ++b) {
-                const int k = columns ? GetCell(a, b) : GetCell(b, a);
-                if (k == runKind) {
-                    ++runLen;
-                } else {
-                    close(b);
-                    runKind = k;
-                    runStart = b;
-                    runLen = 1;
-                }
-            }
-            close(11);
-        }
-    };
-    walk(true);
-    walk(false);
+    for (int x = 1; x <= FieldWidth; ++x) AppendLinesOf(x, true, list);
+    for (int y = 1; y <= FieldHeight; ++y) AppendLinesOf(y, false, list);
     return list;
 }
 
 void TEngine::ResolveChains() {
-    const std::uint32_t serial = GameSerial_;
-    for (int round = 0; round < MaxChainRounds && StillSameGame(serial); ++round) {
+    for (int round = 0; round < MaxChainRounds; ++round) {
         const TCubs list = ScanLines();
         if (list.empty()) return;
         Sound("WAV_HIDE");
         View_.AnimateVanish(list);
-        if (!StillSameGame(serial)) return;
         ScoreForCut(list);
         CutCells(list);
         Refill();

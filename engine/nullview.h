@@ -31,7 +31,7 @@ class TNullBoardView : public IBoardView {
     void ScoreChanged() override {}
     void StartGameTimers() override {}
     void StopGameTimers() override {}
-    void ShowGameMessage(int, int, const std::string&, std::uint32_t) override {}
+    void ShowGameMessage(int, int, const std::string&, TGameMessageKind) override {}
     void ClearGameMessages() override {}
 };
 

@@ -25,26 +25,43 @@ int TEngine::NewCubeKind(TArByte& bag) {
     return Random_.Below(State_.Kinds);
 }
 
+namespace {
+
+// Where the walk for the hole of a line begins and which way it goes: from
+// the end opposite the entry side.
+struct TLineWalk {
+    int X, Y, DX, DY;
+};
+
+TLineWalk HoleWalk(TNewDirection side, int line) {
+    switch (side) {
+        case ndTop:
+            return {line, FieldHeight, 0, -1};
+        case ndBottom:
+            return {line, 1, 0, 1};
+        case ndLeft:
+            return {FieldWidth, line, -1, 0};
+        default:
+            return {1, line, 1, 0};
+    }
+}
+
+bool Columns(TNewDirection side) {
+    return side == ndTop || side == ndBottom;
+}
+
+}  // namespace
+
 TCubs TEngine::FindHoles(TNewDirection side) const {
     TCubs holes;
-    for (int line = 1; line <= 10; ++line) {
-        for (int step = 0; step < 10; ++step) {
-            int x = 0, y = 0;
-            switch (side) {
-                case ndTop:
-                    x = line, y = 10 - step;
-                    break;
-                case ndBottom:
-                    x = line, y = 1 + step;
-                    break;
-                case ndLeft:
-                    x = 10 - step, y = line;
-                    break;
-                default:
-                    x = 1 + step, y = line;
-                    break;
-            }
-            if (GetCell(x, y) == EmptyCell && Field_.Exists()) {
+    if (!Field_.Exists()) return holes;
+    const int lines = Columns(side) ? FieldWidth : FieldHeight;
+    const int length = Columns(side) ? FieldHeight : FieldWidth;
+    for (int line = 1; line <= lines; ++line) {
+        const TLineWalk w = HoleWalk(side, line);
+        for (int step = 0; step < length; ++step) {
+            const int x = w.X + step * w.DX, y = w.Y + step * w.DY;
+            if (GetCell(x, y) == EmptyCell) {
                 holes.push_back({x, y, EmptyCell});
                 break;
             }
@@ -56,46 +73,37 @@ TCubs TEngine::FindHoles(TNewDirection side) const {
 TCubs TEngine::MakeNewLine(TNewDirection side) {
     TArByte bag;
     TCubs line;
-    const bool columns = side == ndTop || side == ndBottom;
-    for (int i = 1; i <= 10; ++i) {
+    const int lines = Columns(side) ? FieldWidth : FieldHeight;
+    for (int i = 1; i <= lines; ++i) {
         const int k = NewCubeKind(bag);
-        line.push_back(columns ? TCub{i, 1, k} : TCub{1, i, k});
+        line.push_back(Columns(side) ? TCub{i, 1, k} : TCub{1, i, k});
     }
     return line;
 }
 
+// The cubes between the entry edge and the hole move one cell towards it;
+// the new cube takes the cell at the edge.
+void TEngine::ShiftLineIn(TNewDirection side, const TCub& hole, std::uint8_t kind) {
+    // The walk that found the hole heads for the entry edge.
+    const TLineWalk w = HoleWalk(side, Columns(side) ? hole.x : hole.y);
+    int x = hole.x, y = hole.y;
+    while (IsFieldCell(x + w.DX, y + w.DY)) {
+        SetCell(x, y, GetCell(x + w.DX, y + w.DY));
+        x += w.DX;
+        y += w.DY;
+    }
+    SetCell(x, y, kind);
+}
+
 void TEngine::RefillFromSide(TNewDirection side) {
-    const std::uint32_t serial = GameSerial_;
-    while (true) {
+    for (;;) {
         const TCubs holes = FindHoles(side);
         if (holes.empty()) return;
         const TCubs line = MakeNewLine(side);
         View_.AnimateShiftIn(side, holes, line);
-        if (serial != GameSerial_ || !Field_.Exists()) return;
         for (const TCub& h : holes) {
-            const int x = h.x, y = h.y;
-            switch (side) {
-                case ndTop:
-                    for (int b = y; b >= 2; --b) SetCell(x, b, GetCell(x, b - 1));
-                    SetCell(x, 1,
-                            static_cast<std::uint8_t>(line[static_cast<std::size_t>(x - 1)].kind));
-                    break;
-                case ndBottom:
-                    for (int b = y; b <= 9; ++b) SetCell(x, b, GetCell(x, b + 1));
-                    SetCell(x, 10,
-                            static_cast<std::uint8_t>(line[static_cast<std::size_t>(x - 1)].kind));
-                    break;
-                case ndLeft:
-                    for (int b = x; b >= 2; --b) SetCell(b, y, GetCell(b - 1, y));
-                    SetCell(1, y,
-                            static_cast<std::uint8_t>(line[static_cast<std::size_t>(y - 1)].kind));
-                    break;
-                default:
-                    for (int b = x; b <= 9; ++b) SetCell(b, y, GetCell(b + 1, y));
-                    SetCell(10, y,
-                            static_cast<std::uint8_t>(line[static_cast<std::size_t>(y - 1)].kind));
-                    break;
-            }
+            const TCub& entering = line[static_cast<std::size_t>((Columns(side) ? h.x : h.y) - 1)];
+            ShiftLineIn(side, h, static_cast<std::uint8_t>(entering.kind));
         }
     }
 }
@@ -103,8 +111,8 @@ void TEngine::RefillFromSide(TNewDirection side) {
 void TEngine::RefillInPlace() {
     TArByte bag;
     TCubs list;
-    for (int x = 1; x <= 10; ++x)
-        for (int y = 1; y <= 10; ++y)
+    for (int x = 1; x <= FieldWidth; ++x)
+        for (int y = 1; y <= FieldHeight; ++y)
             if (GetCell(x, y) == EmptyCell && Field_.Exists())
                 list.push_back({x, y, NewCubeKind(bag)});
     for (const TCub& c : list) SetCell(c.x, c.y, static_cast<std::uint8_t>(c.kind));

@@ -1,20 +1,13 @@
-// Saving a running game to a file and loading it back.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+// A running game as the bytes of a saved game file, and back.
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/messages.h"
 #include "engine/records.h"
 
 namespace brikolo {
-
-namespace fs = std::filesystem;
 
 // Everything a saved game file holds, checked before any of it is applied.
 struct TSavedGame {
@@ -29,10 +22,6 @@ struct TSavedGame {
 
 namespace {
 
-std::string BaseName(const std::string& fileName) {
-    return fs::path(fileName).filename().string();
-}
-
 // Time of day as H:MM:SS, the way the game writes its play time.
 std::string FormatTimeOfDay(double days) {
     double fraction = days - static_cast<double>(static_cast<long long>(days));
@@ -44,6 +33,7 @@ std::string FormatTimeOfDay(double days) {
     return buf;
 }
 
+// One to three fields of one or two digits, separated by colons.
 std::optional<double> ParseTimeOfDay(std::string_view text) {
     int parts[3] = {0, 0, 0};
     int count = 0;
@@ -65,203 +55,162 @@ std::optional<double> ParseTimeOfDay(std::string_view text) {
     return (parts[0] * 3600 + parts[1] * 60 + parts[2]) / 86400.0;
 }
 
-// Writes the bytes to a new file and waits until they are on the disk, so
-// the name never points at a file whose data was lost with the power.
-bool WriteFileDurably(const std::string& path, const std::string& bytes) {
-    ::unlink(path.c_str());  // what a save that was cut short left behind
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0)
-            done += static_cast<std::size_t>(n);
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            ok = false;
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    return ok;
-}
+enum class TLoadFault { None, Header, Structure, Conversion };
 
-enum class TLoadFault { None, Open, Header, Structure, Conversion };
-
-struct TLoadResult {
-    TLoadFault Fault = TLoadFault::None;
-    std::string BadText;  // the text that is not a number or a time
-    TSavedGame Game;
+// Why a file was refused: the fault, and for a conversion the text that is
+// not a number or a time.
+struct TRefusal {
+    TLoadFault Fault;
+    std::string BadText;
 };
 
-TLoadResult ReadSavedGame(const std::string& fileName, const TLevelTables& tables) {
-    TLoadResult r;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
-        r.Fault = TLoadFault::Open;
-        return r;
+// Reads the records group by group; the first fault found is the one told.
+class TSaveReader {
+  public:
+    explicit TSaveReader(std::istream& in) : In_(in) {}
+
+    bool HeaderIsSave() {
+        const auto header = ReadStringRecord(In_);
+        if (!header || *header != "SAVE") Refuse(TLoadFault::Header);
+        return !Refused();
     }
-    auto record = [&in]() { return ReadStringRecord(in); };
-    auto fail = [&r](TLoadFault f) {
-        r.Fault = f;
-        return r;
-    };
-    auto number = [&r](const std::string& decoded) -> std::optional<std::int32_t> {
-        auto v = ParseInt32(decoded);
-        if (!v) r.BadText = decoded;
-        return v;
-    };
-
-    const auto header = record();
-    if (!header || *header != "SAVE") return fail(TLoadFault::Header);
-
-    const auto fieldRec = record();
-    const auto sumRec = record();
-    if (!fieldRec || !sumRec) return fail(TLoadFault::Structure);
-    const std::string cells = DecodeText(*fieldRec);
-    const auto sum = number(DecodeText(*sumRec));
-    if (!sum) return fail(TLoadFault::Conversion);
-    if (static_cast<std::int64_t>(*sum) != static_cast<std::int64_t>(ByteSum(cells)))
-        return fail(TLoadFault::Structure);
-
-    const auto levelRec = record(), styleRec = record(), startRec = record(), check1Rec = record();
-    if (!levelRec || !styleRec || !startRec || !check1Rec) return fail(TLoadFault::Structure);
-    const auto level = number(DecodeText(*levelRec));
-    if (!level) return fail(TLoadFault::Conversion);
-    const auto style = number(DecodeText(*styleRec));
-    if (!style) return fail(TLoadFault::Conversion);
-    const auto start = number(DecodeText(*startRec));
-    if (!start) return fail(TLoadFault::Conversion);
-    const auto check1 = number(DecodeText(*check1Rec));
-    if (!check1) return fail(TLoadFault::Conversion);
-    if (static_cast<std::int64_t>(*check1) != static_cast<std::int64_t>(*sum) + *start)
-        return fail(TLoadFault::Structure);
-
-    const auto timeRec = record(), bombsRec = record(), scoreRec = record(), check2Rec = record();
-    if (!timeRec || !bombsRec || !scoreRec || !check2Rec) return fail(TLoadFault::Structure);
-    const std::string timeText = DecodeText(*timeRec);
-    const auto playTime = ParseTimeOfDay(timeText);
-    if (!playTime) {
-        r.BadText = timeText;
-        return fail(TLoadFault::Conversion);
+    // The next records, decoded; a file that ends before them is damaged.
+    std::vector<std::string> Group(std::size_t count) {
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < count && !Refused(); ++i) {
+            const auto record = ReadStringRecord(In_);
+            if (record)
+                texts.push_back(DecodeText(*record));
+            else
+                Refuse(TLoadFault::Structure);
+        }
+        texts.resize(count);
+        return texts;
     }
-    const auto bombs = number(DecodeText(*bombsRec));
-    if (!bombs) return fail(TLoadFault::Conversion);
-    const auto score = number(DecodeText(*scoreRec));
-    if (!score) return fail(TLoadFault::Conversion);
-    const auto check2 = number(DecodeText(*check2Rec));
-    if (!check2) return fail(TLoadFault::Conversion);
-    if (static_cast<std::int64_t>(*check2) !=
-        static_cast<std::int64_t>(*sum) + *start + static_cast<std::int64_t>(*score))
-        return fail(TLoadFault::Structure);
+    std::int32_t Number(const std::string& text) {
+        const auto v = Refused() ? std::optional<std::int32_t>(0) : ParseInt32(text);
+        if (!v) Refuse(TLoadFault::Conversion, text);
+        return v.value_or(0);
+    }
+    double Time(const std::string& text) {
+        const auto v = Refused() ? std::optional<double>(0) : ParseTimeOfDay(text);
+        if (!v) Refuse(TLoadFault::Conversion, text);
+        return v.value_or(0);
+    }
+    // A running sum must match what the file says.
+    void Expect(std::int64_t stored, std::int64_t computed) {
+        if (stored != computed) Refuse(TLoadFault::Structure);
+    }
+    void Refuse(TLoadFault fault, const std::string& badText = {}) {
+        if (!Refused()) Refusal_ = TRefusal{fault, badText};
+    }
+    bool Refused() const { return Refusal_.has_value(); }
+    const std::optional<TRefusal>& Refusal() const { return Refusal_; }
 
-    // The sums cannot catch a field or a level the game could never hold.
-    const std::uint8_t styleByte = static_cast<std::uint8_t>(*style & 0xFF);
-    if (styleByte > gsCustom) return fail(TLoadFault::Structure);
-    const TArOneGames& table = tables.ForStyle(styleByte);
-    if (*level < 0 || *level >= static_cast<std::int32_t>(table.size()))
-        return fail(TLoadFault::Structure);
-    if (cells.size() != FieldWidth * FieldHeight) return fail(TLoadFault::Structure);
-    const int kinds = table[static_cast<std::size_t>(*level)].Kinds;
-    for (const char c : cells)
-        if (static_cast<unsigned char>(c) >= kinds) return fail(TLoadFault::Structure);
-    if (*score < 0 || *score > MaxScore || *start < 0 || *start > MaxScore || *bombs < 0)
-        return fail(TLoadFault::Structure);
+  private:
+    std::istream& In_;
+    std::optional<TRefusal> Refusal_;
+};
 
-    r.Game.Cells.assign(cells.begin(), cells.end());
-    r.Game.Level = *level;
-    r.Game.Style = styleByte;
-    r.Game.LevelStartScore = *start;
-    r.Game.PlayTime = *playTime;
-    r.Game.Bombs = *bombs;
-    r.Game.Score = *score;
-    return r;
+// The sums cannot catch a field or a level the game could never hold.
+void CheckPlayable(TSaveReader& r, const TSavedGame& g, const TLevelTables& tables) {
+    if (g.Style > gsCustom) return r.Refuse(TLoadFault::Structure);
+    const TArOneGames& table = tables.ForStyle(g.Style);
+    if (g.Level < 0 || g.Level >= static_cast<std::int32_t>(table.size()))
+        return r.Refuse(TLoadFault::Structure);
+    if (g.Cells.size() != static_cast<std::size_t>(FieldWidth * FieldHeight))
+        return r.Refuse(TLoadFault::Structure);
+    const int kinds = table[static_cast<std::size_t>(g.Level)].Kinds;
+    for (std::uint8_t c : g.Cells)
+        if (c >= kinds) return r.Refuse(TLoadFault::Structure);
+    if (g.Score < 0 || g.Score > MaxScore || g.LevelStartScore < 0 ||
+        g.LevelStartScore > MaxScore || g.Bombs < 0)
+        r.Refuse(TLoadFault::Structure);
+}
+
+// Each group of records is read whole before its numbers are taken apart,
+// and each sum is compared as soon as its group is read.
+std::optional<TRefusal> ReadSavedGame(std::istream& in, const TLevelTables& tables, TSavedGame& g) {
+    TSaveReader r(in);
+    if (!r.HeaderIsSave()) return r.Refusal();
+    const auto field = r.Group(2);
+    const std::int64_t sum = r.Number(field[1]);
+    r.Expect(sum, static_cast<std::int64_t>(ByteSum(field[0])));
+    const auto level = r.Group(4);
+    g.Level = r.Number(level[0]);
+    g.Style = static_cast<std::uint8_t>(r.Number(level[1]) & 0xFF);
+    g.LevelStartScore = r.Number(level[2]);
+    r.Expect(r.Number(level[3]), sum + g.LevelStartScore);
+    const auto score = r.Group(4);
+    g.PlayTime = r.Time(score[0]);
+    g.Bombs = r.Number(score[1]);
+    g.Score = r.Number(score[2]);
+    r.Expect(r.Number(score[3]), sum + g.LevelStartScore + static_cast<std::int64_t>(g.Score));
+    g.Cells.assign(field[0].begin(), field[0].end());
+    if (!r.Refused()) CheckPlayable(r, g, tables);
+    return r.Refusal();
 }
 
 }  // namespace
 
-void TEngine::SaveGame(const std::string& fileName) {
-    if (!Field_.Exists() || MoveInProgress_) return;
-    VerifyIntegrity();
-    AddScore(0);
-    std::string cells(Field_.Cells.begin(), Field_.Cells.end());
-    const std::uint64_t s = ByteSum(cells);
-    const std::int64_t start = State_.LevelStartScore;
-    const std::int64_t score = GetScore();
+std::optional<std::string> TEngine::SaveGameBytes() {
+    if (!Field_.Exists() || MoveInProgress_) return std::nullopt;
+    std::optional<std::string> bytes;
+    RunCommand([&] {
+        VerifyIntegrity();
+        // The score as the display shows it once brought up to date.
+        AddScore(0);
+        const std::string cells(Field_.Cells.begin(), Field_.Cells.end());
+        const auto s = static_cast<std::int64_t>(ByteSum(cells));
+        const std::int64_t start = State_.LevelStartScore;
+        const std::int64_t score = GetScore();
 
-    std::ostringstream out;
-    auto rec = [&out](const std::string& t) { WriteStringRecord(out, EncodeText(t)); };
-    WriteStringRecord(out, "SAVE");
-    rec(cells);
-    rec(std::to_string(s));
-    rec(std::to_string(State_.Level));
-    rec(std::to_string(State_.Style));
-    rec(std::to_string(start));
-    rec(std::to_string(static_cast<std::int64_t>(s) + start));
-    rec(FormatTimeOfDay(State_.PlayTime));
-    rec(std::to_string(State_.Bombs));
-    rec(std::to_string(score));
-    rec(std::to_string(static_cast<std::int64_t>(s) + start + score));
-
-    // Written beside the target and renamed over it, so a failure halfway
-    // leaves the old file whole.
-    const std::string temp = fileName + ".tmp~";
-    bool ok = WriteFileDurably(temp, out.str());
-    std::error_code ec;
-    if (ok) {
-        fs::rename(temp, fileName, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        Shell_.ShowMessageBox(
-            TMsgKind::Error,
-            ReplaceAll(Msg(msg::ErrorWritingTheFile.Key, msg::ErrorWritingTheFile.Builtin), "###",
-                       BaseName(fileName)),
-            mbOK);
-    }
+        std::ostringstream out;
+        auto rec = [&out](const std::string& t) { WriteStringRecord(out, EncodeText(t)); };
+        WriteStringRecord(out, "SAVE");
+        rec(cells);
+        rec(std::to_string(s));
+        rec(std::to_string(State_.Level));
+        rec(std::to_string(State_.Style));
+        rec(std::to_string(start));
+        rec(std::to_string(s + start));
+        rec(FormatTimeOfDay(State_.PlayTime));
+        rec(std::to_string(State_.Bombs));
+        rec(std::to_string(score));
+        rec(std::to_string(s + start + score));
+        bytes = out.str();
+    });
+    return bytes;
 }
 
-void TEngine::LoadGame(const std::string& fileName) {
+void TEngine::LoadGameBytes(std::istream& in, const std::string& name) {
     if (MoveInProgress_) return;
-    const TLoadResult r = ReadSavedGame(fileName, Tables);
-    const std::string name = BaseName(fileName);
-    switch (r.Fault) {
-        case TLoadFault::None:
-            ApplyLoadedGame(r.Game);
-            return;
-        case TLoadFault::Open:
-            Shell_.ShowMessageBox(
-                TMsgKind::Error,
-                ReplaceAll(Msg(msg::ErrorOpeningTheFile.Key, msg::ErrorOpeningTheFile.Builtin),
-                           "###", name),
-                mbOK);
-            return;
-        case TLoadFault::Header:
-            Shell_.ShowMessageBox(
-                TMsgKind::Error,
-                ReplaceAll(Msg(msg::InvalidHeaderFile.Key, msg::InvalidHeaderFile.Builtin), "###",
-                           name),
-                mbOK);
-            return;
-        case TLoadFault::Structure:
-            Shell_.ShowMessageBox(
-                TMsgKind::Error,
-                ReplaceAll(Msg(msg::InvalidStructureFile.Key, msg::InvalidStructureFile.Builtin),
-                           "###", name),
-                mbOK);
-            return;
-        case TLoadFault::Conversion:
-            // The run time's own conversion message, as the file gives no better one.
-            Shell_.ShowMessageBox(TMsgKind::Error,
-                                  "'" + r.BadText + "' is not a valid integer or time value", mbOK);
-            return;
+    TSavedGame saved;
+    const std::optional<TRefusal> refusal = ReadSavedGame(in, Tables, saved);
+    if (!refusal) {
+        RunCommand([&] { ApplyLoadedGame(saved); });
+        return;
     }
+    RunCommand([&] {
+        switch (refusal->Fault) {
+            case TLoadFault::Header:
+                ShowError(msg::InvalidHeaderFile.Key, msg::InvalidHeaderFile.Builtin, name);
+                return;
+            case TLoadFault::Conversion:
+                // The run time's own conversion message, as the file gives no better one.
+                Shell_.ShowMessageBox(
+                    TMsgKind::Error,
+                    "'" + refusal->BadText + "' is not a valid integer or time value", mbOK);
+                return;
+            default:
+                ShowError(msg::InvalidStructureFile.Key, msg::InvalidStructureFile.Builtin, name);
+                return;
+        }
+    });
 }
 
 void TEngine::ApplyLoadedGame(const TSavedGame& saved) {
     ++GameSerial_;
-    const std::uint32_t serial = GameSerial_;
     AllocField();
     Field_.Cells = saved.Cells;
     Options.TypeGame = saved.Style;
@@ -276,15 +225,11 @@ void TEngine::ApplyLoadedGame(const TSavedGame& saved) {
     View_.ReloadSkin();
     View_.DrawField();
     View_.RefreshSidePanel();
-    MoveInProgress_ = true;
     SetScore(saved.Score);
     View_.StartGameTimers();
     ResolveChains();
-    if (serial != GameSerial_) return;
     Shell_.UpdateMenuStates();
-    MoveInProgress_ = false;
     IdleClicks_ = 0;
-    if (!State_.GameRunning) return;
     Shell_.PauseGame();
     CheckNoMoves();
 }

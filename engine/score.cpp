@@ -83,10 +83,12 @@ TLevelTask TEngine::LevelTask() const {
     return t;
 }
 
-void TEngine::imageScoreMouseDown(bool shift, bool ctrl, bool alt) {
-    if (!Options.AddCheatScore || !shift || !ctrl || !alt) return;
-    AddScore(1000);
-    CheatUsed_ = true;
+void TEngine::ScoreCheat() {
+    if (!Options.AddCheatScore) return;
+    RunCommand([this] {
+        AddScore(1000);
+        CheatUsed_ = true;
+    });
 }
 
 }  // namespace brikolo

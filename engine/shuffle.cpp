@@ -11,36 +11,33 @@ int TEngine::MixCost() const {
 
 void TEngine::RotateColumn(int x) {
     if (!Field_.Exists() || x < 1 || x > FieldWidth) return;
+    // Odd columns turn down: the bottom cube comes back at the top.
     const bool down = x % 2 == 1;
-    const std::uint32_t serial = GameSerial_;
     View_.AnimateRotateColumn(x, down);
-    // A game started or loaded meanwhile owns the field now.
-    if (serial != GameSerial_ || !Field_.Exists()) return;
     if (down) {
-        const std::uint8_t k = GetCell(x, 10);
-        for (int y = 10; y >= 2; --y) SetCell(x, y, GetCell(x, y - 1));
+        const std::uint8_t k = GetCell(x, FieldHeight);
+        for (int y = FieldHeight; y >= 2; --y) SetCell(x, y, GetCell(x, y - 1));
         SetCell(x, 1, k);
     } else {
         const std::uint8_t k = GetCell(x, 1);
-        for (int y = 1; y <= 9; ++y) SetCell(x, y, GetCell(x, y + 1));
-        SetCell(x, 10, k);
+        for (int y = 1; y < FieldHeight; ++y) SetCell(x, y, GetCell(x, y + 1));
+        SetCell(x, FieldHeight, k);
     }
 }
 
 void TEngine::RotateRow(int y) {
     if (!Field_.Exists() || y < 1 || y > FieldHeight) return;
+    // Odd rows turn right: the rightmost cube comes back at the left.
     const bool right = y % 2 == 1;
-    const std::uint32_t serial = GameSerial_;
     View_.AnimateRotateRow(y, right);
-    if (serial != GameSerial_ || !Field_.Exists()) return;
     if (right) {
-        const std::uint8_t k = GetCell(10, y);
-        for (int x = 10; x >= 2; --x) SetCell(x, y, GetCell(x - 1, y));
+        const std::uint8_t k = GetCell(FieldWidth, y);
+        for (int x = FieldWidth; x >= 2; --x) SetCell(x, y, GetCell(x - 1, y));
         SetCell(1, y, k);
     } else {
         const std::uint8_t k = GetCell(1, y);
-        for (int x = 1; x <= 9; ++x) SetCell(x, y, GetCell(x + 1, y));
-        SetCell(10, y, k);
+        for (int x = 1; x < FieldWidth; ++x) SetCell(x, y, GetCell(x + 1, y));
+        SetCell(FieldWidth, y, k);
     }
 }
 
@@ -66,8 +63,8 @@ int TEngine::TryExchange(int x1, int y1, int x2, int y2) {
 
 bool TEngine::AnyMoveLeft() {
     const int need = State_.LineLength - 1;
-    for (int x = 1; x <= 10; ++x)
-        for (int y = 1; y <= 10; ++y) {
+    for (int x = 1; x <= FieldWidth; ++x)
+        for (int y = 1; y <= FieldHeight; ++y) {
             if (TryExchange(x, y, x, y + 1) >= need) return true;
             if (TryExchange(x, y, x, y - 1) >= need) return true;
             if (TryExchange(x, y, x + 1, y) >= need) return true;
@@ -88,9 +85,15 @@ void TEngine::CheckNoMoves() {
         Shell_.ShowHelpTopic("IDH_NO_MOVES");
 }
 
-void TEngine::mMixClick() {
+void TEngine::Shuffle() {
     if (!Field_.Exists() || MoveInProgress_) return;
-    VerifyIntegrity();
+    RunCommand([this] {
+        VerifyIntegrity();
+        ShuffleSteps();
+    });
+}
+
+void TEngine::ShuffleSteps() {
     if (!DontAskMix_) {
         const std::string text =
             ReplaceAll(Msg(msg::UseMixFunction.Key, msg::UseMixFunction.Builtin), "###",
@@ -98,75 +101,62 @@ void TEngine::mMixClick() {
         if (Shell_.AskWithReminder(TMsgKind::Warning, text, mbYes | mbNo, DontAskMix_) != mrYes)
             return;
     }
-    if (!Field_.Exists() || MoveInProgress_) return;  // the question let other commands run
-    const std::uint32_t serial = GameSerial_;
-    MoveInProgress_ = true;
     SubScore(MixCost());
-    if (Field_.FirstX != 0) {
-        Sound("WAV_CLICK");
-        View_.AnimateDeselect(Field_.FirstX, Field_.FirstY);
-    }
-    ClearSelection();
-
+    DeselectFirst();
     int pattern = Options.WhatMixToLines;
-    if (pattern < 0 || pattern > 7) pattern = Random_.Below(8);
-    auto columns = [&] {
-        for (int x = 1; x <= 10 && StillSameGame(serial); ++x) {
-            const int t = Random_.Below(10);
-            for (int i = 0; i <= t && StillSameGame(serial); ++i) RotateColumn(x);
-            Sound("WAV_MIX");
-        }
-    };
-    auto rows = [&] {
-        for (int y = 1; y <= 10 && StillSameGame(serial); ++y) {
-            const int t = Random_.Below(10);
-            for (int i = 0; i <= t && StillSameGame(serial); ++i) RotateRow(y);
-            Sound("WAV_MIX");
-        }
-    };
-    auto diagonal = [&](int x0, int y0, int dx, int dy) {
-        for (int i = 0; i < 10 && StillSameGame(serial); ++i) {
-            RotateColumn(x0 + i * dx);
-            RotateRow(y0 + i * dy);
-            Sound("WAV_MIX");
-        }
-    };
-    switch (pattern) {
-        case 0:
-            columns();
+    if (pattern < mpColumns || pattern >= mpRandom) pattern = Random_.Below(mpRandom);
+    switch (static_cast<TMixPattern>(pattern)) {
+        case mpColumns:
+            TurnColumns();
             break;
-        case 1:
-            rows();
+        case mpRows:
+            TurnRows();
             break;
-        case 2:
-            columns();
-            rows();
+        case mpColumnsThenRows:
+            TurnColumns();
+            TurnRows();
             break;
-        case 3:
-            rows();
-            columns();
-            break;
-        case 4:
-            diagonal(1, 1, 1, 1);
-            break;
-        case 5:
-            diagonal(1, 10, 1, -1);
-            break;
-        case 6:
-            diagonal(10, 10, -1, -1);
+        case mpRowsThenColumns:
+            TurnRows();
+            TurnColumns();
             break;
         default:
-            diagonal(10, 1, -1, 1);
+            TurnDiagonal(static_cast<TMixPattern>(pattern));
             break;
     }
-    if (StillSameGame(serial)) ResolveChains();
-    if (serial != GameSerial_) return;
-    if (State_.GameRunning) {
-        if (!Options.DefaultEasyGame) RewindBonus();
-        CheckLevelUp();
-        CheckNoMoves();
+    ResolveChains();
+    if (!Options.DefaultEasyGame) RewindBonus();
+    CheckLevelUp();
+    CheckNoMoves();
+}
+
+// Each line turns 1 to 10 times; ten turns bring it back as it was.
+void TEngine::TurnColumns() {
+    for (int x = 1; x <= FieldWidth; ++x) {
+        const int turns = Random_.Below(FieldHeight) + 1;
+        for (int i = 0; i < turns; ++i) RotateColumn(x);
+        Sound("WAV_MIX");
     }
-    MoveInProgress_ = false;
+}
+
+void TEngine::TurnRows() {
+    for (int y = 1; y <= FieldHeight; ++y) {
+        const int turns = Random_.Below(FieldWidth) + 1;
+        for (int i = 0; i < turns; ++i) RotateRow(y);
+        Sound("WAV_MIX");
+    }
+}
+
+// Along the diagonal from its starting corner: the column, then the row of
+// every cell turns once.
+void TEngine::TurnDiagonal(TMixPattern pattern) {
+    const bool right = pattern == mpDiagonalDownRight || pattern == mpDiagonalUpRight;
+    const bool down = pattern == mpDiagonalDownRight || pattern == mpDiagonalDownLeft;
+    for (int i = 0; i < FieldWidth; ++i) {
+        RotateColumn(right ? 1 + i : FieldWidth - i);
+        RotateRow(down ? 1 + i : FieldHeight - i);
+        Sound("WAV_MIX");
+    }
 }
 
 }  // namespace brikolo

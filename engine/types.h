@@ -12,8 +12,11 @@ namespace brikolo {
 constexpr std::uint8_t EmptyCell = 255;
 constexpr int FieldWidth = 10;
 constexpr int FieldHeight = 10;
-constexpr int CellPixels = 32;
 constexpr int MaxKinds = 12;
+
+constexpr bool IsFieldCell(int x, int y) {
+    return x >= 1 && x <= FieldWidth && y >= 1 && y <= FieldHeight;
+}
 constexpr std::int32_t MaxScore = 9999999;
 constexpr std::int32_t FinalThreshold = 9999999;
 
@@ -25,6 +28,19 @@ enum TNewDirection : std::uint8_t {
     ndRight = 3,
     ndSamePlace = 4,
     ndRandom = 5,
+};
+
+// How a shuffle turns the lines, in the order of the options dialog's list.
+enum TMixPattern : std::uint8_t {
+    mpColumns = 0,
+    mpRows = 1,
+    mpColumnsThenRows = 2,
+    mpRowsThenColumns = 3,
+    mpDiagonalDownRight = 4,  // from (1, 1) to (10, 10)
+    mpDiagonalUpRight = 5,    // from (1, 10) to (10, 1)
+    mpDiagonalUpLeft = 6,     // from (10, 10) to (1, 1)
+    mpDiagonalDownLeft = 7,   // from (10, 1) to (1, 10)
+    mpRandom = 8,             // one of the others, drawn for every shuffle
 };
 
 enum TGameStyle : std::uint8_t {

@@ -1,5 +1,5 @@
 // Saved games: any file either loads or is refused with a message, and a game
-// that loaded saves back to a file that loads to the very same bytes again.
+// that loaded saves back to bytes that load to the very same bytes again.
 #include <sstream>
 
 #include "engine/engine.h"
@@ -28,19 +28,12 @@ struct TGameRig {
     TEngine Engine{View, Sounds, Shell, Random};
 };
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string input = fuzzsupport::WriteInput("input.sav", data, size);
+    std::istringstream input(std::string(reinterpret_cast<const char*>(data), size));
     TGameRig first;
-    first.Engine.LoadGame(input);
+    first.Engine.LoadGameBytes(input, "input.sav");
     const TEngine& e = first.Engine;
     if (first.Shell.Messages > 0) {
         FUZZ_CHECK(!e.State().GameRunning && !e.Field().Exists());
@@ -51,18 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint8_t c : e.Field().Cells) FUZZ_CHECK(static_cast<int>(c) < e.State().Kinds);
     FUZZ_CHECK(e.GetScore() >= 0);
 
-    const std::string once = fuzzsupport::ScratchDir() + "/once.sav";
-    const std::string twice = fuzzsupport::ScratchDir() + "/twice.sav";
-    first.Engine.SaveGame(once);
+    const std::optional<std::string> once = first.Engine.SaveGameBytes();
+    FUZZ_CHECK(once.has_value());
     FUZZ_CHECK(first.Shell.Messages == 0);
     TGameRig second;
-    second.Engine.LoadGame(once);
+    std::istringstream onceIn(*once);
+    second.Engine.LoadGameBytes(onceIn, "once.sav");
     FUZZ_CHECK(second.Shell.Messages == 0);
     FUZZ_CHECK(second.Engine.Field().Cells == e.Field().Cells);
     FUZZ_CHECK(second.Engine.GetScore() == e.GetScore());
     FUZZ_CHECK(second.Engine.State().Level == e.State().Level);
     FUZZ_CHECK(second.Engine.State().Bombs == e.State().Bombs);
-    second.Engine.SaveGame(twice);
-    FUZZ_CHECK(ReadAll(once) == ReadAll(twice));
+    FUZZ_CHECK(second.Engine.SaveGameBytes() == once);
     return 0;
 }

@@ -40,7 +40,9 @@ void SavedGames(const QString& dir) {
         engine.StartNewGame();
         for (int i = 0; i < style; ++i) engine.AddBomb();
         engine.AddScore(1234 * style);
-        engine.SaveGame((dir + QStringLiteral("/style%1.sav").arg(style)).toStdString());
+        std::ofstream((dir + QStringLiteral("/style%1.sav").arg(style)).toStdString(),
+                      std::ios::binary)
+            << engine.SaveGameBytes().value();
     }
 }
 

@@ -68,10 +68,45 @@ void TPictureBox::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
+namespace {
+
+QString FolderPrefix(const QString& folder) {
+    return folder.isEmpty() ? QString() : QDir(folder).absolutePath() + QLatin1Char('/');
+}
+
+}  // namespace
+
+bool SaveResultsTelling(TResultsFile& file, IGameShell& shell) {
+    if (file.Save()) return true;
+    shell.ShowMessageBox(TMsgKind::Error, WriteErrorText(shell, file.FailedPath()), mbOK);
+    return false;
+}
+
+// ---- THallOfFameFile ----
+
+THallOfFameFile::THallOfFameFile(IGameShell& shell, const QString& folder)
+    : Shell_(shell),
+      PlayersPath_(FolderPrefix(folder) + QStringLiteral("players.dat")),
+      File_(FolderPrefix(folder) + QStringLiteral("scores.dat")) {
+    File_.Load();
+}
+
 // ---- TFormGlory ----
 
 TFormGlory::TFormGlory(IGameShell& shell, const QString& folder, TGloryHooks hooks, QWidget* parent)
-    : QDialog(parent), Shell_(shell), Hooks_(std::move(hooks)) {
+    : TFormGlory(shell, std::make_unique<THallOfFameFile>(shell, folder), nullptr, std::move(hooks),
+                 parent) {}
+
+TFormGlory::TFormGlory(IGameShell& shell, THallOfFameFile& file, TGloryHooks hooks, QWidget* parent)
+    : TFormGlory(shell, nullptr, &file, std::move(hooks), parent) {}
+
+TFormGlory::TFormGlory(IGameShell& shell, std::unique_ptr<THallOfFameFile> own,
+                       THallOfFameFile* shared, TGloryHooks hooks, QWidget* parent)
+    : QDialog(parent),
+      Shell_(shell),
+      Hooks_(std::move(hooks)),
+      OwnFile_(std::move(own)),
+      File_(OwnFile_ ? *OwnFile_ : *shared) {
     setObjectName(QStringLiteral("FormGlory"));
     setWindowTitle(QStringLiteral("Зал славы"));
     setFixedSize(ClientWidth, ClientHeight);
@@ -105,12 +140,6 @@ TFormGlory::TFormGlory(IGameShell& shell, const QString& folder, TGloryHooks hoo
     });
     connect(butHelp, &QPushButton::clicked, this, [this] { Shell_.ShowHelpTopic("IDH_GLORY"); });
 
-    const QString dir =
-        folder.isEmpty() ? QString() : QDir(folder).absolutePath() + QLatin1Char('/');
-    ResultsPath_ = dir + QStringLiteral("scores.dat");
-    PlayersPath_ = dir + QStringLiteral("players.dat");
-    LoadReport_ = Results_.LoadResults(ResultsPath_);
-
     // The table's picture is made when the hall of fame is prepared for
     // showing; until then the empty box draws nothing, as a clear one would.
 }
@@ -122,25 +151,8 @@ void TFormGlory::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-bool TFormGlory::SaveResultsFile() {
-    // A file that could not be read whole is kept aside, not replaced by the
-    // tables that were left of it.
-    const auto state = LoadReport_.State;
-    if ((state == TResultsFileState::Unreadable || state == TResultsFileState::BadHeader ||
-         state == TResultsFileState::Truncated) &&
-        QFile::exists(ResultsPath_)) {
-        QString aside = ResultsPath_ + QStringLiteral(".damaged");
-        for (int i = 2; QFile::exists(aside); ++i)
-            aside = ResultsPath_ + QStringLiteral(".damaged%1").arg(i);
-        if (!QFile::rename(ResultsPath_, aside)) {
-            Shell_.ShowMessageBox(TMsgKind::Error, WriteErrorText(Shell_, ResultsPath_), mbOK);
-            return false;
-        }
-        LoadReport_.State = TResultsFileState::Loaded;
-    }
-    if (Results_.SaveResults(ResultsPath_)) return true;
-    Shell_.ShowMessageBox(TMsgKind::Error, WriteErrorText(Shell_, ResultsPath_), mbOK);
-    return false;
+bool THallOfFameFile::SaveResultsFile() {
+    return SaveResultsTelling(File_, Shell_);
 }
 
 void TFormGlory::ApplyLanguage(const platform::IniFile& language) {
@@ -214,7 +226,7 @@ void TFormGlory::DrawTable(int style) {
     QPainter p(&img);
     p.setRenderHint(QPainter::TextAntialiasing);
     for (int i = 0; i < ResultPositions; ++i) {
-        const TResultEntry& e = Results_.Table(style)[static_cast<std::size_t>(i)];
+        const TResultEntry& e = Results().Table(style)[static_cast<std::size_t>(i)];
         TDrawnRow& row = Rows_[static_cast<std::size_t>(i)];
         const int top = 32 * i;
         row.Colour = e.Cheat ? QColor(Qt::black) : QColor(Qt::red);
@@ -259,7 +271,7 @@ void TFormGlory::butClearClick() {
         DontAskClear_ = remind;
         if (answer != mrYes) return;
     }
-    if (Results_.ClearLowerPositions(StyleShown_)) StyleClick(StyleShown_);
+    if (Results().ClearLowerPositions(StyleShown_)) StyleClick(StyleShown_);
 }
 
 void TFormGlory::imageBackMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
@@ -281,7 +293,7 @@ QString TFormGlory::ExportText() const {
     for (int s = 0; s < ResultTableCount; ++s) {
         out += StyleButton(s)->text() + crlf;
         for (int i = 0; i < ResultPositions; ++i) {
-            const TResultEntry& e = Results_.Table(s)[static_cast<std::size_t>(i)];
+            const TResultEntry& e = Results().Table(s)[static_cast<std::size_t>(i)];
             const QStringList fields = {QString::number(i),
                                         QString::number(e.Face),
                                         FromCp1251(e.Name),

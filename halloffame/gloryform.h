@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <QDialog>
@@ -34,6 +35,9 @@ struct TGloryHooks {
 
 // "Ошибка записи файла ###." in the player's language, with the file's name.
 std::string WriteErrorText(IGameShell& shell, const QString& path);
+// Writes "scores.dat" as TResultsFile::Save does, and tells the player when
+// it cannot.
+bool SaveResultsTelling(TResultsFile& file, IGameShell& shell);
 
 // A picture that reports mouse presses.
 class TPictureBox : public QWidget {
@@ -52,6 +56,27 @@ class TPictureBox : public QWidget {
     QImage Picture_;
 };
 
+// The result tables of "scores.dat" in the game's folder, loaded when made
+// and written when asked; they outlive any window that shows them.
+class THallOfFameFile {
+  public:
+    THallOfFameFile(IGameShell& shell, const QString& folder);
+
+    TResults& Results() { return File_.Results(); }
+    const TResults& Results() const { return File_.Results(); }
+    TResultsFile& ResultsFile() { return File_; }
+    const QString& ResultsPath() const { return File_.Path(); }
+    const QString& PlayersPath() const { return PlayersPath_; }
+    const TResultsLoadReport& LoadReport() const { return File_.LoadReport(); }
+    // Writes "scores.dat"; tells the player when it cannot.
+    bool SaveResultsFile();
+
+  private:
+    IGameShell& Shell_;
+    QString PlayersPath_;
+    TResultsFile File_;
+};
+
 class TFormGlory : public QDialog {
     Q_OBJECT
   public:
@@ -61,13 +86,18 @@ class TFormGlory : public QDialog {
     // Loads the results from "scores.dat" in the given folder.
     TFormGlory(IGameShell& shell, const QString& folder, TGloryHooks hooks = {},
                QWidget* parent = nullptr);
+    // Shows the results of a file loaded before, which outlives the window.
+    TFormGlory(IGameShell& shell, THallOfFameFile& file, TGloryHooks hooks = {},
+               QWidget* parent = nullptr);
 
-    TResults& Results() { return Results_; }
-    const QString& ResultsPath() const { return ResultsPath_; }
-    const QString& PlayersPath() const { return PlayersPath_; }
-    const TResultsLoadReport& LoadReport() const { return LoadReport_; }
+    TResults& Results() { return File_.Results(); }
+    const TResults& Results() const { return File_.Results(); }
+    TResultsFile& ResultsFile() { return File_.ResultsFile(); }
+    const QString& ResultsPath() const { return File_.ResultsPath(); }
+    const QString& PlayersPath() const { return File_.PlayersPath(); }
+    const TResultsLoadReport& LoadReport() const { return File_.LoadReport(); }
     // Writes "scores.dat"; tells the player when it cannot.
-    bool SaveResultsFile();
+    bool SaveResultsFile() { return File_.SaveResultsFile(); }
     // The window's texts from a language file; a key the file lacks keeps the
     // text in place. The style buttons carry the new-game dialog's words.
     void ApplyLanguage(const platform::IniFile& language);
@@ -112,15 +142,16 @@ class TFormGlory : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    TFormGlory(IGameShell& shell, std::unique_ptr<THallOfFameFile> own, THallOfFameFile* shared,
+               TGloryHooks hooks, QWidget* parent);
     void StyleClick(int style);
     void PrepareTable();
     void DrawTable(int style);
 
     IGameShell& Shell_;
     TGloryHooks Hooks_;
-    QString ResultsPath_, PlayersPath_;
-    TResults Results_;
-    TResultsLoadReport LoadReport_;
+    std::unique_ptr<THallOfFameFile> OwnFile_;
+    THallOfFameFile& File_;
     int StyleShown_ = 0;
     bool DontAskClear_ = false;
     int ExportClicks_ = 0;

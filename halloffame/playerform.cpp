@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +68,9 @@ TFormPlayer::TFormPlayer(IGameShell& shell, const QString& playersPath, TGloryHo
     cbPlayerName = new QComboBox(this);
     cbPlayerName->setEditable(true);
     cbPlayerName->setInsertPolicy(QComboBox::NoInsert);
+    // Letter case makes another player: the completion must neither offer
+    // nor, when the box is left, swap in a stored name that differs only so.
+    cbPlayerName->completer()->setCaseSensitivity(Qt::CaseSensitive);
     cbPlayerName->setGeometry(16, 24, 225, 21);
     cbPlayerName->lineEdit()->setMaxLength(static_cast<int>(MaxNameLength));
     cbPlayerName->setValidator(validator);
@@ -127,8 +131,10 @@ void TFormPlayer::ApplyLanguage(const platform::IniFile& language) {
     for (auto [label, key] :
          {std::pair{labPlayerName, "PalyerName"}, std::pair{labMessage, "PlayerMsg"},
           std::pair{labLocate, "PlayerLocate"}, std::pair{labEMail, "PlayerE-Mail"},
-          std::pair{labEnterAllFields, "EnterAllFields"}})
+          std::pair{labEnterAllFields, "EnterAllFields"}}) {
         label->setText(text("NewPlayerForm", key, label->text()));
+        label->adjustSize();
+    }
     for (auto [button, key] :
          {std::pair{butOk, "OK"}, std::pair{butCancel, "Cancel"}, std::pair{butHelp, "Help"}})
         button->setText(text("Buttons", key, button->text()));

@@ -1,14 +1,17 @@
 #include "halloffame/results.h"
 
+#include <cerrno>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <utility>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "engine/records.h"
+#include "platform/fileops.h"
 #include "platform/savefile.h"
 
 namespace brikolo {
@@ -247,6 +250,58 @@ void TResults::MarkAllSent() {
 bool WriteBytes(const QString& path, std::string_view bytes) {
     return platform::WriteWholeFile(path,
                                     QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+TResultsFile::TResultsFile(QString path) : Path_(std::move(path)) {}
+
+const TResultsLoadReport& TResultsFile::Load() {
+    Report_ = Results_.LoadResults(Path_);
+    KeepAside_ = QFileInfo::exists(Path_) &&
+                 (Report_.State != TResultsFileState::Loaded || Report_.EntriesEmptied > 0);
+    KeptAside_.clear();
+    return Report_;
+}
+
+bool TResultsFile::CopyOriginalAside() {
+    const QFileInfo info(Path_);
+    if (!info.exists() && !info.isSymLink()) return true;  // nothing left to lose
+    platform::TFolder folder;
+    if (platform::TFolder::Open(info.absolutePath(), folder) != 0) {
+        FailedPath_ = Path_ + QStringLiteral(".damaged");
+        return false;
+    }
+    // A copy, not a rename: the original keeps its name until the new
+    // tables have safely taken it. An earlier copy is never replaced.
+    const QString base = info.fileName() + QStringLiteral(".damaged");
+    for (int i = 1; i < 1000; ++i) {
+        const QString name = i == 1 ? base : base + QString::number(i);
+        // A name already taken, by a file, a folder or a planted link, is
+        // stepped over.
+        if (folder.Entry(name) != platform::TFolder::TEntry::Missing) continue;
+        const platform::FileError error = folder.CopyFile(Path_, name, platform::TFileKind::Data,
+                                                          /*replace=*/false);
+        if (error == 0) {
+            KeptAside_ = QDir(info.absolutePath()).filePath(name);
+            return true;
+        }
+        if (error != EEXIST) {
+            FailedPath_ = QDir(info.absolutePath()).filePath(name);
+            return false;
+        }
+    }
+    FailedPath_ = Path_ + QStringLiteral(".damaged");
+    return false;
+}
+
+bool TResultsFile::Save() {
+    FailedPath_.clear();
+    if (KeepAside_) {
+        if (!CopyOriginalAside()) return false;
+        KeepAside_ = false;
+    }
+    if (Results_.SaveResults(Path_)) return true;
+    FailedPath_ = Path_;
+    return false;
 }
 
 }  // namespace brikolo

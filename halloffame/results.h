@@ -7,6 +7,7 @@
 #include <istream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <QString>
 
@@ -85,5 +86,40 @@ class TResults {
 
 // Replaces the file whole or not at all.
 bool WriteBytes(const QString& path, std::string_view bytes);
+
+// "scores.dat" and the tables read from it. Whatever reading could not keep
+// (a file not read whole, an entry whose sums failed) is the player's only
+// copy of those results, so the original is copied aside, once, before the
+// first write replaces it.
+class TResultsFile {
+  public:
+    explicit TResultsFile(QString path);
+
+    const TResultsLoadReport& Load();
+    TResults& Results() { return Results_; }
+    const TResults& Results() const { return Results_; }
+    const QString& Path() const { return Path_; }
+    const TResultsLoadReport& LoadReport() const { return Report_; }
+    // True while the file as read still waits to be copied aside.
+    bool OriginalAtRisk() const { return KeepAside_; }
+    // Where the original went; empty until it did.
+    const QString& KeptAside() const { return KeptAside_; }
+
+    // Copies a damaged original aside when it must, then writes the tables
+    // whole. On failure nothing was replaced, and FailedPath names the file
+    // that could not be written.
+    [[nodiscard]] bool Save();
+    const QString& FailedPath() const { return FailedPath_; }
+
+  private:
+    bool CopyOriginalAside();
+
+    QString Path_;
+    TResults Results_;
+    TResultsLoadReport Report_;
+    bool KeepAside_ = false;
+    QString KeptAside_;
+    QString FailedPath_;
+};
 
 }  // namespace brikolo

@@ -1,9 +1,11 @@
 #include "halloffame/sendresults.h"
 
 #include <QFile>
+#include <QUrl>
 
 #include "engine/records.h"
 #include "halloffame/codepage.h"
+#include "halloffame/gloryform.h"
 #include "platform/inifile.h"
 #include "platform/net.h"
 
@@ -37,7 +39,21 @@ QString SenderFor(const TResults& results, const QString& fallback) {
     return best ? FromCp1251(best->EMail) : fallback;
 }
 
-TSendOutcome SendResults(TResults& results, IGameShell& shell, const TSendTargets& t) {
+QString NoReplyAddress(const QString& resultsInfoUrl) {
+    QString host = QUrl(resultsInfoUrl).host();
+    if (host.isEmpty()) return QString();
+    // A site reached by its number gets an address literal.
+    const bool ipv6 = host.contains(QLatin1Char(':'));
+    bool ipv4 = true;
+    for (QChar c : host) ipv4 = ipv4 && (c.isDigit() || c == QLatin1Char('.'));
+    if (ipv6) return QStringLiteral("no-reply@[IPv6:%1]").arg(host);
+    if (ipv4) return QStringLiteral("no-reply@[%1]").arg(host);
+    if (host.startsWith(QStringLiteral("www."))) host = host.mid(4);
+    return QStringLiteral("no-reply@") + host;
+}
+
+TSendOutcome SendResults(TResultsFile& file, IGameShell& shell, const TSendTargets& t) {
+    TResults& results = file.Results();
     // Nothing new to send: the site has every result already.
     if (!results.AnyUnsent()) {
         Info(shell, "ResultsWereAlreadyEd", "Результаты уже были отосланы.");
@@ -45,11 +61,10 @@ TSendOutcome SendResults(TResults& results, IGameShell& shell, const TSendTarget
     }
     // The whole results file travels zipped and written as hexadecimal text;
     // the zip is only a vehicle and goes again.
-    const QString scores = t.Folder + QStringLiteral("scores.dat");
+    if (!SaveResultsTelling(file, shell)) return TSendOutcome::Failed;
     const QString zip = t.Folder + QStringLiteral("scores.zip");
     QByteArray hex;
-    if (results.SaveResults(scores) &&
-        platform::ZipSingleFile(zip, scores, QStringLiteral("scores.dat"))) {
+    if (platform::ZipSingleFile(zip, file.Path(), QStringLiteral("scores.dat"))) {
         QFile f(zip);
         if (f.open(QIODevice::ReadOnly)) hex = f.readAll().toHex().toUpper();
     }
@@ -76,7 +91,9 @@ TSendOutcome SendResults(TResults& results, IGameShell& shell, const TSendTarget
         Info(shell, "YouHaveTakenLittleScores", "Вы набрали недостаточное количество очков.");
         return TSendOutcome::TooFewPoints;
     }
-    switch (platform::SendMail(t.MailServer, t.SenderAddress, t.SupportAddress, t.Subject,
+    const QString from =
+        t.SenderAddress.isEmpty() ? NoReplyAddress(t.ResultsInfoUrl) : t.SenderAddress;
+    switch (platform::SendMail(t.MailServer, from, t.SupportAddress, t.Subject,
                                QString::fromLatin1(hex))) {
         case platform::MailResult::Sent:
             results.MarkAllSent();

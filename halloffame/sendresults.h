@@ -17,15 +17,16 @@ struct TSendTargets {
     QString ResultsInfoUrl;  // the remote "vovuvizev.edi"
     QString MailServer;      // "host" or "host:port"
     QString SupportAddress;  // receives the results
-    QString SenderAddress;   // the player's own address; may be empty
+    QString SenderAddress;   // the player's own address; empty: NoReplyAddress
     QString Subject;         // the main window's caption
     QString Agent;           // the program's file name
 };
 
 enum class TSendOutcome { AlreadySent, SiteUnreachable, TooFewPoints, Sent, SocketError, Failed };
 
-// Every message of the procedure goes through the shell's message box.
-TSendOutcome SendResults(TResults& results, IGameShell& shell, const TSendTargets& targets);
+// Every message of the procedure goes through the shell's message box. The
+// file travels as the hall of fame writes it, a damaged original kept aside.
+TSendOutcome SendResults(TResultsFile& file, IGameShell& shell, const TSendTargets& targets);
 
 // The scores the results site asks an unsent result to beat, from the
 // downloaded "vovuvizev.edi"; nothing when a threshold is not a number.
@@ -38,5 +39,12 @@ std::optional<TThresholds> ReadThresholds(const QString& path);
 // The sender: the address of the best unsent classic or big result, else
 // the given fallback.
 QString SenderFor(const TResults& results, const QString& fallback);
+
+// The sender when no player left an address: a no-reply mailbox of the
+// results site's own domain ("no-reply@brikolo.example" for
+// "http://www.brikolo.example/cubes/vovuvizev.edi"). A mail needs a From
+// mailbox, and the empty "<>" is kept for bounces, which servers treat as
+// such.
+QString NoReplyAddress(const QString& resultsInfoUrl);
 
 }  // namespace brikolo

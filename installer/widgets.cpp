@@ -1,5 +1,7 @@
 #include "installer/widgets.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
@@ -39,7 +41,12 @@ void TLabel::SetElideWidth(int width) {
 }
 
 int TLabel::TextWidth(const QString& text) const {
-    return QFontMetrics(font()).horizontalAdvance(text);
+    // The ink of a last letter can reach a pixel past the rounded advance; a
+    // label that wide would cut it off.
+    const QFontMetrics fm(font());
+    return text.isEmpty()
+               ? 0
+               : std::max(fm.horizontalAdvance(text), fm.tightBoundingRect(text).right() + 1);
 }
 
 void TLabel::Refresh() {
@@ -52,7 +59,7 @@ void TLabel::Refresh() {
     const QFontMetrics fm(font());
     const QStringList lines = shown.split(QChar('\n'));
     int w = 0;
-    for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
+    for (const QString& l : lines) w = std::max(w, TextWidth(l));
     resize(std::max(w, 1), fm.height() * static_cast<int>(lines.size()));
 }
 

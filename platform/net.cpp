@@ -160,6 +160,18 @@ bool FetchRemoteFile(const QString& url, const QString& path, const QString& age
     return rc == CURLE_OK && !d.overLimit;
 }
 
+QByteArray MailDate(const QDateTime& when) {
+    const int offset = when.offsetFromUtc() / 60;
+    const int size = offset < 0 ? -offset : offset;
+    const QString zone = QStringLiteral("%1%2%3")
+                             .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                             .arg(size / 60, 2, 10, QLatin1Char('0'))
+                             .arg(size % 60, 2, 10, QLatin1Char('0'));
+    // English day and month names whatever the player's locale.
+    return (QLocale::c().toString(when, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")) + zone)
+        .toLatin1();
+}
+
 MailResult SendMail(const QString& server, const QString& from, const QString& to,
                     const QString& subject, const QString& body, int timeoutSeconds) {
     const CurlApi* api = Curl();
@@ -172,11 +184,9 @@ MailResult SendMail(const QString& server, const QString& from, const QString& t
     const QByteArray url = "smtp://" + hostPort.toUtf8();
 
     Upload message;
-    const QString date = QLocale::c().toString(QDateTime::currentDateTime(),
-                                               QStringLiteral("ddd, dd MMM yyyy HH:mm:ss t"));
-    message.data = "Date: " + date.toUtf8() + "\r\n" + "From: <" + from.toUtf8() + ">\r\n" +
-                   "To: <" + to.toUtf8() + ">\r\n" + "Subject: " + EncodedSubject(subject) +
-                   "\r\n" + "Message-ID: <" +
+    message.data = "Date: " + MailDate(QDateTime::currentDateTime()) + "\r\n" + "From: <" +
+                   from.toUtf8() + ">\r\n" + "To: <" + to.toUtf8() + ">\r\n" +
+                   "Subject: " + EncodedSubject(subject) + "\r\n" + "Message-ID: <" +
                    QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + "@brikolo>\r\n" +
                    "MIME-Version: 1.0\r\n" + "Content-Type: text/plain; charset=us-ascii\r\n\r\n";
     // Long lines are folded: SMTP allows 998 characters a line.

@@ -2,6 +2,8 @@
 // over HTTP, sending one mail over SMTP, and packing one file into a zip.
 #pragma once
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 namespace platform {
@@ -25,6 +27,11 @@ enum class MailResult { Sent, SocketError, OtherError };
 // (port 25 when absent).
 MailResult SendMail(const QString& server, const QString& from, const QString& to,
                     const QString& subject, const QString& body, int timeoutSeconds = 30);
+
+// The Date header's value for a moment, in its own zone: day, date, time and
+// the zone as a numeric offset ("Tue, 05 Mar 2024 14:07:09 +0100"), which mail
+// readers understand everywhere, unlike a zone's abbreviation.
+QByteArray MailDate(const QDateTime& when);
 
 // A new zip archive at `zipPath` holding the one file `filePath` under
 // `nameInZip`, deflated at the fastest level.

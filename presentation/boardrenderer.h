@@ -12,6 +12,7 @@
 
 #include "engine/types.h"
 #include "presentation/animationsettings.h"
+#include "presentation/geometry.h"
 #include "presentation/pixelbuffer.h"
 
 class QPainter;

@@ -26,9 +26,30 @@ void TFieldView::Attach() {
     };
 }
 
+void TFieldView::SetCursorCell(int x, int y) {
+    const QPoint cell = (x >= 1 && y >= 1) ? QPoint(x, y) : QPoint();
+    if (cell == Cursor_) return;
+    Cursor_ = cell;
+    update();
+}
+
 void TFieldView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     DrawImageAt(p, QPoint(0, 0), Renderer_.FieldImage().Image());
+    if (Cursor_.isNull()) return;
+    // White inside black: seen on every cube set, on whole device pixels.
+    const int c = CellPixels;
+    const QRect cell((Cursor_.x() - 1) * c, (Cursor_.y() - 1) * c, c, c);
+    p.fillRect(cell.adjusted(0, 0, 0, -(c - 3)), Qt::black);
+    p.fillRect(cell.adjusted(0, c - 3, 0, 0), Qt::black);
+    p.fillRect(cell.adjusted(0, 0, -(c - 3), 0), Qt::black);
+    p.fillRect(cell.adjusted(c - 3, 0, 0, 0), Qt::black);
+    const QRect inner = cell.adjusted(1, 1, -1, -1);
+    const int n = c - 2;
+    p.fillRect(inner.adjusted(0, 0, 0, -(n - 1)), Qt::white);
+    p.fillRect(inner.adjusted(0, n - 1, 0, 0), Qt::white);
+    p.fillRect(inner.adjusted(0, 0, -(n - 1), 0), Qt::white);
+    p.fillRect(inner.adjusted(n - 1, 0, 0, 0), Qt::white);
 }
 
 void TFieldView::mousePressEvent(QMouseEvent* event) {

@@ -17,6 +17,11 @@ class TFieldView : public QWidget {
     // Makes the renderer's refresh an immediate repaint of this widget.
     void Attach();
 
+    // The keyboard's cursor: a frame around the cell (x, y), counted from
+    // 1; cell 0 hides it.
+    void SetCursorCell(int x, int y);
+    QPoint CursorCell() const { return Cursor_; }
+
   signals:
     void MouseDown(Qt::MouseButton button, int x, int y, Qt::KeyboardModifiers modifiers);
     void MouseUp(Qt::MouseButton button, int x, int y, Qt::KeyboardModifiers modifiers);
@@ -28,6 +33,7 @@ class TFieldView : public QWidget {
 
   private:
     TBoardRenderer& Renderer_;
+    QPoint Cursor_;
 };
 
 }  // namespace brikolo

@@ -145,6 +145,14 @@ void DrawImageAt(QPainter& painter, QPoint at, const QImage& image) {
     painter.restore();
 }
 
+void TileImage(QPainter& painter, const QRect& area, const QImage& image) {
+    const QSize tile = image.deviceIndependentSize().toSize();
+    if (tile.isEmpty()) return;
+    for (int y = area.top(); y <= area.bottom(); y += tile.height())
+        for (int x = area.left(); x <= area.right(); x += tile.width())
+            DrawImageAt(painter, QPoint(x, y), image);
+}
+
 int TPixelBuffer::ScreenBpp() {
     return GScreenBpp;
 }

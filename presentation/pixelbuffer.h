@@ -45,6 +45,9 @@ QImage ScaledImage(int width, int height, QImage::Format format, int scale);
 // image's factor, its device pixels are copied as they are: Qt would scale
 // them through a slow general path at factors that are not powers of two.
 void DrawImageAt(QPainter& painter, QPoint at, const QImage& image);
+// Covers the area with copies of the image side by side, stepping by its
+// logical size, from the area's top-left.
+void TileImage(QPainter& painter, const QRect& area, const QImage& image);
 
 class TPixelBuffer {
   public:

@@ -1,5 +1,7 @@
 #include "presentation/sidepanel.h"
 
+#include "presentation/geometry.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +13,10 @@ namespace brikolo {
 QRgb FromBgr(std::uint32_t bgr) {
     return qRgb(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
                 static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+std::uint32_t GameMessageColour(TGameMessageKind kind) {
+    return kind == TGameMessageKind::BonusStep ? clBlue : clRed;
 }
 
 QImage KeyedOut(const QImage& image, QRgb key) {
@@ -149,6 +155,12 @@ bool TScoreDisplay::Tick(const TArrayScore& digits, QImage& image) {
     return moved;
 }
 
+bool TScoreDisplay::Rolling(const TArrayScore& digits) const {
+    for (std::size_t i = 0; i < Positions; ++i)
+        if (std::min<int>(digits[i], 9) != Rest_[i] || Offset_[i] % DigitHeight != 0) return true;
+    return false;
+}
+
 void DrawProgressBar(QImage& image, long long task, long long missing) {
     image.fill(Qt::white);
     const int k = ImageScale(image);
@@ -170,8 +182,11 @@ namespace {
 
 class TPanelWriter {
   public:
-    explicit TPanelWriter(QImage& image)
-        : Painter_(&image), Width_(LogicalWidth(image)), Height_(LogicalHeight(image)) {}
+    TPanelWriter(QImage& image, QList<TPanelText>* placed)
+        : Painter_(&image),
+          Width_(LogicalWidth(image)),
+          Height_(LogicalHeight(image)),
+          Placed_(placed) {}
 
     // x: -1 centred, -2 after the previous text, -3 right-aligned; y: -1 centred.
     void Text(int x, int y, QRgb colour, bool bold, int points, const QString& text) {
@@ -192,18 +207,24 @@ class TPanelWriter {
         Painter_.setPen(QColor(colour));
         Painter_.drawText(x, base, text);
         Next_ = x + w2;
+        if (Placed_ && !text.isEmpty()) {
+            const QRect ink = m.boundingRect(text).translated(x, base);
+            Placed_->push_back({text, ink.united(ink.translated(2, 2))});
+        }
     }
 
   private:
     QPainter Painter_;
     int Width_, Height_;
     int Next_ = 0;
+    QList<TPanelText>* Placed_;
 };
 
 }  // namespace
 
 void DrawPausePanel(QImage& image, const QImage& background, const TPausePanelTexts& t,
-                    const TPausePanelData& d) {
+                    const TPausePanelData& d, QList<TPanelText>* placed) {
+    if (placed) placed->clear();
     {
         QPainter p(&image);
         const int w = LogicalWidth(image), h = LogicalHeight(image);
@@ -216,7 +237,7 @@ void DrawPausePanel(QImage& image, const QImage& background, const TPausePanelTe
         }
     }
     const QRgb red = FromBgr(0x0000FF), blue = FromBgr(0xFF0000), green = FromBgr(0x008000);
-    TPanelWriter w(image);
+    TPanelWriter w(image, placed);
     w.Text(-1, d.Running ? 10 : -1, red, true, 12, t.Title);
     if (!d.Running) return;
     auto num = [&](long long v) {
@@ -339,13 +360,34 @@ void TGameMessages::Show(int x, int y, const QString& text, QRgb colour) {
     TEntry e;
     e.Text = text.left(20);
     e.Colour = colour;
-    const int fieldWidth = FieldWidth * CellPixels;
+    const int fieldWidth = FieldPixelWidth;
     const int width = QFontMetrics(MessageFont()).horizontalAdvance(e.Text) + 10;
     if (x + width > fieldWidth) x = fieldWidth - width;
+    // Messages whose texts would cover each other are stacked: the newer one
+    // goes below the older (above it where the field ends first).
+    const int band = QFontMetrics(MessageFont()).height() + 7;
+    const int fieldHeight = FieldHeight * CellPixels;
+    QRect place(FieldOrigin_.x() + std::max(0, x), FieldOrigin_.y() + std::max(0, y), width, 30);
+    auto ink = [band](const QRect& r) { return QRect(r.x(), r.y(), r.width(), band); };
+    auto vacant = [&](const QRect& r) {
+        for (const TEntry& other : Entries_)
+            if (ink(other.Picture->geometry()).intersects(ink(r))) return false;
+        return true;
+    };
+    // Lines below the start while the field lasts, then lines above it.
+    const int top = place.y(), lowest = FieldOrigin_.y() + fieldHeight - band;
+    std::vector<int> lines;
+    for (int line = top; line <= std::max(top, lowest); line += band) lines.push_back(line);
+    for (int line = top - band; line >= FieldOrigin_.y(); line -= band) lines.push_back(line);
+    for (int line : lines) {
+        if (vacant(place.translated(0, line - place.y()))) {
+            place.moveTop(line);
+            break;
+        }
+    }
     auto* picture = new TMessagePicture(Parent_);
     picture->setAttribute(Qt::WA_TranslucentBackground);
-    picture->setGeometry(FieldOrigin_.x() + std::max(0, x), FieldOrigin_.y() + std::max(0, y),
-                         width, 30);
+    picture->setGeometry(place);
     picture->Forward = [this](QMouseEvent* ev, QPoint inParent, bool press) {
         if (OnFieldMouse) OnFieldMouse(ev, inParent - FieldOrigin_, press);
     };
@@ -372,6 +414,10 @@ void TGameMessages::Draw(TEntry& e) const {
     // White is the transparent colour of the picture.
     static_cast<QLabel*>(e.Picture)->setPixmap(
         QPixmap::fromImage(KeyedOut(image, qRgb(255, 255, 255))));
+}
+
+void TGameMessages::ShowAtCell(int x, int y, const QString& text, TGameMessageKind kind) {
+    Show((x - 1) * CellPixels, (y - 1) * CellPixels, text, FromBgr(GameMessageColour(kind)));
 }
 
 void TGameMessages::Tick() {

@@ -12,6 +12,8 @@
 #include <QColor>
 #include <QImage>
 #include <QLabel>
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/interfaces.h"
 #include "engine/types.h"
 #include "presentation/pixelbuffer.h"
 
@@ -31,6 +34,13 @@ QImage KeyedOut(const QImage& image, QRgb key);
 
 // A $BBGGRR colour value as Qt's RGB.
 QRgb FromBgr(std::uint32_t bgr);
+
+// Colours are $BBGGRR values.
+constexpr std::uint32_t clRed = 0x0000FF;
+constexpr std::uint32_t clBlue = 0xFF0000;
+
+// Red for what a long cut earns, blue for a bonus step.
+std::uint32_t GameMessageColour(TGameMessageKind kind);
 
 // Kinds 0..kinds-1 of the strip, four to a row (128 x 96).
 void DrawElements(QImage& image, const TPixelBuffer& strip, int kinds);
@@ -61,6 +71,8 @@ class TScoreDisplay {
     void DrawScore(const TArrayScore& digits, QImage& image) const;
     // One tick of the counter; true when any position moved.
     bool Tick(const TArrayScore& digits, QImage& image);
+    // True while any position has still to roll to its digit.
+    bool Rolling(const TArrayScore& digits) const;
     const QImage& DigitStrip() const { return Strip_; }
     // Logical pixels into the strip.
     int Offset(int position) const { return Offset_[static_cast<std::size_t>(position)]; }
@@ -102,8 +114,17 @@ struct TPausePanelData {
     std::optional<long long> LevelBonus;
 };
 
+// A text drawn into a panel and the rectangle its ink covers there, shadow
+// included.
+struct TPanelText {
+    QString Text;
+    QRect Ink;
+};
+
+// placed, when given, gets every text drawn, for checking that each lies
+// within the panel.
 void DrawPausePanel(QImage& image, const QImage& background, const TPausePanelTexts& texts,
-                    const TPausePanelData& data);
+                    const TPausePanelData& data, QList<TPanelText>* placed = nullptr);
 
 // Windows-style lightness (0..240 scale) replaced in a colour.
 QRgb WithLightness(QRgb colour, int lightness);
@@ -124,6 +145,8 @@ class TGameMessages {
     std::function<void(QMouseEvent*, QPoint fieldPos, bool press)> OnFieldMouse;
 
     void Show(int x, int y, const QString& text, QRgb colour);
+    // Rises from the corner of cell (x, y) in the colour of its kind.
+    void ShowAtCell(int x, int y, const QString& text, TGameMessageKind kind);
     void Tick();
     void Clear();
     int Count() const { return static_cast<int>(Entries_.size()); }

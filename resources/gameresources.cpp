@@ -2,7 +2,9 @@
 
 #include <QtCore/qglobal.h>
 
+#include <QPixmap>
 #include <QResource>
+#include <algorithm>
 
 #include "resources/picturefile.h"
 
@@ -31,6 +33,20 @@ QImage ReadResourcePicture(const QString& path) {
 void InitGameResources() {
     static const bool done = (initGameResourcesOnce(), true);
     (void)done;
+}
+
+QIcon GameIcon(const QString& name) {
+    QIcon icon;
+    for (int factor = 1; factor <= 4; ++factor) {
+        const QImage image = GamePicture(name, factor);
+        if (!image.isNull() && (factor == 1 || image.devicePixelRatio() > 1))
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
+
+QPixmap GamePixmap(const QString& name, qreal devicePixelRatio) {
+    return QPixmap::fromImage(GamePicture(name, std::clamp(qRound(devicePixelRatio), 1, 4)));
 }
 
 QImage GamePicture(const QString& name, int factor) {

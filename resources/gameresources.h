@@ -2,6 +2,7 @@
 // (":/BM_00", ":/DIGITAL", ":/WAV_BLAST", ...).
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QString>
 
@@ -17,5 +18,12 @@ void InitGameResources();
 // 1x picture. Every picture the game shows is read through here. Null when
 // there is no such picture.
 QImage GamePicture(const QString& name, int factor = 1);
+
+// The picture at every factor the game carries it, for Qt to take the one
+// of the screen it is shown on.
+QIcon GameIcon(const QString& name);
+
+// The picture for a widget: at the factor of the screen the widget is on.
+QPixmap GamePixmap(const QString& name, qreal devicePixelRatio);
 
 }  // namespace brikolo

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "platform/inifile.h"
+#include "presentation/pixelbuffer.h"
 #include "resources/gameresources.h"
 #include "shell/formmsgbox.h"
 
@@ -180,7 +181,9 @@ TFormAbout::~TFormAbout() = default;
 void TFormAbout::ApplyLanguage(const platform::IniFile& language) {
     const QString about = QStringLiteral("AboutForm");
     setWindowTitle(language.value(about, QStringLiteral("Caption"), windowTitle()));
-    for (auto [label, key] : {std::pair{labAuthor, "Author"}, std::pair{labVersion, "Version"}}) {
+    for (auto [label, key] :
+         {std::pair{labAuthor, "Author"}, std::pair{labVersion, "Version"},
+          std::pair{labAuthorName, "AuthorName"}, std::pair{labAuthorNote, "AuthorNote"}}) {
         label->setText(language.value(about, QLatin1String(key), label->text()));
         label->adjustSize();
     }
@@ -245,7 +248,19 @@ void TFormAbout::Prepare(const TEndpoints& endpoints) {
     labEMail->setToolTip(QStringLiteral("mailto:") + Endpoints_.SupportAddress);
     labHTTP->setText(Endpoints_.SiteAddress);
     labHTTP->setToolTip(Endpoints_.SitePage);
-    for (T_Label* link : {labEMail, labHTTP}) LinkLeave(link);
+    for (T_Label* link : {labEMail, labHTTP}) {
+        // An address too long for the box is written in a narrower face of
+        // the same font; the box keeps its size.
+        for (int stretch : {100, int(QFont::SemiCondensed), int(QFont::Condensed)}) {
+            QFont f = link->font();
+            f.setStretch(stretch);
+            link->setFont(f);
+            LinkLeave(link);
+            const QFontMetrics fm(f);
+            if (link->x() + fm.tightBoundingRect(link->text()).right() + 1 <= ClientWidth - 4)
+                break;
+        }
+    }
 }
 
 void TFormAbout::Finish() {
@@ -323,8 +338,7 @@ void TFormAbout::labHTTPClick() {
 void TFormAbout::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (Background_.isNull()) return;
-    for (int y = 0; y < height(); y += Background_.height())
-        for (int x = 0; x < width(); x += Background_.width()) p.drawImage(x, y, Background_);
+    TileImage(p, rect(), Background_);
 }
 
 }  // namespace brikolo

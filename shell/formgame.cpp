@@ -7,18 +7,25 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QRadioButton>
+#include <QScreen>
 #include <QThread>
+#include <QTreeView>
+#include <QWindow>
+#include <algorithm>
 
 #include "halloffame/gloryform.h"
 #include "halloffame/sendresults.h"
 #include "presentation/fieldview.h"
+#include "presentation/pixelbuffer.h"
 #include "resources/gameresources.h"
 #include "shell/controls.h"
 #include "shell/formabout.h"
@@ -26,6 +33,7 @@
 #include "shell/formmsgbox.h"
 #include "shell/formnewgame.h"
 #include "shell/formoptions.h"
+#include "shell/fullscreen.h"
 #include "shell/helpviewer.h"
 #include "shell/singleinstance.h"
 #include "shell/trayicon.h"
@@ -42,9 +50,7 @@ class TClient : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        if (Bg_.isNull()) return;
-        for (int y = 0; y < height(); y += Bg_.height())
-            for (int x = 0; x < width(); x += Bg_.width()) p.drawImage(x, y, Bg_);
+        TileImage(p, rect(), Bg_);
     }
 
   private:
@@ -94,16 +100,14 @@ TFormGame::TFormGame(TGameServices services, const QStringList& args, const THos
     Host_ = makeHost(*this, std::move(services), args);
     CreateControls();
     CreateMenu();
-    CreateDialogs();
+    CreateShared();
     TPixelBuffer::SetScreenBpp(TPixelBuffer::BppForScreenDepth(Client->depth()));
+    // Before any window is shown or placed: all of them open at the factor.
+    ApplyWindowSize();
     PlaceWindows();
     imageTemp->setVisible(Host_->Settings().DefaultShowTempo);
     Host_->Start();
-    // The language dialog comes last: it applies the chosen language.
-    FormLanguage->LanguageDir = Host_->LanguageDir();
-    FormLanguage->LanguageFile = Host_->Settings().LanguageFile;
-    if (!FormLanguage->LanguageFile.isEmpty())
-        LoadLanguage(Host_->LanguageDir() + FormLanguage->LanguageFile);
+    if (!LanguageFile().isEmpty()) LoadLanguage(Host_->LanguageDir() + LanguageFile());
     if (Host_->Settings().FullScreenMode) EnterFullScreen();
 }
 
@@ -130,24 +134,53 @@ void TFormGame::ClaimInstance(const QString& name) {
     StartedAlone_ = Instance_->Claim(windowTitle());
 }
 
-// Every window takes its place from the settings, and gives it back at the
-// end together with the choices the dialogs keep.
+// Every window takes its place from the settings (the dialogs when they are
+// made), and gives it back at the end together with the choices the dialogs
+// keep.
 void TFormGame::PlaceWindows() {
-    const TSettings& s = Host_->Settings();
-    for (QWidget* w : std::initializer_list<QWidget*>{this, FormOptions, FormNewGame, FormPlayer,
-                                                      FormGlory, FormAbout, FormLanguage})
-        RestorePlacement(w, s);
-    FormAbout->SetTimerInterval(s.AboutTimerInterval);
+    RestorePlacement(this, Host_->Settings());
+}
+
+void TFormGame::SavePlacements() {
+    TSettings& s = Host_->Settings();
+    SavePlacement(this, s);
+    struct TDialog {
+        const char* Name;
+        QWidget* Made;
+        QWidget& (*Make)(TFormGame&);
+    };
+    const TDialog dialogs[] = {
+        {"FormOptions", FormOptions, [](TFormGame& f) -> QWidget& { return f.OptionsDialog(); }},
+        {"FormNewGame", FormNewGame, [](TFormGame& f) -> QWidget& { return f.NewGameDialog(); }},
+        {"FormLanguage", FormLanguage, [](TFormGame& f) -> QWidget& { return f.LanguageDialog(); }},
+        {"FormPlayer", FormPlayer, [](TFormGame& f) -> QWidget& { return f.PlayerDialog(); }},
+        {"FormGlory", FormGlory, [](TFormGame& f) -> QWidget& { return f.HallOfFame(); }},
+        {"FormAbout", FormAbout, [](TFormGame& f) -> QWidget& { return f.AboutBox(); }},
+    };
+    for (const TDialog& d : dialogs) {
+        QWidget* window = d.Made;
+        if (!window) {
+            // A window never opened keeps its place as the file has it. Only
+            // a place still to be found (centred, or pulled back from beyond
+            // the screen's far edge) depends on the window's size: the window
+            // is made for it, as every window once was at start.
+            const QString name = QLatin1String(d.Name);
+            if (const auto kept = PlacementWithoutWindow(s, name)) {
+                s.Placements[name] = *kept;
+                continue;
+            }
+            window = &d.Make(*this);
+        }
+        SavePlacement(window, s);
+    }
 }
 
 void TFormGame::SaveAtEnd() {
     TSettings& s = Host_->Settings();
-    for (QWidget* w : std::initializer_list<QWidget*>{this, FormOptions, FormNewGame, FormLanguage,
-                                                      FormPlayer, FormGlory, FormAbout})
-        SavePlacement(w, s);
-    s.LanguageFile = FormLanguage->LanguageFile;
-    s.AboutTimerInterval = FormAbout->TimerInterval();
-    FormGlory->SaveResultsFile();
+    SavePlacements();
+    s.LanguageFile = LanguageFile();
+    if (FormAbout) s.AboutTimerInterval = FormAbout->TimerInterval();
+    Results_->SaveResultsFile();
     // Hidden from the boss, the sound is off only for the while.
     if (HiddenFromBoss_) s.Sound = SoundBeforeBoss_;
     Host_->SaveSettings();
@@ -172,12 +205,11 @@ void TFormGame::CreateControls() {
     imageGame->Attach();
     connect(imageGame, &TFieldView::MouseDown, this,
             [this](Qt::MouseButton b, int x, int y, Qt::KeyboardModifiers) {
-                Host_->FieldMouse(b, x, y, true);
+                imageGame->SetCursorCell(0, 0);
+                imageGameMouseDown(b, x, y);
             });
     connect(imageGame, &TFieldView::MouseUp, this,
-            [this](Qt::MouseButton b, int x, int y, Qt::KeyboardModifiers) {
-                Host_->FieldMouse(b, x, y, false);
-            });
+            [this](Qt::MouseButton b, int, int, Qt::KeyboardModifiers) { imageGameMouseUp(b); });
 
     Panel2 = new QFrame(Panel1);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -191,7 +223,9 @@ void TFormGame::CreateControls() {
     Panel2->hide();
     CreateSidePanel();
 
-    // Single border: the window keeps the size of its client and menu.
+    // Single border: the window keeps the size of its client and menu, and
+    // offers no maximising.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -278,8 +312,27 @@ void TFormGame::CreateMenu() {
     mService->addSeparator();
     mOptions = item(mService, "mOptions", "Настройка", QKeySequence(Qt::Key_F9),
                     [this] { mOptionsClick(); });
+    mWindowSize = mService->addMenu(QStringLiteral("Размер окна"));
+    mWindowSize->setObjectName(QStringLiteral("mWindowSize"));
+    for (int choice = 0; choice <= LargestWindowSize; ++choice) {
+        QAction* a = mWindowSize->addAction(choice == AutomaticWindowSize
+                                                ? QStringLiteral("Автоматически")
+                                                : QStringLiteral("%1×").arg(choice));
+        a->setObjectName(QStringLiteral("mWindowSize%1").arg(choice));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, choice] { mWindowSizeClick(choice); });
+        WindowSizeItems[static_cast<std::size_t>(choice)] = a;
+    }
+    mWindowSize->addSeparator();
+    mLarger = item(mWindowSize, "mLarger", "Крупнее", QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                   [this] { StepWindowSize(1); });
+    // Plus lies on the equals key of many keyboards.
+    mLarger->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    mSmaller = item(mWindowSize, "mSmaller", "Мельче", QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                    [this] { StepWindowSize(-1); });
     mLanguage = item(mService, "mLanguage", "Язык", {}, [this] { mLanguageClick(); });
-    mLanguage->setIcon(QIcon(QPixmap::fromImage(GamePicture(QStringLiteral("BM_MENU_RUS")))));
+    mLanguage->setIcon(GameIcon(QStringLiteral("BM_MENU_RUS")));
 
     N4 = menu("N4", "?");
     mHelp = item(N4, "mHelp", "Помощь", QKeySequence(Qt::Key_F1), [this] { mHelpClick(); });
@@ -297,11 +350,11 @@ void TFormGame::mPauseClick() {
 }
 
 void TFormGame::mGloryClick() {
-    FormGlory->ShowHallOfFame(Host_->Engine().Options.TypeGame);
+    HallOfFame().ShowHallOfFame(Host_->Engine().Options.TypeGame);
 }
 
 void TFormGame::mLanguageClick() {
-    FormLanguage->ShowLanguageDialog();
+    LanguageDialog().ShowLanguageDialog();
     Host_->RedrawPanels();
 }
 
@@ -318,7 +371,7 @@ void TFormGame::ShowPicture(TGamePicture picture, const QImage& image) {
             break;
         case TGamePicture::Bombs:
             label = imageBombs;
-            label->resize(image.size());
+            label->resize(image.deviceIndependentSize().toSize());
             break;
         case TGamePicture::Bonus:
             label = imageBonus;
@@ -387,12 +440,32 @@ QWidget* TFormGame::FieldPanel() {
     return Panel1;
 }
 
+// The new-game and options dialogs' words, without making those dialogs:
+// the built-in text under every language applied so far.
 QString TFormGame::StyleName(int style) const {
-    return FormNewGame->Items[style]->text();
+    static const std::pair<const char*, const char*> styles[3] = {
+        {"ClassicalGame", "Классическая игра"},
+        {"BigGame", "Большая игра"},
+        {"ItsGame", "Своя игра"}};
+    const auto& [key, builtin] = styles[std::clamp(style, 0, 2)];
+    return LanguageSoFar().value(QStringLiteral("NewGameForm"), QLatin1String(key),
+                                 QString::fromUtf8(builtin));
 }
 
 QString TFormGame::DirectionName(int direction) const {
-    return FormOptions->cbStyleNewLines->itemText(direction);
+    // The sides and "at random" are the new field's words once a language
+    // has been applied; before, the list's own.
+    static const std::pair<const char*, const char*> sides[6] = {{"Overhand", "Сверху"},
+                                                                 {"FromBelow", "Снизу"},
+                                                                 {"Left", "Слева"},
+                                                                 {"Right", "Справа"},
+                                                                 {"OnThisPlace", "На том же месте"},
+                                                                 {"Random", "Случайным образом"}};
+    const int i = std::clamp(direction, 0, 5);
+    if (!LanguageApplied_ && i == 5) return QStringLiteral("Случайно");
+    const auto& [key, builtin] = sides[i];
+    return LanguageSoFar().value(QStringLiteral("OptionsForm"), QLatin1String(key),
+                                 QString::fromUtf8(builtin));
 }
 
 QString TFormGame::SkinName(int index) const {
@@ -405,37 +478,52 @@ QString TFormGame::SkinName(int index) const {
 int TFormGame::RunMessageBox(TMsgKind kind, const QString& text, std::uint8_t buttons,
                              bool* reminder) {
     const TSettings& s = Host_->Settings();
-    FormMsgBox->DefaultMsgShadow = s.DefaultMsgShadow;
-    FormMsgBox->DefaultShowAlphaBlend = s.DefaultShowAlphaBlend;
-    FormMsgBox->SoundOn = s.Sound;
-    return reminder ? FormMsgBox->AskWithReminder(kind, text, buttons, *reminder)
-                    : FormMsgBox->ShowMessageBox(kind, text, buttons);
+    TFormMsgBox& box = MsgBox();
+    box.DefaultMsgShadow = s.DefaultMsgShadow;
+    box.DefaultShowAlphaBlend = s.DefaultShowAlphaBlend;
+    box.SoundOn = s.Sound;
+    return reminder ? box.AskWithReminder(kind, text, buttons, *reminder)
+                    : box.ShowMessageBox(kind, text, buttons);
 }
 
 QString TFormGame::RunFileDialog(bool save, const QString& folder, const QString& title,
                                  const QString& filter) {
-    if (!save)
-        return QFileDialog::getOpenFileName(this, title, folder, filter, nullptr,
-                                            QFileDialog::DontResolveSymlinks);
     QFileDialog dialog(this, title, folder, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("sav"));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("sav"));
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::DontResolveSymlinks);
+    }
+    // The dialog's own list: the details in columns wide enough to read,
+    // the name taking what is left.
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(std::max(dialog.width(), 780), std::max(dialog.height(), 460));
+    if (auto* view = dialog.findChild<QTreeView*>()) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }
 
 bool TFormGame::RunNewGameDialog(int& typeGame) {
-    return FormNewGame->ShowNewGameDialog(typeGame) == QDialog::Accepted;
+    return NewGameDialog().ShowNewGameDialog(typeGame) == QDialog::Accepted;
 }
 
 bool TFormGame::RunOptionsDialog(TSettings& settings, TEngineOptions& engine, TOneGame& custom) {
-    return FormOptions->ShowOptionsDialog(settings, engine, custom);
+    return OptionsDialog().ShowOptionsDialog(settings, engine, custom);
 }
 
 void TFormGame::OfferResult(const TFinishedGame& game) {
+    // The dialogs are made only for a result that makes the table.
+    if (!Results_->Results().Qualifies(game.Style, game.Score)) return;
     TSettings& s = Host_->Settings();
-    brikolo::OfferResult(*FormPlayer, *FormGlory, game, s.PlayerPicture, s.PlayerName);
+    brikolo::OfferResult(PlayerDialog(), HallOfFame(), game, s.PlayerPicture, s.PlayerName);
 }
 
 void TFormGame::SetFullScreen(bool fullScreen) {
@@ -445,29 +533,160 @@ void TFormGame::SetFullScreen(bool fullScreen) {
         LeaveFullScreen();
 }
 
+// ---------------------------------------------------------------- window size
+
+TScreenFacts TFormGame::ScreenFacts() const {
+    const QScreen* s = screen();
+    TScreenFacts facts;
+    facts.Ratio = NaturalRatio(s);
+    if (s)
+        facts.AvailableHeight =
+            static_cast<int>(s->availableGeometry().height() * s->devicePixelRatio());
+    facts.WindowHeight = ClientHeight + menuBar()->sizeHint().height();
+    return facts;
+}
+
+void TFormGame::mWindowSizeClick(int choice) {
+    Host_->Settings().WindowSize = std::clamp(choice, 0, LargestWindowSize);
+    ApplyWindowSize();
+}
+
+void TFormGame::StepWindowSize(int step) {
+    const int next = SteppedWindowSize(WindowScale(), step);
+    // Where the screen has no room for it, the size stays.
+    if (ChooseWindowScale(next, ScreenFacts()) != next) {
+        ShowWindowSizeChecked();
+        return;
+    }
+    mWindowSizeClick(next);
+}
+
+void TFormGame::ApplyWindowSize() {
+    ShowWindowSizeChecked();
+    // Full screen keeps the largest factor the screen allows; the choice
+    // applies when it is left.
+    if (Backdrop_ && Backdrop_->Active()) return;
+    ShowAtScale(ChooseWindowScale(Host_->Settings().WindowSize, ScreenFacts()), true);
+}
+
+void TFormGame::ShowWindowSizeChecked() {
+    for (int i = 0; i <= LargestWindowSize; ++i)
+        WindowSizeItems[static_cast<std::size_t>(i)]->setChecked(i == Host_->Settings().WindowSize);
+}
+
+void TFormGame::ShowAtScale(int factor, bool placeMain) {
+    // A fractional ratio of the desktop counts as a change too.
+    const double before = screen() ? screen()->devicePixelRatio() : 1.0;
+    if (std::abs(before - factor) > 1e-9) {
+        // Each shown window keeps its logical size and, as far as the
+        // screen allows, the device pixel where its corner stood.
+        struct TShown {
+            QPointer<QWidget> Window;
+            QRect Geometry;
+        };
+        std::vector<TShown> shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowHandle() && (placeMain || w != this))
+                shown.push_back({w, w->geometry()});
+        ApplyQtScale(factor);
+        for (const TShown& s : shown) {
+            if (!s.Window) continue;
+            QRect g = s.Geometry;
+            g.moveTopLeft((QPointF(g.topLeft()) * before / factor).toPoint());
+            if (const QScreen* sc = s.Window->screen())
+                g.moveTopLeft(PlacementInWorkArea(g.topLeft(), g.size(), sc->availableGeometry()));
+            s.Window->windowHandle()->setGeometry(g);
+            s.Window->update();
+        }
+    }
+    Host_->SetScale(factor);
+}
+
+// ---------------------------------------------------------------- play by keyboard
+
+QPoint TFormGame::KeyCursor() const {
+    return imageGame->CursorCell();
+}
+
+bool TFormGame::FieldKey(QKeyEvent* e) {
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    int dx = 0, dy = 0;
+    bool select = false, bomb = false;
+    switch (e->key()) {
+        case Qt::Key_Left:
+            dx = -1;
+            break;
+        case Qt::Key_Right:
+            dx = 1;
+            break;
+        case Qt::Key_Up:
+            dy = -1;
+            break;
+        case Qt::Key_Down:
+            dy = 1;
+            break;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            select = true;
+            break;
+        case Qt::Key_Delete:
+            bomb = true;
+            break;
+        default:
+            return false;
+    }
+    if (!Host_->Engine().State().GameRunning || Host_->IsPaused()) return true;
+    // Hidden, the cursor first shows where it stands.
+    if (imageGame->CursorCell().isNull()) {
+        const TGameField& f = Host_->Engine().Field();
+        if (f.FirstX != 0) KeyCell_ = {f.FirstX, f.FirstY};
+        imageGame->SetCursorCell(KeyCell_.x(), KeyCell_.y());
+        return true;
+    }
+    KeyCell_ = {std::clamp(KeyCell_.x() + dx, 1, FieldWidth),
+                std::clamp(KeyCell_.y() + dy, 1, FieldHeight)};
+    imageGame->SetCursorCell(KeyCell_.x(), KeyCell_.y());
+    if (!select && !bomb) return true;
+    if (e->isAutoRepeat()) return true;
+    // The press and release a click on the cell's middle would give.
+    const int x = (KeyCell_.x() - 1) * CellPixels + CellPixels / 2;
+    const int y = (KeyCell_.y() - 1) * CellPixels + CellPixels / 2;
+    const Qt::MouseButton button = bomb ? Qt::RightButton : Qt::LeftButton;
+    Host_->FieldMouse(button, x, y, true);
+    Host_->FieldMouse(button, x, y, false);
+    return true;
+}
+
 // ---------------------------------------------------------------- texts
 
 void TFormGame::LoadLanguage(const QString& path) {
     // A path naming no file reads as a file without keys.
     const platform::IniFile language =
         path.isEmpty() ? platform::IniFile(QString()) : OpenLanguageFile(path);
+    // Windows made later take the texts from what every file left.
+    PendingLanguages_.push_back(language);
+    if (PendingLanguages_.size() > 4) LanguageSoFar();
+    LanguageApplied_ = true;
     Host_->ApplyLanguage(language);
     ApplyLanguage(language);
-    FormMsgBox->ApplyLanguage(language);
-    FormOptions->ApplyLanguage(language);
-    FormNewGame->ApplyLanguage(language);
-    FormPlayer->ApplyLanguage(language);
-    FormGlory->ApplyLanguage(language);
-    FormAbout->ApplyLanguage(language);
-    FormLanguage->ApplyLanguage(language);
-    SetHelpLanguage(Host_->LanguageFlags().EnglishLanguage);
+    if (FormMsgBox) FormMsgBox->ApplyLanguage(language);
+    if (FormOptions) FormOptions->ApplyLanguage(language);
+    if (FormNewGame) FormNewGame->ApplyLanguage(language);
+    if (FormPlayer) FormPlayer->ApplyLanguage(language);
+    if (FormGlory) FormGlory->ApplyLanguage(language);
+    if (FormAbout) FormAbout->ApplyLanguage(language);
+    if (FormLanguage) FormLanguage->ApplyLanguage(language);
+    SetHelpLanguage(path.isEmpty() ? QString() : QFileInfo(path).completeBaseName(),
+                    Host_->LanguageFlags().CyrillicAlphabet);
+    if (HelpViewer_) HelpViewer_->ApplyLanguage(language);
     ApplyLanguageToMainWindow();
 }
 
 void TFormGame::ApplyLanguage(const platform::IniFile& language) {
-    mLanguage->setIcon(QIcon(QPixmap::fromImage(GamePicture(Host_->LanguageFlags().CyrillicAlphabet
-                                                                ? QStringLiteral("BM_MENU_RUS")
-                                                                : QStringLiteral("BM_MENU_LAT")))));
+    mLanguage->setIcon(GameIcon(Host_->LanguageFlags().CyrillicAlphabet
+                                    ? QStringLiteral("BM_MENU_RUS")
+                                    : QStringLiteral("BM_MENU_LAT")));
     // Every key is read with the text in place as its default.
     auto text = [&language](const char* section, const char* key, const QString& now) {
         return language.value(QLatin1String(section), QLatin1String(key), now);
@@ -477,8 +696,9 @@ void TFormGame::ApplyLanguage(const platform::IniFile& language) {
           std::pair{labGameElement, "ElementsGame"}, std::pair{labLenLine, "LengthOfLine"},
           std::pair{labBombs, "Bombs"}, std::pair{labBonus, "Bonus"}})
         label->setText(text("MainForm", key, label->text()));
-    for (auto [menu, key] : {std::pair{mGame, "Game"}, std::pair{mCubes, "Vavev"},
-                             std::pair{mService, "Service"}, std::pair{N4, "QuestionMark"}})
+    for (auto [menu, key] :
+         {std::pair{mGame, "Game"}, std::pair{mCubes, "Vavev"}, std::pair{mService, "Service"},
+          std::pair{N4, "QuestionMark"}, std::pair{mWindowSize, "WindowSize"}})
         menu->setTitle(text("Menu", key, menu->title()));
     for (auto [action, key] :
          {std::pair{mNewGame, "NewGame"}, std::pair{mSave, "SaveGame"},
@@ -487,7 +707,9 @@ void TFormGame::ApplyLanguage(const platform::IniFile& language) {
           std::pair{mMix, "MixFields"}, std::pair{mBossGoes, "BossGoes"},
           std::pair{mMixSkin, "MixColors"}, std::pair{mBuyBomb, "BuyBomb"},
           std::pair{mOptions, "AdjustingGame"}, std::pair{mLanguage, "Language"},
-          std::pair{mHelp, "Help"}, std::pair{mMySite, "OurSite"}, std::pair{mAbout, "About"}})
+          std::pair{WindowSizeItems[0], "WindowSizeAutomatic"}, std::pair{mLarger, "WindowLarger"},
+          std::pair{mSmaller, "WindowSmaller"}, std::pair{mHelp, "Help"},
+          std::pair{mMySite, "OurSite"}, std::pair{mAbout, "About"}})
         action->setText(text("Menu", key, action->text()));
     for (std::size_t i = 0; i < SkinItems.size(); ++i)
         SkinItems[i]->setText(
@@ -541,10 +763,12 @@ void TFormGame::keyPressEvent(QKeyEvent* e) {
         if (!e->isAutoRepeat()) ToggleFullScreen();
         return;
     }
-    if (e->key() == Qt::Key_Pause) {
-        mPause->trigger();
+    // Shortcuts never match a lock key, so the menu's NumLock is handled here.
+    if (e->key() == Qt::Key_Pause || (e->key() == Qt::Key_NumLock && !e->isAutoRepeat())) {
+        if (mPause->isEnabled()) mPause->trigger();
         return;
     }
+    if (FieldKey(e)) return;
     if (enter) return;
     Host_->KeyPressed(e->key());
     QMainWindow::keyPressEvent(e);

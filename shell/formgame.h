@@ -11,10 +11,12 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "presentation/skins.h"
 #include "shell/gamehost.h"
 #include "shell/gameservices.h"
+#include "shell/windowscale.h"
 
 class QAction;
 class QFrame;
@@ -33,6 +35,7 @@ class TFormNewGame;
 class TFormOptions;
 class TFormPlayer;
 class TFullScreenBackdrop;
+class THallOfFameFile;
 class THelpViewer;
 class TKeepOnScreen;
 class TSingleInstance;
@@ -56,16 +59,25 @@ class TFormGame : public QMainWindow, private IGameWindow {
     // names no file, and every text stays.
     void LoadLanguage(const QString& path);
 
-    // The game's other windows.
-    TFormMsgBox& MsgBox() const { return *FormMsgBox; }
-    TFormNewGame& NewGameDialog() const { return *FormNewGame; }
-    TFormOptions& OptionsDialog() const { return *FormOptions; }
-    TFormLanguage& LanguageDialog() const { return *FormLanguage; }
-    TFormPlayer& PlayerDialog() const { return *FormPlayer; }
-    TFormGlory& HallOfFame() const { return *FormGlory; }
-    TFormAbout& AboutBox() const { return *FormAbout; }
-    THelpViewer* HelpViewer() const;
+    // The game's other windows, each made when first asked for: placed as
+    // the settings say and given the texts of every language applied so far.
+    TFormMsgBox& MsgBox();
+    TFormNewGame& NewGameDialog();
+    TFormOptions& OptionsDialog();
+    TFormLanguage& LanguageDialog();
+    TFormPlayer& PlayerDialog();
+    TFormGlory& HallOfFame();
+    TFormAbout& AboutBox();
+    THelpViewer* HelpViewer();
     TTrayIcon& TrayIcon() const { return *TrayIcon_; }
+    // The hall of fame's results, loaded at start and written at the end.
+    THallOfFameFile& HallOfFameFile() const { return *Results_; }
+    // The language file chosen, as the language dialog keeps it.
+    QString LanguageFile() const;
+    // The words for a style of play and a side of incoming lines, as the
+    // new-game and options dialogs show them, without making those dialogs.
+    QString StyleName(int style) const override;
+    QString DirectionName(int direction) const override;
 
     // ---- menu commands ----
     void mNewGameClick() { Host_->NewGame(); }
@@ -86,6 +98,25 @@ class TFormGame : public QMainWindow, private IGameWindow {
     void mAboutClick();
     void mMySiteClick();
     void imageBG1Click() { Host_->ResumeGame(); }
+    // The field image's mouse, in its pixels.
+    void imageGameMouseDown(Qt::MouseButton button, int px, int py) {
+        Host_->FieldMouse(button, px, py, true);
+    }
+    void imageGameMouseUp(Qt::MouseButton button) { Host_->FieldMouse(button, 0, 0, false); }
+
+    // ---- window size ----
+    // The player's choice (Automatic or 1..4), kept in the settings.
+    void mWindowSizeClick(int choice);
+    // Ctrl+Plus (1) and Ctrl+Minus (-1): the next factor from the one shown.
+    void StepWindowSize(int step);
+    // The factor the game is shown at now.
+    int WindowScale() const { return Host_->Scale(); }
+    // What the automatic choice sees of the window's screen.
+    TScreenFacts ScreenFacts() const;
+
+    // ---- play by keyboard ----
+    // The cell the keyboard's cursor frame stands on; null while hidden.
+    QPoint KeyCursor() const;
 
     // ---- full screen, boss key, help ----
     void EnterFullScreen();
@@ -99,6 +130,9 @@ class TFormGame : public QMainWindow, private IGameWindow {
     const QString& HelpFile() const { return HelpFile_; }
     // Chooses the Russian or the English help pages.
     void SetHelpLanguage(bool english);
+    // Chooses the pages of a language by its file's name ("francaise" for
+    // "francaise.lng"); see ChooseHelpPage for a language without pages.
+    void SetHelpLanguage(const QString& language, bool cyrillic);
     // False when the help file or the topic is missing.
     bool OpenHelpTopic(const QString& topic) override;
 
@@ -126,8 +160,6 @@ class TFormGame : public QMainWindow, private IGameWindow {
     void RepaintWindow() override { update(); }
     int BombStripRoom() const override;
     QWidget* FieldPanel() override;
-    QString StyleName(int style) const override;
-    QString DirectionName(int direction) const override;
     QString SkinName(int index) const override;
     int RunMessageBox(TMsgKind kind, const QString& text, std::uint8_t buttons,
                       bool* reminder) override;
@@ -138,13 +170,26 @@ class TFormGame : public QMainWindow, private IGameWindow {
     void OfferResult(const TFinishedGame& game) override;
     void SetFullScreen(bool fullScreen) override;
 
+    // Shows every window at the factor; placeMain: the main window keeps
+    // its place on the screen (full screen places it anew).
+    void ShowAtScale(int factor, bool placeMain);
+    // The factor for the choice in the settings, applied.
+    void ApplyWindowSize();
+    void ShowWindowSizeChecked();
+    // Arrows, Space, Enter and Delete on the field; false for other keys.
+    bool FieldKey(QKeyEvent* event);
     void ClaimInstance(const QString& name);
     void CreateControls();
     void CreateSidePanel();
     void CreateMenu();
-    void CreateDialogs();
+    // What the windows made later share: the results, the tray icon, the
+    // watch that keeps dialogs on the screen.
+    void CreateShared();
+    // A window just made: watched, placed, and given the texts so far.
+    void Adopt(QWidget* window);
     void PlaceWindows();
     void SaveAtEnd();
+    void SavePlacements();
     void ApplyLanguage(const platform::IniFile& language);
     void ApplyLanguageToMainWindow();
     // Runs the fade hooks of DefaultShowAlphaBlend.
@@ -164,6 +209,8 @@ class TFormGame : public QMainWindow, private IGameWindow {
     bool HiddenFromBoss_ = false;
     bool SoundBeforeBoss_ = true;
     bool HelpHiddenFromBoss_ = false;
+    // Where the keyboard's cursor stands, shown or not.
+    QPoint KeyCell_{1, 1};
 
     // ---- controls, named as the player's windows name them ----
     QWidget* Client = nullptr;
@@ -192,6 +239,10 @@ class TFormGame : public QMainWindow, private IGameWindow {
             *mBossGoes = nullptr, *mMixSkin = nullptr, *mBuyBomb = nullptr, *mOptions = nullptr,
             *mLanguage = nullptr, *mHelp = nullptr, *mMySite = nullptr, *mAbout = nullptr;
     std::array<QAction*, SkinCount> SkinItems{};
+    QMenu* mWindowSize = nullptr;
+    // Automatic, then 1x to 4x.
+    std::array<QAction*, LargestWindowSize + 1> WindowSizeItems{};
+    QAction *mLarger = nullptr, *mSmaller = nullptr;
 
     TFormMsgBox* FormMsgBox = nullptr;
     TFormNewGame* FormNewGame = nullptr;
@@ -202,6 +253,15 @@ class TFormGame : public QMainWindow, private IGameWindow {
     TFormAbout* FormAbout = nullptr;
     QPointer<THelpViewer> HelpViewer_;
     TTrayIcon* TrayIcon_ = nullptr;
+    std::unique_ptr<THallOfFameFile> Results_;
+    // Every language file applied so far, laid over each other, for the
+    // windows made after; and whether one was applied at all (a language
+    // applied copies some texts between a dialog's lists).
+    mutable platform::IniFile Language_{QString()};
+    mutable std::vector<platform::IniFile> PendingLanguages_;
+    bool LanguageApplied_ = false;
+    const platform::IniFile& LanguageSoFar() const;
+    bool EnglishHelp_ = false;
 };
 
 }  // namespace brikolo

@@ -1,5 +1,6 @@
-// The main window's dialogs, made once at start, and the about box, the help
-// and the maker's site as the menu opens them.
+// The main window's dialogs, each made when it is first needed, and the about
+// box, the help and the maker's site as the menu opens them. A window the
+// player never opens costs a run nothing.
 #include <QApplication>
 #include <QFileInfo>
 
@@ -17,74 +18,167 @@
 
 namespace brikolo {
 
-void TFormGame::CreateDialogs() {
-    TGameHost& host = *Host_;
-    const TGameServices& services = host.Services();
-    const bool* alphaBlend = &host.Settings().DefaultShowAlphaBlend;
-    auto helpExists = [this] { return QFileInfo::exists(HelpFile_); };
-    auto help = [this](const char* topic) { OpenHelpTopic(QString::fromLatin1(topic)); };
-
-    FormMsgBox = new TFormMsgBox(host.Background(), this);
-    FormNewGame = new TFormNewGame(this);
-    FormNewGame->HelpExists = helpExists;
-    FormNewGame->OnHelp = [help] { help("IDH_RULES_OF_THE_PLAY"); };
-    FormOptions = new TFormOptions(this);
-    FormOptions->HelpExists = helpExists;
-    FormOptions->OnHelp = help;
-
-    TGloryHooks hooks;
-    hooks.HelpFileExists = helpExists;
-    hooks.SendResults = [this] {
-        TSendTargets t;
-        t.Folder = Host_->GameDir();
-        t.ResultsInfoUrl = Host_->Endpoints().ResultsInfoUrl;
-        t.MailServer = Host_->Endpoints().MailServer;
-        t.SupportAddress = Host_->Endpoints().SupportAddress;
-        t.SenderAddress = SenderFor(FormGlory->Results(), QString());
-        t.Subject = windowTitle();
-        t.Agent = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        SendResults(FormGlory->Results(), *Host_, t);
-    };
-    FormPlayer = new TFormPlayer(host, host.GameDir() + QStringLiteral("players.dat"), hooks, this);
-    FormGlory = new TFormGlory(host, host.GameDir(), hooks, this);
-
-    FormLanguage = new TFormLanguage(this);
-    FormLanguage->VersionText = VersionString();
-    FormLanguage->HelpExists = helpExists;
-    FormLanguage->OnHelp = help;
-    FormLanguage->OnLoadLanguage = [this](const QString& path) { LoadLanguage(path); };
-
+void TFormGame::CreateShared() {
     KeepOnScreen_ = new TKeepOnScreen([this] { return Host_->Settings().FullScreenMode; }, this);
     TrayIcon_ = new TTrayIcon(this);
-    FormAbout = new TFormAbout(host.Background(), this);
-    FormAbout->PhotoPath = host.GameDir() + QStringLiteral("my.bmp");
-    FormAbout->OpenUrl = services.OpenUrl;
-    FormAbout->Clock = services.Clock;
-    HelpViewer_ = new THelpViewer(this);
+    // The results are loaded at start whether or not the hall of fame opens.
+    Results_ = std::make_unique<THallOfFameFile>(*Host_, Host_->GameDir());
     SetHelpLanguage(false);
-
-    for (TFadingDialog* d : std::initializer_list<TFadingDialog*>{
-             FormMsgBox, FormNewGame, FormOptions, FormLanguage, FormAbout})
-        d->AlphaBlend = alphaBlend;
-    for (QWidget* dialog :
-         std::initializer_list<QWidget*>{FormMsgBox, FormOptions, FormNewGame, FormLanguage,
-                                         FormAbout, HelpViewer_.data(), FormPlayer, FormGlory})
-        KeepOnScreen_->Watch(dialog);
 }
 
-THelpViewer* TFormGame::HelpViewer() const {
+const platform::IniFile& TFormGame::LanguageSoFar() const {
+    // Laid over each other only when a window needs them: the files applied
+    // at start cost nothing more then.
+    for (const platform::IniFile& file : PendingLanguages_) MergeLanguage(Language_, file);
+    PendingLanguages_.clear();
+    return Language_;
+}
+
+void TFormGame::Adopt(QWidget* window) {
+    KeepOnScreen_->Watch(window);
+    if (auto* fading = dynamic_cast<TFadingDialog*>(window))
+        fading->AlphaBlend = &Host_->Settings().DefaultShowAlphaBlend;
+    RestorePlacement(window, Host_->Settings());
+}
+
+TFormMsgBox& TFormGame::MsgBox() {
+    if (!FormMsgBox) {
+        FormMsgBox = new TFormMsgBox(Host_->Background(), this);
+        // The message box keeps no place of its own.
+        KeepOnScreen_->Watch(FormMsgBox);
+        FormMsgBox->AlphaBlend = &Host_->Settings().DefaultShowAlphaBlend;
+        if (LanguageApplied_) FormMsgBox->ApplyLanguage(LanguageSoFar());
+    }
+    return *FormMsgBox;
+}
+
+TFormNewGame& TFormGame::NewGameDialog() {
+    if (!FormNewGame) {
+        FormNewGame = new TFormNewGame(this);
+        FormNewGame->HelpExists = [this] { return QFileInfo::exists(HelpFile_); };
+        FormNewGame->OnHelp = [this] { OpenHelpTopic(QStringLiteral("IDH_RULES_OF_THE_PLAY")); };
+        Adopt(FormNewGame);
+        if (LanguageApplied_) FormNewGame->ApplyLanguage(LanguageSoFar());
+    }
+    return *FormNewGame;
+}
+
+TFormOptions& TFormGame::OptionsDialog() {
+    if (!FormOptions) {
+        FormOptions = new TFormOptions(this);
+        FormOptions->HelpExists = [this] { return QFileInfo::exists(HelpFile_); };
+        FormOptions->OnHelp = [this](const char* topic) {
+            OpenHelpTopic(QString::fromLatin1(topic));
+        };
+        Adopt(FormOptions);
+        if (LanguageApplied_) FormOptions->ApplyLanguage(LanguageSoFar());
+    }
+    return *FormOptions;
+}
+
+TFormLanguage& TFormGame::LanguageDialog() {
+    if (!FormLanguage) {
+        FormLanguage = new TFormLanguage(this);
+        FormLanguage->VersionText = VersionString();
+        FormLanguage->LanguageDir = Host_->LanguageDir();
+        FormLanguage->LanguageFile = Host_->Settings().LanguageFile;
+        FormLanguage->HelpExists = [this] { return QFileInfo::exists(HelpFile_); };
+        FormLanguage->OnHelp = [this](const char* topic) {
+            OpenHelpTopic(QString::fromLatin1(topic));
+        };
+        FormLanguage->OnLoadLanguage = [this](const QString& path) {
+            Host_->Settings().LanguageFile = FormLanguage->LanguageFile;
+            LoadLanguage(path);
+        };
+        Adopt(FormLanguage);
+        if (LanguageApplied_) FormLanguage->ApplyLanguage(LanguageSoFar());
+    }
+    return *FormLanguage;
+}
+
+QString TFormGame::LanguageFile() const {
+    return FormLanguage ? FormLanguage->LanguageFile : Host_->Settings().LanguageFile;
+}
+
+namespace {
+
+TGloryHooks GloryHooks(TFormGame& form, TGameHost& host, const QString& helpFile,
+                       THallOfFameFile& results) {
+    TGloryHooks hooks;
+    hooks.HelpFileExists = [&helpFile] { return QFileInfo::exists(helpFile); };
+    hooks.SendResults = [&form, &host, &results] {
+        TSendTargets t;
+        t.Folder = host.GameDir();
+        t.ResultsInfoUrl = host.Endpoints().ResultsInfoUrl;
+        t.MailServer = host.Endpoints().MailServer;
+        t.SupportAddress = host.Endpoints().SupportAddress;
+        t.SenderAddress = SenderFor(results.Results(), QString());
+        t.Subject = form.windowTitle();
+        t.Agent = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        SendResults(results.ResultsFile(), host, t);
+    };
+    return hooks;
+}
+
+}  // namespace
+
+TFormPlayer& TFormGame::PlayerDialog() {
+    if (!FormPlayer) {
+        FormPlayer = new TFormPlayer(*Host_, Results_->PlayersPath(),
+                                     GloryHooks(*this, *Host_, HelpFile_, *Results_), this);
+        Adopt(FormPlayer);
+        if (LanguageApplied_) FormPlayer->ApplyLanguage(LanguageSoFar());
+    }
+    return *FormPlayer;
+}
+
+TFormGlory& TFormGame::HallOfFame() {
+    if (!FormGlory) {
+        FormGlory = new TFormGlory(*Host_, *Results_,
+                                   GloryHooks(*this, *Host_, HelpFile_, *Results_), this);
+        Adopt(FormGlory);
+        if (LanguageApplied_) FormGlory->ApplyLanguage(LanguageSoFar());
+    }
+    return *FormGlory;
+}
+
+TFormAbout& TFormGame::AboutBox() {
+    if (!FormAbout) {
+        FormAbout = new TFormAbout(Host_->Background(), this);
+        FormAbout->PhotoPath = Host_->GameDir() + QStringLiteral("my.bmp");
+        FormAbout->OpenUrl = Host_->Services().OpenUrl;
+        FormAbout->Clock = Host_->Services().Clock;
+        FormAbout->SetTimerInterval(Host_->Settings().AboutTimerInterval);
+        Adopt(FormAbout);
+        if (LanguageApplied_) FormAbout->ApplyLanguage(LanguageSoFar());
+    }
+    return *FormAbout;
+}
+
+THelpViewer* TFormGame::HelpViewer() {
+    if (!HelpViewer_) {
+        HelpViewer_ = new THelpViewer(this);
+        HelpViewer_->SetEnglish(EnglishHelp_);
+        if (LanguageApplied_) HelpViewer_->ApplyLanguage(LanguageSoFar());
+        KeepOnScreen_->Watch(HelpViewer_);
+    }
     return HelpViewer_;
 }
 
 void TFormGame::SetHelpLanguage(bool english) {
-    HelpFile_ = ChooseHelpPage(
-        Host_->HelpDir(), QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
-        english);
+    EnglishHelp_ = english;
+    SetHelpLanguage(english ? QStringLiteral("english") : QString(), !english);
     if (HelpViewer_) HelpViewer_->SetEnglish(english);
 }
 
+void TFormGame::SetHelpLanguage(const QString& language, bool cyrillic) {
+    HelpFile_ = ChooseHelpPage(
+        Host_->HelpDir(), QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(),
+        language, cyrillic);
+}
+
 void TFormGame::mAboutClick() {
-    FormAbout->ShowAbout(Host_->Endpoints());
+    AboutBox().ShowAbout(Host_->Endpoints());
 }
 
 void TFormGame::mMySiteClick() {
@@ -92,15 +186,15 @@ void TFormGame::mMySiteClick() {
 }
 
 void TFormGame::mHelpClick() {
-    if (!HelpViewer_) return;
-    HelpViewer_->Present(this);
-    HelpViewer_->ShowContents(HelpFile_);
+    THelpViewer* viewer = HelpViewer();
+    viewer->Present(this);
+    viewer->ShowContents(HelpFile_);
 }
 
 bool TFormGame::OpenHelpTopic(const QString& topic) {
-    if (!HelpViewer_) return false;
-    HelpViewer_->Present(this);
-    return HelpViewer_->ShowTopic(HelpFile_, topic);
+    THelpViewer* viewer = HelpViewer();
+    viewer->Present(this);
+    return viewer->ShowTopic(HelpFile_, topic);
 }
 
 }  // namespace brikolo

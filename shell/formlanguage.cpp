@@ -223,6 +223,9 @@ bool TFormLanguage::ShowLanguageDialog() {
     labTranslatorName->clear();
     labTranslatorData->clear();
     FillList();
+    // At the factor the game is shown at now.
+    imageDecor->setPixmap(GamePixmap(QStringLiteral("MAINICON_48"), devicePixelRatioF()));
+    imageSmall->setPixmap(GamePixmap(QStringLiteral("BM_MENU_RUS"), devicePixelRatioF()));
     butHelp->setEnabled(HelpExists && HelpExists());
     lbLanguages->setFocus();
     exec();

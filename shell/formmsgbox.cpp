@@ -1,4 +1,5 @@
 #include "shell/formmsgbox.h"
+#include "presentation/pixelbuffer.h"
 #include "resources/gameresources.h"
 
 #include <QApplication>
@@ -135,7 +136,8 @@ void TFormMsgBox::ShowCheckPicture(bool mouseOver) {
     MouseOver_ = mouseOver;
     const char* name = Checked_ ? (mouseOver ? "CB_ON_MON" : "CB_ON_MOFF")
                                 : (mouseOver ? "CB_OFF_MON" : "CB_OFF_MOFF");
-    _imageCheckBox->setPixmap(QPixmap::fromImage(GamePicture(QString::fromLatin1(name))));
+    _imageCheckBox->setPixmap(
+        GamePixmap(QString::fromLatin1(name), _imageCheckBox->devicePixelRatioF()));
 }
 
 void TFormMsgBox::ClearButtons() {
@@ -163,10 +165,15 @@ int TFormMsgBox::LayOutText(const QString& text, bool withCheckBox, bool checked
     const QFontMetrics metrics(MessageFont());
     QString shown = WrapMessageText(text, metrics, Label1->x(), Bevel1->x() + Bevel1->width());
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    Label1->setText(shown);
-    Label1->adjustSize();
-    Label2->setText(shown);
-    Label2->adjustSize();
+    for (QLabel* label : {Label1, Label2}) {
+        label->setText(shown);
+        label->adjustSize();
+        // A bold letter's ink can reach a pixel past its advance.
+        int ink = label->width();
+        for (const QString& line : shown.split(QLatin1Char('\n')))
+            ink = std::max(ink, label->fontMetrics().tightBoundingRect(line).right() + 1);
+        label->resize(ink, label->height());
+    }
     Bevel1->resize(Bevel1->width(), std::max(48, Label1->y() + Label1->height()));
     // The check box row keeps its place when hidden, so every box of the
     // same text has the same height.
@@ -277,8 +284,7 @@ void TFormMsgBox::reject() {
 void TFormMsgBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (!Background_.isNull()) {
-        for (int y = 0; y < height(); y += Background_.height())
-            for (int x = 0; x < width(); x += Background_.width()) p.drawImage(x, y, Background_);
+        TileImage(p, rect(), Background_);
     }
     QImage gradient(Bevel1->size(), QImage::Format_RGB32);
     FourCornerGradient(gradient, qRgb(255, 255, 255), qRgb(128, 128, 128), qRgb(255, 255, 255),

@@ -17,6 +17,9 @@ TFormNewGame::TFormNewGame(QWidget* parent) : TFadingDialog(parent) {
     rgStyle->setGeometry(8, 4, 234, 94);
     Group_ = new QButtonGroup(this);
     auto* column = new QVBoxLayout(rgStyle);
+    // Three lines of text under the title fill the fixed box.
+    column->setContentsMargins(8, 2, 8, 2);
+    column->setSpacing(0);
     const char* names[3] = {"Классическая игра", "Большая игра", "Своя игра"};
     for (int i = 0; i < 3; ++i) {
         Items[i] = new QRadioButton(QString::fromUtf8(names[i]), rgStyle);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -40,6 +41,21 @@ QSlider* MakeSlider(QWidget* parent, const char* name, int max, int tick = 1) {
     s->setTickInterval(tick);
     s->setPageStep(tick);
     return s;
+}
+
+// The slider with its value shown at its right, kept up to date.
+QHBoxLayout* WithValue(QSlider* slider, int widest) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    row->addWidget(slider, 1);
+    auto* value = new QLabel;
+    value->setObjectName(slider->objectName() + QStringLiteral("Value"));
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->setFixedWidth(value->fontMetrics().horizontalAdvance(QString::number(widest)) + 2);
+    value->setNum(slider->value());
+    QObject::connect(slider, &QSlider::valueChanged, value, qOverload<int>(&QLabel::setNum));
+    row->addWidget(value);
+    return row;
 }
 
 QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items) {
@@ -99,7 +115,7 @@ TFormOptions::TFormOptions(QWidget* parent) : TFadingDialog(parent) {
     labSaturation->setWordWrap(true);
     g->addWidget(labSaturation);
     tbSaturation = MakeSlider(gbGame, "tbSaturation", 255, 10);
-    g->addWidget(tbSaturation);
+    g->addLayout(WithValue(tbSaturation, 255));
 
     gbAnimation = new QGroupBox(QStringLiteral("Анимация"), general);
     gbAnimation->setGeometry(228, 6, 217, 266);
@@ -119,7 +135,7 @@ TFormOptions::TFormOptions(QWidget* parent) : TFadingDialog(parent) {
     for (int k = 0; k < 6; ++k) {
         AnimationLabels[k] = new QLabel(QString::fromUtf8(captions[k]));
         a->addWidget(AnimationLabels[k]);
-        a->addWidget(sliders[k]);
+        a->addLayout(WithValue(sliders[k], 16));
     }
 
     auto* style = new QWidget;

@@ -4,6 +4,7 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
@@ -121,6 +122,15 @@ void TFormGame::EnterFullScreen() {
         WindowedFlags_ = windowFlags();
         Backdrop_->WindowedPosition = isMinimized() ? normalGeometry().topLeft() : pos();
     }
+    // Drawn afresh at the largest factor whose window fits the screen.
+    if (const QScreen* s = screen()) {
+        const QSize device = s->geometry().size() * s->devicePixelRatio();
+        // The block's logical pixels are its device pixels at factor 1.
+        ShowAtScale(std::min(WholeScale(device, Backdrop_->BlockSize()), LargestWindowSize), false);
+    }
+    layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     if (Client) Client->setFixedSize(WindowedClientSize);
     Backdrop_->SetActive(true);
@@ -131,8 +141,6 @@ void TFormGame::EnterFullScreen() {
     // Changing the flags hid the window; a hidden one takes the state when
     // it is shown.
     if (visible) showFullScreen();
-    // Enlarged by a whole factor where the screen has room for it.
-    Backdrop_->SetScale(Backdrop_->ScaleForScreen());
     Host_->Settings().FullScreenMode = true;
 }
 
@@ -140,6 +148,9 @@ void TFormGame::LeaveFullScreen() {
     const bool visible = isVisible();
     const bool wasFull = Backdrop_ && Backdrop_->Active();
     if (wasFull) Backdrop_->SetActive(false);
+    // Back at the factor chosen for the window.
+    ShowAtScale(ChooseWindowScale(Host_->Settings().WindowSize, ScreenFacts()), false);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     // Size and place the window while it is still shown, so that the new
     // geometry reaches the screen even where no window manager restores it.
     setWindowState(windowState() & ~Qt::WindowFullScreen);

@@ -7,7 +7,10 @@
 #include <QMouseEvent>
 
 #include "halloffame/gloryform.h"
+#include "presentation/geometry.h"
+#include "presentation/pictures.h"
 #include "resources/gameresources.h"
+#include "shell/savedgame.h"
 
 namespace brikolo {
 
@@ -54,19 +57,58 @@ TGameHost::TGameHost(IGameWindow& window, TGameServices services, QStringList ar
     Renderer_.Settings = Settings_.Animation;
 
     ScoreTimer_.setInterval(10);
+    // Both timers run only while something moves: a waiting game wakes
+    // nothing up. ScoreChanged and ShowGameMessage start them again.
     QObject::connect(&ScoreTimer_, &QTimer::timeout, [this] {
         if (ScoreDisplay_.Tick(Engine_.ScoreDigits(), ScoreImage_))
             Window_.ShowPicture(TGamePicture::Score, ScoreImage_);
+        else
+            ScoreTimer_.stop();
     });
     MessageTimer_.setInterval(50);
     QObject::connect(&MessageTimer_, &QTimer::timeout, [this] {
         if (Messages_) Messages_->Tick();
+        if (!Messages_ || Messages_->Count() == 0) MessageTimer_.stop();
     });
-    ScoreImage_ = QImage(126, 22, QImage::Format_RGB32);
-    ElementsImage_ = QImage(128, 96, QImage::Format_ARGB32);
-    BonusImage_ = QImage(32, 32, QImage::Format_ARGB32);
-    ProgressImage_ = QImage(8, 329, QImage::Format_RGB32);
-    PauseImage_ = QImage(275, 275, QImage::Format_RGB32);
+    MakePictures();
+}
+
+void TGameHost::MakePictures() {
+    const int k = Scale_;
+    Background_ = GamePicture(QStringLiteral("BG"), k);
+    Dynamite_ = GamePicture(QStringLiteral("DYNAMITE"), k);
+    ScoreImage_ = ScaledImage(126, 22, QImage::Format_RGB32, k);
+    ElementsImage_ = ScaledImage(128, 96, QImage::Format_ARGB32, k);
+    BonusImage_ = ScaledImage(32, 32, QImage::Format_ARGB32, k);
+    ProgressImage_ = ScaledImage(8, 329, QImage::Format_RGB32, k);
+    PauseImage_ = ScaledImage(275, 275, QImage::Format_RGB32, k);
+}
+
+void TGameHost::SetScale(int factor) {
+    factor = std::clamp(factor, 1, MaxScale);
+    // Only art drawn for the factor is shown; without it the game stays at 1.
+    if (!ArtDrawnAt(factor)) factor = 1;
+    if (factor == Scale_) return;
+    Scale_ = factor;
+    Renderer_.SetScale(factor);
+    MakePictures();
+    if (Messages_) Messages_->SetScale(factor);
+    if (!Started_) return;
+    ElementsImage_.fill(SidePanelTransparent);
+    BonusImage_.fill(Qt::white);
+    Skins_.ReapplySkin(Settings_.SaturationSkin, Renderer_.SkinStrip());
+    ScoreDisplay_.SetDigits(GamePicture(QStringLiteral("DIGITAL"), factor));
+    SizeBombStrip();
+    if (Engine_.State().GameRunning) {
+        RefreshSidePanel();
+    } else {
+        Window_.ShowPicture(TGamePicture::Elements, ElementsImage_);
+        Window_.ShowBonus(false);
+    }
+    DrawScore();
+    DrawPausePanel();
+    DrawField();
+    Window_.RepaintWindow();
 }
 
 TGameHost::~TGameHost() {
@@ -78,7 +120,8 @@ TGameHost::~TGameHost() {
 }
 
 void TGameHost::Start() {
-    Messages_ = std::make_unique<TGameMessages>(Window_.FieldPanel(), QPoint(4, 4));
+    Started_ = true;
+    Messages_ = std::make_unique<TGameMessages>(Window_.FieldPanel(), QPoint(4, 4), Scale_);
     Messages_->OnFieldMouse = [this](QMouseEvent* e, QPoint p, bool press) {
         FieldMouse(e->button(), p.x(), p.y(), press);
     };
@@ -88,8 +131,6 @@ void TGameHost::Start() {
     ClearGameMessages();
     Renderer_.ClearFieldImage();
     SizeBombStrip();
-    ElementsImage_.fill(SidePanelTransparent);
-    Window_.ShowPicture(TGamePicture::Elements, ElementsImage_);
     BonusImage_.fill(Qt::white);
     Window_.ShowBonus(false);
     ClearSidePanelTexts();
@@ -251,7 +292,7 @@ void TGameHost::SaveGame() {
                             DontAskOverwrite) != mrYes)
             return;
     }
-    Engine_.SaveGame(QFile::encodeName(file).toStdString());
+    SaveGameFile(Engine_, *this, file);
     Settings_.LastSaveDir = QFileInfo(file).absolutePath() + QLatin1Char('/');
 }
 
@@ -260,7 +301,7 @@ void TGameHost::LoadGame() {
     const QString file = AskGameFile(false, Settings_.LastOpenDir);
     if (file.isEmpty()) return;
     if (Engine_.State().GameRunning) Engine_.EndGame();
-    Engine_.LoadGame(QFile::encodeName(file).toStdString());
+    LoadGameFile(Engine_, *this, file);
     Settings_.LastOpenDir = QFileInfo(file).absolutePath() + QLatin1Char('/');
 }
 
@@ -284,11 +325,11 @@ void TGameHost::EditOptions() {
 }
 
 void TGameHost::Shuffle() {
-    Engine_.mMixClick();
+    Engine_.Shuffle();
 }
 
 void TGameHost::BuyBomb() {
-    Engine_.mBuyBombClick();
+    Engine_.BuyBomb();
 }
 
 void TGameHost::ChooseSkin(int index) {
@@ -322,20 +363,23 @@ void TGameHost::RedrawPanels() {
 
 // ---------------------------------------------------------------- input
 
-void TGameHost::FieldMouse(Qt::MouseButton button, int x, int y, bool press) {
-    const TMouseButton b = button == Qt::LeftButton    ? TMouseButton::Left
-                           : button == Qt::RightButton ? TMouseButton::Right
-                                                       : TMouseButton::Middle;
-    if (press)
-        Engine_.imageGameMouseDown(b, x, y);
-    else
-        Engine_.imageGameMouseUp(b);
+void TGameHost::FieldMouse(Qt::MouseButton button, int px, int py, bool press) {
+    if (!press) {
+        if (button == Qt::LeftButton) Engine_.ExchangeSelected();
+        return;
+    }
+    if (px < 0 || py < 0 || px >= FieldPixelWidth || py >= FieldPixelHeight) return;
+    const int x = px / CellPixels + 1, y = py / CellPixels + 1;
+    if (button == Qt::LeftButton)
+        Engine_.SelectCell(x, y);
+    else if (button == Qt::RightButton)
+        Engine_.FireBombAt(x, y);
 }
 
 void TGameHost::ScorePressed(Qt::MouseButton button, Qt::KeyboardModifiers m) {
     if (button != Qt::LeftButton) return;
-    Engine_.imageScoreMouseDown(m & Qt::ShiftModifier, m & Qt::ControlModifier,
-                                m & Qt::AltModifier);
+    const auto all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    if ((m & all) == all) Engine_.ScoreCheat();
 }
 
 void TGameHost::KeyPressed(int key) {

@@ -114,6 +114,7 @@ class TGameHost : public TRendererBoardView, public IGameShell {
     }
     const QString& IniPath() const { return File_.Path(); }
     TSettings& Settings() { return Settings_; }
+    const TSettings& Settings() const { return Settings_; }
     TEngine& Engine() { return Engine_; }
     const TEngine& Engine() const { return Engine_; }
     TBoardRenderer& Renderer() { return Renderer_; }
@@ -121,9 +122,16 @@ class TGameHost : public TRendererBoardView, public IGameShell {
     const TSkins& Skins() const { return Skins_; }
     const QTimer& ScoreTimer() const { return ScoreTimer_; }
     const QTimer& MessageTimer() const { return MessageTimer_; }
+    // What the timers are there for: digits still rolling, messages still
+    // fading.
+    bool ScoreRolling() const { return ScoreDisplay_.Rolling(Engine_.ScoreDigits()); }
+    int MessagesShown() const { return Messages_ ? Messages_->Count() : 0; }
     TSoundPlayer& Sounds() { return Sounds_; }
     // The tiled background every window of the game paints.
     const QImage& Background() const { return Background_; }
+    // The texts of the pause panel as last drawn, each where its ink lies.
+    const QList<TPanelText>& PausePanelTexts() const { return PausePanelTexts_; }
+    QSize PausePanelSize() const { return PauseImage_.size() / PauseImage_.devicePixelRatio(); }
 
     // Writes the settings file; a file that cannot be written gets the
     // game's write-error message.
@@ -146,7 +154,8 @@ class TGameHost : public TRendererBoardView, public IGameShell {
     void SetPaused(bool paused);
     void ResumeGame();
     bool ApplyPause(bool paused);
-    void FieldMouse(Qt::MouseButton button, int x, int y, bool press);
+    // A press or release on the field, in its pixels.
+    void FieldMouse(Qt::MouseButton button, int px, int py, bool press);
     void ScorePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void KeyPressed(int key);
     // The texts of the pause panel and the progress bar follow a new language.
@@ -167,6 +176,11 @@ class TGameHost : public TRendererBoardView, public IGameShell {
     bool DontAskOverwrite = false;
 
     // ---- drawing ----
+    // The whole factor every picture is drawn at: the buffers, the cube set
+    // and the side panel are made anew from the art drawn for it, and what
+    // the window shows is drawn again.
+    int Scale() const { return Scale_; }
+    void SetScale(int factor);
     void SetSkin(int index);
     void UpdateLabels();
     void DrawScore();
@@ -197,13 +211,16 @@ class TGameHost : public TRendererBoardView, public IGameShell {
     void ScoreChanged() override;
     void StartGameTimers() override;
     void StopGameTimers() override;
-    void ShowGameMessage(int px, int py, const std::string& text, std::uint32_t colour) override;
+    void ShowGameMessage(int x, int y, const std::string& text, TGameMessageKind kind) override;
     void ClearGameMessages() override;
 
   private:
     int ShowBox(TMsgKind kind, const std::string& text, std::uint8_t buttons, bool* reminder);
     QString AskGameFile(bool save, const QString& folder);
     void DrawElements();
+    // The side panel's pictures, blank, at the factor.
+    void MakePictures();
+    void DrawElements(int kinds);
     // Each timer runs exactly while its setting asks for it.
     void ApplyGameTimers();
 
@@ -232,7 +249,10 @@ class TGameHost : public TRendererBoardView, public IGameShell {
     // The pictures behind the side panel and the pause panel.
     QImage Background_, Dynamite_;
     QImage ScoreImage_, ElementsImage_, BombsImage_, BonusImage_, ProgressImage_, PauseImage_;
+    QList<TPanelText> PausePanelTexts_;
     int BombCapacity_ = 1;
+    int Scale_ = 1;
+    bool Started_ = false;
 };
 
 }  // namespace brikolo

@@ -79,11 +79,11 @@ int RunGame(int argc, char** argv, const std::function<void(TFormGame&)>& before
     shown = &form;
     if (!form.StartedAlone()) return 0;
     // Once all windows exist the chosen language is applied to them all.
-    const QString& language = form.LanguageDialog().LanguageFile;
+    const QString language = form.LanguageFile();
     if (!language.isEmpty()) form.LoadLanguage(form.Host().LanguageDir() + language);
     // From the picture itself: a file name would have Qt look its type up
     // in the system's MIME database first, a cost paid at every start.
-    form.setWindowIcon(QIcon(QPixmap::fromImage(GamePicture(QStringLiteral("MAINICON_32")))));
+    form.setWindowIcon(GameIcon(QStringLiteral("MAINICON_32")));
     if (beforeShow) beforeShow(form);
     // What the first paint does not need comes after it: the sound module
     // with the audio libraries. The list of what was loaded until then can

@@ -19,18 +19,24 @@ void TGameHost::ClearSidePanelTexts() {
     Window_.ShowSideText(TSideText::Level, QString());
     Window_.ShowSideText(TSideText::ElementCount, QString());
     Window_.ShowBonus(false);
+    // Without a game the kinds' picture shows only what lies behind it.
+    DrawElements(0);
     Window_.AlignSidePanel();
 }
 
 void TGameHost::SizeBombStrip() {
     BombCapacity_ = BombCapacity(Window_.BombStripRoom());
-    BombsImage_ = QImage(16 * BombCapacity_, 16, QImage::Format_RGB32);
+    BombsImage_ = ScaledImage(16 * BombCapacity_, 16, QImage::Format_RGB32, Scale_);
     BombsImage_.fill(Qt::white);
     Window_.ShowPicture(TGamePicture::Bombs, BombsImage_);
 }
 
 void TGameHost::DrawElements() {
-    brikolo::DrawElements(ElementsImage_, Renderer_.SkinStrip(), Engine_.State().Kinds);
+    DrawElements(Engine_.State().Kinds);
+}
+
+void TGameHost::DrawElements(int kinds) {
+    brikolo::DrawElements(ElementsImage_, Renderer_.SkinStrip(), kinds);
     // The transparent colour shows the background through.
     Window_.ShowPicture(TGamePicture::Elements, KeyedOut(ElementsImage_, SidePanelTransparent));
 }
@@ -75,7 +81,7 @@ void TGameHost::RefreshSidePanel() {
 }
 
 void TGameHost::PrepareScoreDisplay() {
-    ScoreDisplay_.Prepare(GamePicture(QStringLiteral("DIGITAL")));
+    ScoreDisplay_.Prepare(GamePicture(QStringLiteral("DIGITAL"), Scale_));
     DrawScore();
 }
 
@@ -85,7 +91,10 @@ void TGameHost::DrawScore() {
 }
 
 void TGameHost::ScoreChanged() {
-    if (!Settings_.AnimationScore) DrawScore();
+    if (!Settings_.AnimationScore)
+        DrawScore();
+    else if (Engine_.State().GameRunning && !ScoreTimer_.isActive())
+        ScoreTimer_.start();
     DrawProgressBar();
 }
 
@@ -99,7 +108,7 @@ void TGameHost::ApplyGameTimers() {
         ScoreTimer_.start();
     else
         ScoreTimer_.stop();
-    if (Settings_.ShowGameMsg)
+    if (Settings_.ShowGameMsg && Messages_ && Messages_->Count() > 0)
         MessageTimer_.start();
     else
         MessageTimer_.stop();
@@ -152,14 +161,15 @@ void TGameHost::DrawPausePanel() {
         d.LineLength = task.LineLength;
         if (task.LevelBonus) d.LevelBonus = *task.LevelBonus;
     }
-    brikolo::DrawPausePanel(PauseImage_, Background_, t, d);
+    brikolo::DrawPausePanel(PauseImage_, Background_, t, d, &PausePanelTexts_);
     Window_.ShowPicture(TGamePicture::PausePanel, PauseImage_);
     Window_.ShowPausePanel(IsPaused());
 }
 
-void TGameHost::ShowGameMessage(int px, int py, const std::string& text, std::uint32_t colour) {
+void TGameHost::ShowGameMessage(int x, int y, const std::string& text, TGameMessageKind kind) {
     if (!Settings_.ShowGameMsg || !Messages_) return;
-    Messages_->Show(px, py, QString::fromStdString(text), FromBgr(colour));
+    Messages_->ShowAtCell(x, y, QString::fromStdString(text), kind);
+    if (!MessageTimer_.isActive()) MessageTimer_.start();
 }
 
 void TGameHost::ClearGameMessages() {

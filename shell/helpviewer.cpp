@@ -12,26 +12,43 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "platform/inifile.h"
+
 namespace brikolo {
 
 namespace {
 QString WithSlash(const QString& dir) {
     return dir.isEmpty() || dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
 }
-QString PageIn(const QString& helpDir, const QString& programName, bool english) {
+QString PageIn(const QString& helpDir, const QString& programName, const QString& language) {
+    const bool russian =
+        language.isEmpty() || language.compare(QStringLiteral("russian"), Qt::CaseInsensitive) == 0;
     return WithSlash(helpDir) + programName +
-           (english ? QStringLiteral(".english.html") : QStringLiteral(".html"));
+           (russian ? QStringLiteral(".html")
+                    : QLatin1Char('.') + language.toLower() + QStringLiteral(".html"));
 }
+const QString English = QStringLiteral("english");
 }  // namespace
 
+QString HelpPagePath(const QString& exeDir, const QString& programName, const QString& language) {
+    return PageIn(WithSlash(exeDir) + QStringLiteral("Help/"), programName, language);
+}
+
 QString HelpPagePath(const QString& exeDir, const QString& programName, bool english) {
-    return PageIn(WithSlash(exeDir) + QStringLiteral("Help/"), programName, english);
+    return HelpPagePath(exeDir, programName, english ? English : QString());
+}
+
+QString ChooseHelpPage(const QString& helpDir, const QString& programName, const QString& language,
+                       bool cyrillic) {
+    const QString page = PageIn(helpDir, programName, language);
+    if (QFileInfo(page).isFile()) return page;
+    const QString english = PageIn(helpDir, programName, English);
+    if (!cyrillic && QFileInfo(english).isFile()) return english;
+    return PageIn(helpDir, programName, QString());
 }
 
 QString ChooseHelpPage(const QString& helpDir, const QString& programName, bool english) {
-    const QString page = PageIn(helpDir, programName, english);
-    if (!english || QFileInfo(page).isFile()) return page;
-    return PageIn(helpDir, programName, false);
+    return ChooseHelpPage(helpDir, programName, english ? English : QString(), !english);
 }
 
 QString ChooseHelpFile(const QString& exeDir, const QString& programName, bool english) {
@@ -73,9 +90,7 @@ THelpViewer::THelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(Browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
         Topic_ = url.fragment();
         const QString title = Browser->documentTitle();
-        setWindowTitle(title.isEmpty()
-                           ? (English_ ? QStringLiteral("Help") : QStringLiteral("Помощь"))
-                           : title);
+        setWindowTitle(title.isEmpty() ? Caption_ : title);
     });
     butBack->setEnabled(false);
     butForward->setEnabled(false);
@@ -83,23 +98,38 @@ THelpViewer::THelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void THelpViewer::SetEnglish(bool english) {
-    English_ = english;
     butContents->setText(english ? QStringLiteral("Contents") : QStringLiteral("Содержание"));
     butBack->setText(english ? QStringLiteral("Back") : QStringLiteral("Назад"));
     butForward->setText(english ? QStringLiteral("Forward") : QStringLiteral("Вперед"));
-    if (windowTitle().isEmpty() || File_.isEmpty())
-        setWindowTitle(english ? QStringLiteral("Help") : QStringLiteral("Помощь"));
+    Caption_ = english ? QStringLiteral("Help") : QStringLiteral("Помощь");
+    NotFound_ = english ? QStringLiteral("The help file was not found:")
+                        : QStringLiteral("Файл помощи не найден:");
+    ShowCaption();
+}
+
+void THelpViewer::ApplyLanguage(const platform::IniFile& language) {
+    auto text = [&language](const char* key, const QString& now) {
+        return language.value(QStringLiteral("HelpForm"), QLatin1String(key), now);
+    };
+    butContents->setText(text("Contents", butContents->text()));
+    butBack->setText(text("Back", butBack->text()));
+    butForward->setText(text("Forward", butForward->text()));
+    Caption_ = text("Caption", Caption_);
+    NotFound_ = text("NotFound", NotFound_);
+    ShowCaption();
+}
+
+void THelpViewer::ShowCaption() {
+    if (windowTitle().isEmpty() || File_.isEmpty()) setWindowTitle(Caption_);
 }
 
 void THelpViewer::ShowMissing(const QString& helpFile) {
     File_.clear();
     Topic_.clear();
     Browser->clearHistory();
-    const QString text = English_ ? QStringLiteral("The help file was not found:")
-                                  : QStringLiteral("Файл помощи не найден:");
     Browser->setHtml(QStringLiteral("<p><b>%1</b></p><p>%2</p>")
-                         .arg(text.toHtmlEscaped(), helpFile.toHtmlEscaped()));
-    setWindowTitle(English_ ? QStringLiteral("Help") : QStringLiteral("Помощь"));
+                         .arg(NotFound_.toHtmlEscaped(), helpFile.toHtmlEscaped()));
+    setWindowTitle(Caption_);
 }
 
 bool THelpViewer::Load(const QString& helpFile) {

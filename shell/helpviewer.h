@@ -9,15 +9,24 @@ class QTextBrowser;
 class QToolButton;
 class QUrl;
 
+namespace platform {
+class IniFile;
+}
+
 namespace brikolo {
 
-// Help/<program>.html holds the Russian help; Help/<program>.english.html
-// the English one.
+// Help/<program>.html holds the Russian help; every other language's page is
+// Help/<program>.<language>.html, named as its language file
+// ("english.lng" -> <program>.english.html).
+QString HelpPagePath(const QString& exeDir, const QString& programName, const QString& language);
 QString HelpPagePath(const QString& exeDir, const QString& programName, bool english);
-// The page for the language, or the Russian one when the language has none.
-QString ChooseHelpFile(const QString& exeDir, const QString& programName, bool english);
-// The same, with the help folder itself given.
+// The page for the language; a language without one reads the Russian page
+// when it is written in Cyrillic and the English one otherwise (the Russian
+// one when there is no English page either).
+QString ChooseHelpPage(const QString& helpDir, const QString& programName, const QString& language,
+                       bool cyrillic);
 QString ChooseHelpPage(const QString& helpDir, const QString& programName, bool english);
+QString ChooseHelpFile(const QString& exeDir, const QString& programName, bool english);
 
 class THelpViewer : public QWidget {
   public:
@@ -36,6 +45,9 @@ class THelpViewer : public QWidget {
 
     // The viewer's own texts in English instead of Russian.
     void SetEnglish(bool english);
+    // The viewer's own texts from a language file ([HelpForm]); a key the
+    // file lacks keeps the text in place.
+    void ApplyLanguage(const platform::IniFile& language);
 
     QString CurrentFile() const { return File_; }
     QString CurrentTopic() const { return Topic_; }
@@ -55,9 +67,12 @@ class THelpViewer : public QWidget {
     bool Load(const QString& helpFile);
     void ShowMissing(const QString& helpFile);
 
+    void ShowCaption();
+
     QString File_;
     QString Topic_;
-    bool English_ = false;
+    QString Caption_ = QStringLiteral("Помощь");
+    QString NotFound_ = QStringLiteral("Файл помощи не найден:");
 };
 
 }  // namespace brikolo

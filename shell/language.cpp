@@ -13,6 +13,18 @@ platform::IniFile OpenLanguageFile(const QString& path) {
     return ini;
 }
 
+void MergeLanguage(platform::IniFile& into, const platform::IniFile& from) {
+    if (into.sections().isEmpty()) {
+        into = from;
+        return;
+    }
+    for (const QString& section : from.sections())
+        for (const QString& key : from.keys(section))
+            // Only what a reader of `from` would find there.
+            if (from.contains(section, key))
+                (void)into.setValue(section, key, from.value(section, key));
+}
+
 TLanguageFlags ReadLanguageFlags(const platform::IniFile& ini) {
     const QString main = QStringLiteral("Main"),
                   key = QStringLiteral("ThreeFirstLettersOfTheAlphabet");

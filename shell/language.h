@@ -28,6 +28,11 @@ struct TEndpoints {
 };
 TEndpoints EndpointsFor(const TLanguageFlags& flags);
 
+// Lays the texts of `from` over those in `into`, so that a window given
+// `into` shows what it would after being given every file merged, in turn:
+// each key from the last file that has it.
+void MergeLanguage(platform::IniFile& into, const platform::IniFile& from);
+
 // "Title|*.sav" as a file dialog filter "Title (*.sav)".
 QString DialogFilter(const QString& text);
 

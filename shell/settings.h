@@ -25,6 +25,8 @@ struct TSettings {
     bool AnimationScore = true;
     int SaturationSkin = 200;
     int Skin = 6;
+    // The main window's factor: 0 follows the screen, 1..4 are the player's.
+    int WindowSize = 0;
     TAnimationSettings Animation;
     // NotToChange
     bool DefaultRandomSequenceCubes = true;

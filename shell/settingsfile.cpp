@@ -124,6 +124,7 @@ void TSettingsFile::LoadSettings(TSettings& s, TEngineOptions& e, TOneGame& cust
     // A set that does not exist leaves the current one.
     const int skin = Ini_.intValue(OptionsSection, QStringLiteral("Skin"), s.Skin);
     if (skin >= 0 && skin <= 15) s.Skin = skin;
+    TReader{Ini_, OptionsSection}("WindowSize", s.WindowSize, 0, 4);
     const QString dirs = QStringLiteral("Dirs");
     s.LastSaveDir = ReadText(Ini_, dirs, "LastSaveDir", s.LastSaveDir);
     s.LastOpenDir = ReadText(Ini_, dirs, "LastOpenDir", s.LastOpenDir);
@@ -153,6 +154,7 @@ bool TSettingsFile::SaveSettings(const TSettings& s, const TEngineOptions& e,
     options("StyleNewLine", static_cast<int>(custom.Direction));
     TWriter{Ini_, QStringLiteral("NewGame"), ok}("TypeGame", e.TypeGame);
     options("Skin", s.Skin);
+    options("WindowSize", s.WindowSize);
     const TWriter dirs{Ini_, QStringLiteral("Dirs"), ok};
     dirs("LastSaveDir", s.LastSaveDir);
     dirs("LastOpenDir", s.LastOpenDir);
@@ -187,10 +189,31 @@ QPoint PlacementInWorkArea(QPoint p, QSize size, const QRect& area) {
     return p;
 }
 
-void RestorePlacement(QWidget* window, const TSettings& settings) {
+namespace {
+
+// The primary screen's whole area and work area.
+std::pair<QRect, QRect> ScreenAreas() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect full = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const QRect work = screen ? screen->availableGeometry() : full;
+    return {full, screen ? screen->availableGeometry() : full};
+}
+
+}  // namespace
+
+std::optional<TPlacement> PlacementWithoutWindow(const TSettings& settings, const QString& name) {
+    const auto found = settings.Placements.find(name);
+    if (found == settings.Placements.end() || !found->second.Left || !found->second.Top)
+        return std::nullopt;
+    const QRect work = ScreenAreas().second;
+    const QPoint saved(*found->second.Left, *found->second.Top);
+    if (saved.x() > work.left() + work.width() || saved.y() > work.top() + work.height())
+        return std::nullopt;
+    const QPoint p = PlacementInWorkArea(saved, QSize(), work);
+    return TPlacement{p.x(), p.y()};
+}
+
+void RestorePlacement(QWidget* window, const TSettings& settings) {
+    const auto [full, work] = ScreenAreas();
     const QSize size = window->frameGeometry().size();
     TPlacement saved;
     if (const auto found = settings.Placements.find(window->objectName());
@@ -198,14 +221,20 @@ void RestorePlacement(QWidget* window, const TSettings& settings) {
         saved = found->second;
     const QPoint wanted(saved.Left.value_or((full.width() - size.width()) / 2),
                         saved.Top.value_or((full.height() - size.height()) / 2));
+    // The place is the client area's (see SavePlacement).
     window->move(PlacementInWorkArea(wanted, size, work));
 }
 
+// The frame belongs to the window manager, whose borders are not known before
+// a window shows, and a window moved before it shows is placed by its client
+// area. So the client area's place is saved: a frame's place saved and
+// restored as the client's makes the window creep up by a title bar at every
+// start.
 void SavePlacement(const QWidget* window, TSettings& settings) {
     // A minimised or maximised window saves where it would come back.
     const QPoint p = (window->isMinimized() || window->isMaximized() || window->isFullScreen())
                          ? window->normalGeometry().topLeft()
-                         : window->pos();
+                         : window->geometry().topLeft();
     settings.Placements[window->objectName()] = TPlacement{p.x(), p.y()};
 }
 

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "platform/inifile.h"
 #include "shell/settings.h"
@@ -47,6 +48,10 @@ bool SaveSecretsRequested(const QStringList& args);
 // into the work area.
 void RestorePlacement(QWidget* window, const TSettings& settings);
 void SavePlacement(const QWidget* window, TSettings& settings);
+// What a window of that name would save if it were made now and never moved,
+// when its size does not matter for it; none when it does (a coordinate
+// missing, or beyond the work area's right or bottom edge).
+std::optional<TPlacement> PlacementWithoutWindow(const TSettings& settings, const QString& name);
 // The position a window of this size should take in the work area.
 QPoint PlacementInWorkArea(QPoint wanted, QSize size, const QRect& workArea);
 

@@ -15,7 +15,7 @@ struct TTextView : TNullBoardView {
     void AnimateVanish(const TCubs& cells) override {
         std::cout << "  cut " << cells.size() << " cubes\n";
     }
-    void ShowGameMessage(int, int, const std::string& text, std::uint32_t) override {
+    void ShowGameMessage(int, int, const std::string& text, TGameMessageKind) override {
         std::cout << "  " << text << '\n';
     }
 };
@@ -77,25 +77,24 @@ int main() {
         if (!std::getline(std::cin, line) || line == "q") break;
         std::istringstream in(line);
         if (line == "m") {
-            engine.mMixClick();
+            engine.Shuffle();
             continue;
         }
         if (line.rfind("b ", 0) == 0) {
             char b;
             int x = 0, y = 0;
             in >> b >> x >> y;
-            engine.imageGameMouseDown(TMouseButton::Right, (x - 1) * 32, (y - 1) * 32);
+            engine.FireBombAt(x, y);
             continue;
         }
         int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         if (!(in >> x1 >> y1 >> x2 >> y2)) continue;
-        engine.imageGameMouseDown(TMouseButton::Left, (x1 - 1) * 32, (y1 - 1) * 32);
-        engine.imageGameMouseDown(TMouseButton::Left, (x2 - 1) * 32, (y2 - 1) * 32);
-        engine.imageGameMouseUp(TMouseButton::Left);
+        engine.SelectCell(x1, y1);
+        engine.SelectCell(x2, y2);
+        engine.ExchangeSelected();
         if (engine.Field().FirstX != 0) {
             // Not a move: drop the selection so the next command starts afresh.
-            engine.imageGameMouseDown(TMouseButton::Left, (engine.Field().FirstX - 1) * 32,
-                                      (engine.Field().FirstY - 1) * 32);
+            engine.SelectCell(engine.Field().FirstX, engine.Field().FirstY);
             std::cout << "  that exchange forms no line\n";
         }
     }

@@ -1,10 +1,14 @@
 // Starts the game window, plays a move and saves pictures of the window
 // before, during and after it, for looking at the game as a player would.
+// Usage: shots <folder> [factor]
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 
 #include <QTabWidget>
+#include "halloffame/gloryform.h"
 #include "resources/gameresources.h"
 #include "shell/formgame.h"
 #include "shell/formlanguage.h"
@@ -24,10 +28,9 @@ bool PlayAMove(TFormGame& form) {
                 if (x + dx > 10 || y + dy > 10) continue;
                 if (e.GetCell(x, y) == e.GetCell(x + dx, y + dy)) continue;
                 if (e.TryExchange(x, y, x + dx, y + dy) < e.State().LineLength - 1) continue;
-                e.imageGameMouseDown(TMouseButton::Left, (x - 1) * 32 + 5, (y - 1) * 32 + 5);
-                e.imageGameMouseDown(TMouseButton::Left, (x + dx - 1) * 32 + 5,
-                                     (y + dy - 1) * 32 + 5);
-                e.imageGameMouseUp(TMouseButton::Left);
+                e.SelectCell(x, y);
+                e.SelectCell(x + dx, y + dy);
+                e.ExchangeSelected();
                 return true;
             }
     return false;
@@ -47,6 +50,9 @@ int main(int argc, char** argv) {
         return agree ? mrYes : mrOk;
     };
     TFormGame form(services);
+    // A factor (1 to 4) shows every window at it, as the Window size menu
+    // does; without one, the game chooses, whatever an earlier run saved.
+    form.mWindowSizeClick(argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 4) : AutomaticWindowSize);
     form.Host().Settings().DefaultShowAlphaBlend = false;
     form.Host().Engine().Options.AutomaticSearchSecondMove = false;
     form.show();
@@ -73,6 +79,10 @@ int main(int argc, char** argv) {
         form.Host().Engine().AddScore(20000);
         PlayAMove(form);
         save(QStringLiteral("6-after-level-up"));
+        form.Host().ResumeGame();
+        for (int i = 0; i < 3; ++i) form.Host().Engine().AddBomb();
+        form.Host().RefreshSidePanel();
+        save(QStringLiteral("6b-bombs-and-bonus"));
         form.MsgBox().Prepare(
             TMsgKind::Warning,
             QStringLiteral("После использования этой функции с Вашего счета снимется "
@@ -103,6 +113,8 @@ int main(int argc, char** argv) {
         dialog(&form.NewGameDialog(), QStringLiteral("11-new-game"));
         form.LanguageDialog().FillList();
         dialog(&form.LanguageDialog(), QStringLiteral("12-language"));
+        form.HallOfFame().PrepareHallOfFame(form.Host().Engine().Options.TypeGame);
+        dialog(&form.HallOfFame(), QStringLiteral("13-hall-of-fame"));
         agree = true;
         form.Host().Engine().EndGame();  // no hall-of-fame question in the picture run
         form.close();

@@ -10,9 +10,18 @@ namespace {
 // Row 5 holds A at columns 1, 2 and 4, and (3,6) holds A: exchanging (3,6)
 // with (3,5) cuts a line of four.
 TBoard LineOfFour() {
-    TBoard b = Filler();
-    for (int x : {1, 2, 4}) b = Put(b, x, 5, 'A');
-    return Put(b, 3, 6, 'A');
+    return Rows(R"(
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        AAEACDEFCD
+        EFADEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+    )");
 }
 
 void Exchange(TEngineRig& rig, int x1, int y1, int x2, int y2) {
@@ -28,7 +37,7 @@ TEST(Bombs, LongerCutEarnsABomb) {
     Exchange(rig, 3, 6, 3, 5);
     EXPECT_EQ(rig.View.Named("AnimateVanish").front(), "AnimateVanish 1,5:A 2,5:A 3,5:A 4,5:A");
     EXPECT_EQ(rig.Engine.State().Bombs, 1);
-    EXPECT_EQ(rig.View.Named("ShowGameMessage").front(), "ShowGameMessage 64,128 + Бомба red");
+    EXPECT_EQ(rig.View.Named("ShowGameMessage").front(), "ShowGameMessage 3,5 + Бомба long cut");
     EXPECT_NE(std::find(rig.Sounds.Played.begin(), rig.Sounds.Played.end(), "WAV_ADD_BOMB"),
               rig.Sounds.Played.end());
 }
@@ -41,7 +50,7 @@ TEST(Bombs, FullBombsPay25Instead) {
     int scoreAfterCut = -1;
     rig.View.OnCall = [&](const std::string& call) {
         if (scoreAfterCut < 0 && call.rfind("ShowGameMessage", 0) == 0) {
-            EXPECT_EQ(call, "ShowGameMessage 64,128 Бонус +25 red");
+            EXPECT_EQ(call, "ShowGameMessage 3,5 Бонус +25 long cut");
             scoreAfterCut = rig.Engine.GetScore();
         }
     };
@@ -74,10 +83,18 @@ TEST(Bombs, CapacityGrowsWithTheLevel) {
 
 // Seven A cubes touching by sides in a staircase, and one touching only at a corner.
 TBoard Staircase() {
-    TBoard b = Filler();
-    for (auto [x, y] : {std::pair{2, 2}, {3, 2}, {3, 3}, {4, 3}, {4, 4}, {5, 4}, {5, 5}})
-        b = Put(b, x, y, 'A');
-    return Put(b, 6, 6, 'A');
+    return Rows(R"(
+        CDEFCDEFCD
+        EAADEFCDEF
+        CDAACDEFCD
+        EFCAAFCDEF
+        CDEFADEFCD
+        EFCDEACDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+    )");
 }
 
 TEST(Bombs, BlastTakesThePatchTouchingBySides) {
@@ -101,7 +118,7 @@ TEST(Bombs, FiringCostsAPointPerCube) {
         rig.View.OnCall = [&](const std::string& call) {
             if (scoreAtUse < 0 && call == "DrawBombs") scoreAtUse = rig.Engine.GetScore();
         };
-        rig.Click(2, 2, TMouseButton::Right);
+        rig.Engine.FireBombAt(2, 2);
         const auto& c = rig.View.Calls;
         EXPECT_EQ(c[0], "Sound WAV_CLICK");
         EXPECT_EQ(c[1], "AnimateDeselect 9,9");
@@ -129,7 +146,7 @@ TEST(Bombs, GameReplacedWhileTheSelectionGoesBlastsNothing) {
         fieldAfter = BoardText(rig.Engine);
         rig.View.Calls.clear();
     };
-    rig.Click(2, 2, TMouseButton::Right);
+    rig.Engine.FireBombAt(2, 2);
     ASSERT_FALSE(fieldAfter.empty());
     EXPECT_EQ(BoardText(rig.Engine), fieldAfter);
     EXPECT_TRUE(rig.View.Named("AnimateVanish").empty()) << "the blast went on in the new game";
@@ -140,21 +157,21 @@ TEST(Bombs, GameReplacedWhileTheSelectionGoesBlastsNothing) {
 TEST(Bombs, NoBombsNoBlast) {
     TEngineRig rig;
     rig.Setup(Staircase(), 6);
-    rig.Click(2, 2, TMouseButton::Right);
+    rig.Engine.FireBombAt(2, 2);
     EXPECT_TRUE(rig.View.Calls.empty());
 }
 
 TEST(Bombs, Buying) {
     TEngineRig rig;
     rig.Setup(Filler(), 6, 3, gsClassical, 0, 24);
-    rig.Engine.mBuyBombClick();
+    rig.Engine.BuyBomb();
     ASSERT_EQ(rig.Shell.Boxes.size(), 1u);
     EXPECT_EQ(rig.Shell.Boxes[0].Text, "У Вас недостаточно очков.");
     EXPECT_EQ(rig.Shell.Boxes[0].Buttons, mbOK);
 
     rig.Engine.SetScore(100);
     rig.Shell.Answer = mrNo;
-    rig.Engine.mBuyBombClick();
+    rig.Engine.BuyBomb();
     EXPECT_EQ(rig.Shell.Boxes[1].Text,
               "После использования этой функции с Вашего счета снимется 25 очков. Вы согласны "
               "использовать эту функцию?");
@@ -163,16 +180,16 @@ TEST(Bombs, Buying) {
 
     rig.Shell.Answer = mrYes;
     rig.Shell.TickReminder = true;
-    rig.Engine.mBuyBombClick();
+    rig.Engine.BuyBomb();
     EXPECT_EQ(rig.Engine.State().Bombs, 1);
     EXPECT_EQ(rig.Engine.GetScore(), 75);
-    rig.Engine.mBuyBombClick();  // no question any more
+    rig.Engine.BuyBomb();  // no question any more
     EXPECT_EQ(rig.Shell.Boxes.size(), 3u);
     EXPECT_EQ(rig.Engine.GetScore(), 50);
 
     rig.State().Bombs = 5;
     TEngineTestAccess::Renew(rig.Engine);
-    rig.Engine.mBuyBombClick();
+    rig.Engine.BuyBomb();
     EXPECT_EQ(rig.Shell.Boxes.back().Text, "У вас уже достаточно бомб.");
     EXPECT_EQ(rig.Engine.GetScore(), 50);
 }
@@ -231,7 +248,7 @@ TEST(BonusChain, FirstStepPaysNothingNextPaysOne) {
     rig.Engine.CheckBonus({{0, 3}, {1, 3}});  // the second group meets it
     EXPECT_EQ(rig.Engine.BonusStepIndex(), 2);
     EXPECT_EQ(rig.Engine.GetScore(), 1);
-    EXPECT_EQ(rig.View.Named("ShowGameMessage").front(), "ShowGameMessage 32,64 Бонус +1 blue");
+    EXPECT_EQ(rig.View.Named("ShowGameMessage").front(), "ShowGameMessage 2,3 Бонус +1 bonus step");
     EXPECT_EQ(rig.Sounds.Played, (std::vector<std::string>{"WAV_BONUS", "WAV_BONUS"}));
     EXPECT_EQ(rig.View.Count("DrawBonus"), 2);
 }
@@ -250,15 +267,26 @@ TEST(BonusChain, AMissStartsANewChain) {
 
 TEST(BonusChain, BombOfTwoCubesMeetsAShortStep) {
     TEngineRig rig;
-    TBoard b = Put(Put(Filler(), 7, 7, 'B'), 7, 8, 'B');
-    rig.Setup(b, 6);
+    rig.Setup(Rows(R"(
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDBFCD
+        EFCDEFBDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+    )"),
+              6);
     rig.State().Bombs = 1;
     TEngineTestAccess::Chain(rig.Engine) = {{-1, -1}, {1, 2}, {2, 3}};
     TEngineTestAccess::StepIndex(rig.Engine) = 1;
     TEngineTestAccess::Renew(rig.Engine);
-    rig.Click(7, 8, TMouseButton::Right);
+    rig.Engine.FireBombAt(7, 8);
     EXPECT_EQ(rig.Engine.BonusStepIndex(), 2);
-    EXPECT_EQ(rig.View.Named("ShowGameMessage").front(), "ShowGameMessage 192,224 Бонус +1 blue");
+    EXPECT_EQ(rig.View.Named("ShowGameMessage").front(), "ShowGameMessage 7,8 Бонус +1 bonus step");
 }
 
 TEST(BonusChain, FinaleBlastsTheWholeField) {
@@ -279,7 +307,7 @@ TEST(BonusChain, FinaleBlastsTheWholeField) {
     EXPECT_TRUE(finaleSeen);
     // 1000 + 8 for the cut, 250 for the last step, 200 for 100 cubes, 1000 for the finale.
     EXPECT_EQ(scoreAfterFinale, 1000 + 8 + 250 + 200 + 1000);
-    EXPECT_EQ(rig.View.Named("ShowGameMessage")[1], "ShowGameMessage 64,160 Бонус +250 blue");
+    EXPECT_EQ(rig.View.Named("ShowGameMessage")[1], "ShowGameMessage 3,6 Бонус +250 bonus step");
     EXPECT_EQ(rig.Engine.BonusStepIndex(), 0);
     EXPECT_EQ(rig.Engine.BonusChain().size(), 20u);
     EXPECT_NE(rig.Engine.BonusChain(), chain);
@@ -290,7 +318,19 @@ TEST(BonusChain, FinaleBlastsTheWholeField) {
 
 TEST(Cheat, TypedWordBlastsTheBonusKind) {
     TEngineRig rig;
-    rig.Setup(Put(Put(Filler(), 1, 1, 'B'), 9, 9, 'B'), 6);
+    rig.Setup(Rows(R"(
+        BDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFBD
+        EFCDEFCDEF
+    )"),
+              6);
     TEngineTestAccess::Chain(rig.Engine) = {{-1, -1}, {1, -1}};
     TEngineTestAccess::StepIndex(rig.Engine) = 1;
     TEngineTestAccess::Renew(rig.Engine);

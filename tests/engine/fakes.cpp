@@ -13,15 +13,7 @@ std::string CubsText(const TCubs& cubs) {
 }
 
 std::string BoardText(const TEngine& e) {
-    std::string s;
-    for (int y = 1; y <= 10; ++y) {
-        for (int x = 1; x <= 10; ++x) {
-            const int k = e.GetCell(x, y);
-            s += k == EmptyCell ? '.' : char('A' + k);
-        }
-        if (y < 10) s += '\n';
-    }
-    return s;
+    return testing_support::BoardText(TEngineTestAccess::Field(e));
 }
 
 void TFakeView::Record(std::string call) {
@@ -70,8 +62,9 @@ void TFakeView::AnimateRotateColumn(int x, bool down) {
 void TFakeView::AnimateRotateRow(int y, bool right) {
     Record("AnimateRotateRow " + std::to_string(y) + (right ? " right" : " left"));
 }
-void TFakeView::ShowGameMessage(int px, int py, const std::string& text, std::uint32_t colour) {
-    Record("ShowGameMessage " + Pt(px, py) + ' ' + text + (colour == clRed ? " red" : " blue"));
+void TFakeView::ShowGameMessage(int x, int y, const std::string& text, TGameMessageKind kind) {
+    Record("ShowGameMessage " + Pt(x, y) + ' ' + text +
+           (kind == TGameMessageKind::LongCut ? " long cut" : " bonus step"));
 }
 
 void TFakeSounds::Play(std::string_view name) {
@@ -114,26 +107,11 @@ TEngineRig::TEngineRig(std::uint64_t seed) : Random(seed), Engine(View, Sounds, 
 }
 
 void TEngineRig::SetBoard(const TBoard& rows) {
-    TGameField& f = Field();
-    f.Width = f.Height = 10;
-    f.Cells.assign(100, EmptyCell);
-    for (std::size_t y = 0; y < 10 && y < rows.size(); ++y)
-        for (std::size_t x = 0; x < 10 && x < rows[y].size(); ++x) {
-            const char c = rows[y][x];
-            f.Cells[y * 10 + x] = c == '.' ? EmptyCell : static_cast<std::uint8_t>(c - 'A');
-        }
+    testing_support::PutBoard(Field(), rows);
 }
 
 TBoard TEngineRig::Board() const {
-    TBoard rows;
-    std::string s = BoardText(Engine);
-    for (std::size_t start = 0; start <= s.size();) {
-        const std::size_t nl = s.find('\n', start);
-        rows.push_back(s.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
-    return rows;
+    return testing_support::BoardRows(TEngineTestAccess::Field(Engine));
 }
 
 void TEngineRig::Setup(const TBoard& rows, int kinds, int lineLength, int style, int level,
@@ -154,14 +132,6 @@ void TEngineRig::Setup(const TBoard& rows, int kinds, int lineLength, int style,
     ClearLogs();
 }
 
-void TEngineRig::Click(int x, int y, TMouseButton b) {
-    Engine.imageGameMouseDown(b, (x - 1) * 32 + 5, (y - 1) * 32 + 7);
-}
-
-void TEngineRig::Release(TMouseButton b) {
-    Engine.imageGameMouseUp(b);
-}
-
 void TEngineRig::ClearLogs() {
     View.Calls.clear();
     View.FieldAtCall.clear();
@@ -175,24 +145,48 @@ void TEngineRig::ClearLogs() {
 namespace brikolo {
 
 TBoard CheckerBoard() {
-    TBoard b(10, std::string(10, 'C'));
-    for (std::size_t y = 0; y < 10; ++y)
-        for (std::size_t x = 0; x < 10; ++x) b[y][x] = (x + y) % 2 ? 'D' : 'C';
-    return b;
+    return Rows(R"(
+        CDCDCDCDCD
+        DCDCDCDCDC
+        CDCDCDCDCD
+        DCDCDCDCDC
+        CDCDCDCDCD
+        DCDCDCDCDC
+        CDCDCDCDCD
+        DCDCDCDCDC
+        CDCDCDCDCD
+        DCDCDCDCDC
+    )");
 }
 
 TBoard DeadBoard() {
-    TBoard b(10, std::string(10, 'A'));
-    for (std::size_t y = 0; y < 10; ++y)
-        for (std::size_t x = 0; x < 10; ++x) b[y][x] = static_cast<char>('A' + (x + 2 * y) % 4);
-    return b;
+    return Rows(R"(
+        ABCDABCDAB
+        CDABCDABCD
+        ABCDABCDAB
+        CDABCDABCD
+        ABCDABCDAB
+        CDABCDABCD
+        ABCDABCDAB
+        CDABCDABCD
+        ABCDABCDAB
+        CDABCDABCD
+    )");
 }
 
 TBoard Filler() {
-    TBoard b = DeadBoard();
-    for (auto& row : b)
-        for (char& c : row) c = static_cast<char>(c + 2);
-    return b;
+    return Rows(R"(
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+    )");
 }
 
 TBoard Put(TBoard b, int x, int y, char kind) {

@@ -5,27 +5,14 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/support/boards.h"
+#include "tests/support/engineaccess.h"
 
 namespace brikolo {
-
-// Reaches the engine's private state, so a test can set up a position.
-struct TEngineTestAccess {
-    static TGameField& Field(TEngine& e) { return e.Field_; }
-    static TGameState& State(TEngine& e) { return e.State_; }
-    static TArrayScore& Digits(TEngine& e) { return e.ScoreDigits_; }
-    static TBonusChain& Chain(TEngine& e) { return e.BonusChain_; }
-    static int& StepIndex(TEngine& e) { return e.BonusStepIndex_; }
-    static void Renew(TEngine& e) {
-        e.RenewState();
-        e.ScoreGuard_.Renew(e.ScoreDigits_);
-        e.BonusGuard_.Renew(e.BonusChain_);
-    }
-    static bool& DontAskMix(TEngine& e) { return e.DontAskMix_; }
-    static bool& MoveInProgress(TEngine& e) { return e.MoveInProgress_; }
-};
 
 std::string CubsText(const TCubs& cubs);
 
@@ -66,7 +53,7 @@ class TFakeView : public IBoardView {
     void ScoreChanged() override { Record("ScoreChanged"); }
     void StartGameTimers() override { Record("StartGameTimers"); }
     void StopGameTimers() override { Record("StopGameTimers"); }
-    void ShowGameMessage(int px, int py, const std::string& text, std::uint32_t colour) override;
+    void ShowGameMessage(int x, int y, const std::string& text, TGameMessageKind kind) override;
     void ClearGameMessages() override { Record("ClearGameMessages"); }
 };
 
@@ -108,8 +95,8 @@ class TFakeShell : public IGameShell {
     std::string Text(std::string_view key, std::string_view builtin) override;
 };
 
-// Ten rows of ten letters, top row first.
-using TBoard = std::vector<std::string>;
+using testing_support::Rows;
+using testing_support::TBoard;
 
 // An engine wired to fakes, with a pinned random source.
 class TEngineRig {
@@ -128,8 +115,9 @@ class TEngineRig {
                int level = 0, int score = 0);
     void SetBoard(const TBoard& rows);
     TBoard Board() const;
-    void Click(int x, int y, TMouseButton b = TMouseButton::Left);
-    void Release(TMouseButton b = TMouseButton::Left);
+    // A left press on the cell, and the release of the button.
+    void Click(int x, int y) { Engine.SelectCell(x, y); }
+    void Release() { Engine.ExchangeSelected(); }
     void ClearLogs();
     TGameState& State() { return TEngineTestAccess::State(Engine); }
     TGameField& Field() { return TEngineTestAccess::Field(Engine); }

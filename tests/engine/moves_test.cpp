@@ -5,13 +5,20 @@
 namespace brikolo {
 namespace {
 
+// Column 1 holds A, B, A in rows 1 to 3, and (2, 2) and (2, 3) hold A.
 TBoard EdgeCaseBoard() {
-    TBoard b = CheckerBoard();
-    b = Put(b, 1, 1, 'A');
-    b = Put(b, 1, 2, 'B');
-    b = Put(b, 1, 3, 'A');
-    b = Put(b, 2, 2, 'A');
-    return Put(b, 2, 3, 'A');
+    return Rows(R"(
+        ADCDCDCDCD
+        BADCDCDCDC
+        AACDCDCDCD
+        DCDCDCDCDC
+        CDCDCDCDCD
+        DCDCDCDCDC
+        CDCDCDCDCD
+        DCDCDCDCDC
+        CDCDCDCDCD
+        DCDCDCDCDC
+    )");
 }
 
 bool Legal(TEngineRig& rig, int x1, int y1, int x2, int y2) {
@@ -73,10 +80,19 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LineLengths, ::testing::Values(2, 3, 4, 5, 7, 
 
 TEST(CutAtSelection, CrossListsItsCentreOnce) {
     TEngineRig rig;
-    TBoard b = CheckerBoard();
-    for (auto [x, y] : {std::pair{3, 5}, {4, 5}, {6, 5}, {5, 6}, {5, 7}}) b = Put(b, x, y, 'A');
-    b = Put(b, 5, 5, 'B');
-    rig.Setup(b);
+    // Exchanging (5, 5) with (6, 5) makes a cross of A through (5, 5).
+    rig.Setup(Rows(R"(
+        CDCDCDCDCD
+        DCDCDCDCDC
+        CDCDCDCDCD
+        DCDCDCDCDC
+        CDAABACDCD
+        DCDCACDCDC
+        CDCDADCDCD
+        DCDCDCDCDC
+        CDCDCDCDCD
+        DCDCDCDCDC
+    )"));
     rig.Field().FirstX = 5, rig.Field().FirstY = 5, rig.Field().SecondX = 6,
     rig.Field().SecondY = 5;
     rig.Engine.SwapSelected();
@@ -91,11 +107,19 @@ TEST(CutAtSelection, CrossListsItsCentreOnce) {
 
 TEST(CutAtSelection, LinesAtBothCellsFirstCellFirst) {
     TEngineRig rig;
-    TBoard b = CheckerBoard();
-    b = Put(b, 4, 4, 'B');
-    b = Put(b, 5, 4, 'A');
-    for (int y : {5, 6}) b = Put(Put(b, 4, y, 'A'), 5, y, 'B');
-    rig.Setup(b);
+    // Exchanging (4, 4) with (5, 4) makes a line of A down column 4 and of B down column 5.
+    rig.Setup(Rows(R"(
+        CDCDCDCDCD
+        DCDCDCDCDC
+        CDCDCDCDCD
+        DCDBACDCDC
+        CDCABDCDCD
+        DCDABCDCDC
+        CDCDCDCDCD
+        DCDCDCDCDC
+        CDCDCDCDCD
+        DCDCDCDCDC
+    )"));
     rig.Field().FirstX = 4, rig.Field().FirstY = 4, rig.Field().SecondX = 5,
     rig.Field().SecondY = 4;
     rig.Engine.SwapSelected();
@@ -108,9 +132,18 @@ TEST(CutAtSelection, LinesAtBothCellsFirstCellFirst) {
 
 TEST(ScanLines, CrossIsListedTwiceInTheChain) {
     TEngineRig rig;
-    TBoard b = CheckerBoard();
-    for (auto [x, y] : {std::pair{5, 4}, {5, 5}, {5, 6}, {4, 5}, {6, 5}}) b = Put(b, x, y, 'A');
-    rig.Setup(b);
+    rig.Setup(Rows(R"(
+        CDCDCDCDCD
+        DCDCDCDCDC
+        CDCDCDCDCD
+        DCDCACDCDC
+        CDCAAACDCD
+        DCDCACDCDC
+        CDCDCDCDCD
+        DCDCDCDCDC
+        CDCDCDCDCD
+        DCDCDCDCDC
+    )"));
     const TCubs lines = rig.Engine.ScanLines();
     EXPECT_EQ(CubsText(lines), "5,4:A 5,5:A 5,6:A 4,5:A 5,5:A 6,5:A");
     rig.View.OnCall = [&](const std::string& call) {
@@ -125,10 +158,19 @@ TEST(ScanLines, CrossIsListedTwiceInTheChain) {
 
 TEST(ScanLines, FindsRunsAtTheEdgesAndLongRunsWhole) {
     TEngineRig rig;
-    TBoard b = CheckerBoard();
-    for (int y = 6; y <= 10; ++y) b = Put(b, 10, y, 'B');  // run to the bottom edge
-    for (int x = 1; x <= 4; ++x) b = Put(b, x, 1, 'A');    // run from the left edge
-    rig.Setup(b);
+    // A run from the left edge and one to the bottom edge.
+    rig.Setup(Rows(R"(
+        AAAACDCDCD
+        DCDCDCDCDC
+        CDCDCDCDCD
+        DCDCDCDCDC
+        CDCDCDCDCD
+        DCDCDCDCDB
+        CDCDCDCDCB
+        DCDCDCDCDB
+        CDCDCDCDCB
+        DCDCDCDCDB
+    )"));
     EXPECT_EQ(CubsText(rig.Engine.ScanLines()),
               "10,6:B 10,7:B 10,8:B 10,9:B 10,10:B 1,1:A 2,1:A 3,1:A 4,1:A");
 }
@@ -176,8 +218,20 @@ TEST(Selection, IdleReleasesCostAPointFromTheEleventh) {
 TEST(Selection, AutomaticSearchWithOnePartnerMovesInOneClick) {
     TEngineRig rig;
     rig.Engine.Options.AutomaticSearchSecondMove = true;
-    const TBoard b = Put(Put(Put(Filler(), 1, 8, 'A'), 2, 8, 'A'), 3, 9, 'A');
-    rig.Setup(b, 6);
+    // (3, 9) has one partner: (3, 8), which makes A A A across row 8.
+    rig.Setup(Rows(R"(
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        AACDEFCDEF
+        CDAFCDEFCD
+        EFCDEFCDEF
+    )"),
+              6);
     ASSERT_TRUE(rig.Engine.ScanLines().empty());
     rig.Click(3, 9);
     EXPECT_EQ(rig.Engine.Field().SecondX, 3);
@@ -192,11 +246,20 @@ TEST(Selection, AutomaticSearchWithOnePartnerMovesInOneClick) {
 TEST(Selection, AutomaticSearchWithTwoPartnersSaysYes) {
     TEngineRig rig;
     rig.Engine.Options.AutomaticSearchSecondMove = true;
-    TBoard b = Filler();
-    b = Put(Put(b, 3, 4, 'B'), 4, 4, 'B');  // (5,5) up makes row 4: B B B
-    b = Put(Put(b, 3, 6, 'B'), 4, 6, 'B');  // (5,5) down makes row 6: B B B
-    b = Put(b, 5, 5, 'B');
-    rig.Setup(b, 6);
+    // (5, 5) up makes B B B across row 4, down makes it across row 6.
+    rig.Setup(Rows(R"(
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFBBEFCDEF
+        CDEFBDEFCD
+        EFBBEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+    )"),
+              6);
     ASSERT_TRUE(rig.Engine.ScanLines().empty());
     rig.Click(5, 5);
     EXPECT_EQ(rig.Sounds.Played, (std::vector<std::string>{"WAV_YES"}));
@@ -207,14 +270,26 @@ TEST(Selection, AutomaticSearchWithTwoPartnersSaysYes) {
     EXPECT_EQ(rig.View.Named("AnimateSwap").front(), "AnimateSwap 5,5 5,6");
 }
 
-TEST(Selection, RightClickNeverSelects) {
+TEST(Selection, BombWithoutBombsNeverSelects) {
     TEngineRig rig;
     rig.Setup(CheckerBoard());
-    rig.Click(4, 4, TMouseButton::Right);
+    rig.Engine.FireBombAt(4, 4);
     EXPECT_EQ(rig.Engine.Field().FirstX, 0);
     EXPECT_TRUE(rig.View.Calls.empty());  // no bombs: nothing at all
-    rig.Click(4, 4, TMouseButton::Middle);
-    EXPECT_EQ(rig.Engine.Field().FirstX, 0);
+}
+
+TEST(Selection, CellsOutsideTheFieldAreIgnored) {
+    TEngineRig rig;
+    rig.Setup(CheckerBoard());
+    rig.State().Bombs = 2;
+    TEngineTestAccess::Renew(rig.Engine);
+    for (auto [x, y] : {std::pair{0, 5}, {11, 5}, {5, 0}, {5, 11}}) {
+        rig.Click(x, y);
+        rig.Engine.FireBombAt(x, y);
+        EXPECT_EQ(rig.Engine.Field().FirstX, 0) << x << ',' << y;
+    }
+    EXPECT_EQ(rig.Engine.State().Bombs, 2);
+    EXPECT_TRUE(rig.View.Calls.empty());
 }
 
 TEST(Selection, IgnoredWhilePausedOrWithoutGame) {
@@ -273,8 +348,8 @@ TEST(Move, ClicksDuringTheMoveAreShutOut) {
             EXPECT_TRUE(rig.Engine.MoveInProgress());
             rig.Click(7, 7);
             rig.Release();
-            rig.Engine.mMixClick();
-            rig.Engine.mBuyBombClick();
+            rig.Engine.Shuffle();
+            rig.Engine.BuyBomb();
             tried = true;
         }
     };

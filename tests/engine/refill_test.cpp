@@ -69,9 +69,18 @@ TEST(KindBag, EasyGameMayDealOneKindTenTimes) {
 
 TEST(RefillFromSide, TwoGapsInOneColumnTakeTwoPasses) {
     TEngineRig rig;
-    TBoard b = CheckerBoard();
-    b = Put(Put(b, 3, 4, '.'), 3, 7, '.');
-    b = Put(b, 5, 2, '.');
+    const TBoard b = Rows(R"(
+        CDCDCDCDCD
+        DCDC.CDCDC
+        CDCDCDCDCD
+        DC.CDCDCDC
+        CDCDCDCDCD
+        DCDCDCDCDC
+        CD.DCDCDCD
+        DCDCDCDCDC
+        CDCDCDCDCD
+        DCDCDCDCDC
+    )");
     rig.Setup(b);
     const TBoard before = b;
     rig.Engine.RefillFromSide(ndTop);
@@ -100,8 +109,18 @@ class Sides : public ::testing::TestWithParam<SideCase> {};
 TEST_P(Sides, OneGapSlidesTowardsIt) {
     const SideCase c = GetParam();
     TEngineRig rig;
-    TBoard b = Filler();
-    b = Put(b, 5, 5, '.');
+    const TBoard b = Rows(R"(
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEF.DEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+    )");
     rig.Setup(b, 6);
     rig.Engine.RefillFromSide(c.side);
     ASSERT_EQ(rig.View.Count("AnimateShiftIn"), 1);
@@ -127,7 +146,18 @@ INSTANTIATE_TEST_SUITE_P(AllSides, Sides,
 
 TEST(RefillFromSide, GapAtTheEntryEdgeTakesTheNewCubeDirectly) {
     TEngineRig rig;
-    TBoard b = Put(Filler(), 1, 6, '.');
+    const TBoard b = Rows(R"(
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        .FCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+    )");
     rig.Setup(b, 6);
     rig.Engine.RefillFromSide(ndLeft);
     const TCubs line = [&] {
@@ -143,7 +173,18 @@ TEST(RefillFromSide, GapAtTheEntryEdgeTakesTheNewCubeDirectly) {
 
 TEST(RefillInPlace, WritesTheFieldBeforeItAnimates) {
     TEngineRig rig;
-    TBoard b = Put(Put(Filler(), 2, 3, '.'), 9, 9, '.');
+    const TBoard b = Rows(R"(
+        CDEFCDEFCD
+        EFCDEFCDEF
+        C.EFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEF.D
+        EFCDEFCDEF
+    )");
     rig.Setup(b, 6);
     rig.State().Direction = ndSamePlace;
     rig.Engine.Refill();

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "engine/records.h"
@@ -11,34 +8,8 @@
 namespace brikolo {
 namespace {
 
-namespace fs = std::filesystem;
-
 class SaveFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("brikolo-save-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, ec);
-        fs::remove_all(dir_, ec);
-    }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static void Write(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-
     // The records of a file, decoded (the header stays as it is).
     static std::vector<std::string> Records(const std::string& bytes) {
         std::istringstream in(bytes);
@@ -52,24 +23,27 @@ class SaveFiles : public ::testing::Test {
             WriteStringRecord(out, i == 0 ? records[i] : EncodeText(records[i]));
         return out.str();
     }
+    static void Load(TEngineRig& rig, const std::string& bytes, const std::string& name) {
+        std::istringstream in(bytes);
+        rig.Engine.LoadGameBytes(in, name);
+    }
 
     // A running classical game at level 3 with a known field and score.
-    void SaveKnownGame(TEngineRig& rig, const std::string& path) {
+    static std::string SaveKnownGame(TEngineRig& rig) {
         rig.Setup(DeadBoard(), 6, 3, gsClassical, 2, 4321);
         rig.State().LevelStartScore = 1200;
         rig.State().Bombs = 3;
         TEngineTestAccess::Renew(rig.Engine);
-        rig.Engine.SaveGame(path);
-        ASSERT_TRUE(rig.Shell.Boxes.empty());
+        const auto bytes = rig.Engine.SaveGameBytes();
+        EXPECT_TRUE(rig.Shell.Boxes.empty());
+        return bytes.value_or(std::string());
     }
-
-    fs::path dir_;
 };
 
 TEST_F(SaveFiles, LayoutOfTheElevenRecords) {
     TEngineRig rig;
-    SaveKnownGame(rig, Path("a.sav"));
-    const auto r = Records(Read(Path("a.sav")));
+    const std::string bytes = SaveKnownGame(rig);
+    const auto r = Records(bytes);
     ASSERT_EQ(r.size(), 11u);
     EXPECT_EQ(r[0], "SAVE");
     ASSERT_EQ(r[1].size(), 100u);
@@ -85,18 +59,20 @@ TEST_F(SaveFiles, LayoutOfTheElevenRecords) {
     EXPECT_EQ(r[9], "4321");
     EXPECT_EQ(r[10], std::to_string(sum + 1200 + 4321));
     // 400 letters for the field record, 4 letters a digit for numbers.
-    std::istringstream in(Read(Path("a.sav")));
+    std::istringstream in(bytes);
     ReadStringRecord(in);
     EXPECT_EQ(ReadStringRecord(in)->size(), 400u);
-    EXPECT_FALSE(fs::exists(Path("a.sav.tmp~")));
+    EXPECT_EQ(ReadStringRecord(in)->size(), 4u * std::to_string(sum).size());
+    // The records and nothing else.
+    EXPECT_EQ(Build(r), bytes);
 }
 
 TEST_F(SaveFiles, LoadRestoresTheGameFromTheTable) {
     TEngineRig saver;
-    SaveKnownGame(saver, Path("a.sav"));
+    const std::string bytes = SaveKnownGame(saver);
 
     TEngineRig rig;
-    rig.Engine.LoadGame(Path("a.sav"));
+    Load(rig, bytes, "a.sav");
     ASSERT_TRUE(rig.Shell.Boxes.empty() ||
                 rig.Shell.Boxes[0].Text.find("ходов") != std::string::npos);
     const TGameState& s = rig.Engine.State();
@@ -118,12 +94,10 @@ TEST_F(SaveFiles, LoadRestoresTheGameFromTheTable) {
 
 TEST_F(SaveFiles, BombsAreTakenAsTheyStand) {
     TEngineRig saver;
-    SaveKnownGame(saver, Path("a.sav"));
-    auto r = Records(Read(Path("a.sav")));
+    auto r = Records(SaveKnownGame(saver));
     r[8] = "7";
-    Write(Path("b.sav"), Build(r));
     TEngineRig rig;
-    rig.Engine.LoadGame(Path("b.sav"));
+    Load(rig, Build(r), "b.sav");
     EXPECT_TRUE(rig.Engine.State().GameRunning);
     EXPECT_EQ(rig.Engine.State().Bombs, 7);
 }
@@ -131,8 +105,7 @@ TEST_F(SaveFiles, BombsAreTakenAsTheyStand) {
 // Every damaged file is refused with its message, and a running game stays as it was.
 TEST_F(SaveFiles, DamagedFilesAreRefused) {
     TEngineRig saver;
-    SaveKnownGame(saver, Path("good.sav"));
-    const std::string good = Read(Path("good.sav"));
+    const std::string good = SaveKnownGame(saver);
     const auto rec = Records(good);
     const std::string structure = "Структура файла bad.sav нарушена.";
     const std::string header = "Неверный заголовок файла bad.sav.";
@@ -192,11 +165,10 @@ TEST_F(SaveFiles, DamagedFilesAreRefused) {
          "'" + std::to_string(sum) + "x' is not a valid integer or time value"},
     };
     for (const Case& c : cases) {
-        Write(Path("bad.sav"), c.bytes);
         TEngineRig rig;
         rig.Setup(Filler(), 6, 3, gsBig, 4, 777);
         const TBoard before = rig.Board();
-        rig.Engine.LoadGame(Path("bad.sav"));
+        Load(rig, c.bytes, "bad.sav");
         ASSERT_EQ(rig.Shell.Boxes.size(), 1u) << c.what;
         EXPECT_EQ(rig.Shell.Boxes[0].Kind, TMsgKind::Error) << c.what;
         EXPECT_EQ(rig.Shell.Boxes[0].Buttons, mbOK) << c.what;
@@ -209,58 +181,56 @@ TEST_F(SaveFiles, DamagedFilesAreRefused) {
 
 TEST_F(SaveFiles, EveryTruncationIsRefused) {
     TEngineRig saver;
-    SaveKnownGame(saver, Path("good.sav"));
-    const std::string good = Read(Path("good.sav"));
+    const std::string good = SaveKnownGame(saver);
     for (std::size_t n = 0; n < good.size(); ++n) {
-        Write(Path("cut.sav"), good.substr(0, n));
         TEngineRig rig;
-        rig.Engine.LoadGame(Path("cut.sav"));
+        Load(rig, good.substr(0, n), "cut.sav");
         ASSERT_EQ(rig.Shell.Boxes.size(), 1u) << n;
         EXPECT_FALSE(rig.Engine.State().GameRunning) << n;
         EXPECT_FALSE(rig.Engine.Field().Exists()) << n;
     }
 }
 
-TEST_F(SaveFiles, MissingFileCannotBeOpened) {
-    TEngineRig rig;
-    rig.Engine.LoadGame(Path("none.sav"));
-    ASSERT_EQ(rig.Shell.Boxes.size(), 1u);
-    EXPECT_EQ(rig.Shell.Boxes[0].Text, "Ошибка открытия файла none.sav.");
-}
-
-TEST_F(SaveFiles, FailedWriteKeepsTheOldFileAndSaysSo) {
-    TEngineRig rig;
-    SaveKnownGame(rig, Path("keep.sav"));
-    const std::string old = Read(Path("keep.sav"));
-    if (::geteuid() != 0) {
-        fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-        rig.Engine.SaveGame(Path("keep.sav"));
-        ASSERT_EQ(rig.Shell.Boxes.size(), 1u);
-        EXPECT_EQ(rig.Shell.Boxes[0].Text, "Ошибка записи файла keep.sav.");
-        fs::permissions(dir_, fs::perms::owner_all);
-        EXPECT_EQ(Read(Path("keep.sav")), old);
-        rig.Shell.Boxes.clear();
-    }
-    // A folder that does not exist fails for root too.
-    rig.Engine.SaveGame(Path("missing/x.sav"));
-    ASSERT_EQ(rig.Shell.Boxes.size(), 1u);
-    EXPECT_EQ(rig.Shell.Boxes[0].Text, "Ошибка записи файла x.sav.");
-    EXPECT_TRUE(rig.Engine.State().GameRunning);
-    // A name taken by a folder cannot be replaced; nothing is left beside it.
-    fs::create_directories(Path("taken.sav"));
-    rig.Engine.SaveGame(Path("taken.sav"));
-    EXPECT_EQ(rig.Shell.Boxes.size(), 2u);
-    EXPECT_FALSE(fs::exists(Path("taken.sav.tmp~")));
-}
-
 TEST_F(SaveFiles, SavingChangesNothingInTheGame) {
     TEngineRig rig;
-    SaveKnownGame(rig, Path("a.sav"));
+    const std::string first = SaveKnownGame(rig);
     const TBoard before = rig.Board();
-    rig.Engine.SaveGame(Path("a.sav"));  // over the old one, no question in the engine
+    EXPECT_EQ(rig.Engine.SaveGameBytes(), first);
     EXPECT_EQ(rig.Board(), before);
     EXPECT_EQ(rig.Engine.GetScore(), 4321);
-    EXPECT_EQ(Records(Read(Path("a.sav"))).size(), 11u);
+    EXPECT_TRUE(rig.Engine.State().GameRunning);
+    EXPECT_FALSE(rig.Engine.MoveInProgress());
+}
+
+// Nothing to save without a field, nor in the middle of a move.
+TEST_F(SaveFiles, NothingToSaveWithoutAFieldOrDuringAMove) {
+    TEngineRig rig;
+    EXPECT_EQ(rig.Engine.SaveGameBytes(), std::nullopt);
+    rig.Engine.Options.AutomaticSearchSecondMove = false;
+    // Exchanging (4, 1) with (3, 1) makes A A A across row 1.
+    rig.Setup(Rows(R"(
+        AAEACDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+    )"),
+              6);
+    std::optional<std::optional<std::string>> during;
+    rig.View.OnCall = [&](const std::string& call) {
+        if (!during && call.rfind("AnimateSwap", 0) == 0) during = rig.Engine.SaveGameBytes();
+    };
+    rig.Click(4, 1);
+    rig.Click(3, 1);
+    rig.Release();
+    ASSERT_TRUE(during.has_value()) << "no exchange";
+    EXPECT_EQ(*during, std::nullopt);
+    EXPECT_TRUE(rig.Engine.SaveGameBytes().has_value());
 }
 
 }  // namespace

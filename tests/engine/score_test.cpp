@@ -121,19 +121,16 @@ TEST(LevelUp, TaskOfTheLevel) {
     EXPECT_FALSE(t.LevelBonus.has_value());
 }
 
-TEST(ScoreCheat, NeedsAllThreeKeysAndTheSetting) {
+// Which keys must be held is the window's to see (MainWindow tests).
+TEST(ScoreCheat, NeedsTheSetting) {
     TEngineRig rig;
     rig.Setup(Filler(), 6);
-    rig.Engine.imageScoreMouseDown(true, true, false);
-    rig.Engine.imageScoreMouseDown(true, false, true);
-    rig.Engine.imageScoreMouseDown(false, true, true);
+    rig.Engine.Options.AddCheatScore = false;
+    rig.Engine.ScoreCheat();
     EXPECT_EQ(rig.Engine.GetScore(), 0);
     EXPECT_FALSE(rig.Engine.CheatUsed());
-    rig.Engine.Options.AddCheatScore = false;
-    rig.Engine.imageScoreMouseDown(true, true, true);
-    EXPECT_EQ(rig.Engine.GetScore(), 0);
     rig.Engine.Options.AddCheatScore = true;
-    rig.Engine.imageScoreMouseDown(true, true, true);
+    rig.Engine.ScoreCheat();
     EXPECT_EQ(rig.Engine.GetScore(), 1000);
     EXPECT_TRUE(rig.Engine.CheatUsed());
 }

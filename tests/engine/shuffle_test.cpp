@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "tests/engine/fakes.h"
 
@@ -25,7 +25,7 @@ TEST(Shuffle, CostFollowsTheThreshold) {
                 .Threshold;
         EXPECT_EQ(rig.Engine.MixCost(), c.cost) << c.style << '/' << c.level;
         rig.Engine.Options.WhatMixToLines = 0;
-        rig.Engine.mMixClick();
+        rig.Engine.Shuffle();
         ASSERT_FALSE(rig.Shell.Boxes.empty());
         EXPECT_EQ(rig.Shell.Boxes[0].Kind, TMsgKind::Warning);
         EXPECT_EQ(rig.Shell.Boxes[0].Buttons, mbYes | mbNo);
@@ -85,7 +85,7 @@ TEST(Shuffle, PatternsTurnTheRightLines) {
         rig.Setup(DeadBoard(), 4, 3, gsClassical, 0, 5000);
         TEngineTestAccess::DontAskMix(rig.Engine) = true;
         rig.Engine.Options.WhatMixToLines = pattern;
-        rig.Engine.mMixClick();
+        rig.Engine.Shuffle();
         const auto turns = Turns(rig.View);
         const bool columns = pattern == 0 || pattern == 2 || pattern == 3;
         const bool rows = pattern == 1 || pattern == 2 || pattern == 3;
@@ -123,7 +123,7 @@ TEST(Shuffle, DiagonalsStartAtTheirCorner) {
         rig.Setup(DeadBoard(), 4, 3, gsClassical, 0, 5000);
         TEngineTestAccess::DontAskMix(rig.Engine) = true;
         rig.Engine.Options.WhatMixToLines = pattern;
-        rig.Engine.mMixClick();
+        rig.Engine.Shuffle();
         const auto rot = rig.View.Named("AnimateRotate");
         ASSERT_GE(rot.size(), 2u);
         EXPECT_EQ(rot[0] + "|" + rot[1], first);
@@ -135,7 +135,7 @@ TEST(Shuffle, QuestionAndReminder) {
     rig.Setup(DeadBoard(), 4, 3, gsClassical, 0, 100);
     rig.Shell.Answer = mrNo;
     rig.Shell.TickReminder = true;
-    rig.Engine.mMixClick();
+    rig.Engine.Shuffle();
     EXPECT_EQ(rig.Engine.GetScore(), 100);
     EXPECT_TRUE(rig.View.Named("AnimateRotate").empty());
     EXPECT_TRUE(TEngineTestAccess::DontAskMix(rig.Engine));  // kept whatever the answer
@@ -145,7 +145,7 @@ TEST(Shuffle, QuestionAndReminder) {
         if (scoreWhileTurning < 0 && call.rfind("AnimateRotate", 0) == 0)
             scoreWhileTurning = rig.Engine.GetScore();
     };
-    rig.Engine.mMixClick();  // no question now, and paid all the same: 100 - 140 is 0
+    rig.Engine.Shuffle();  // no question now, and paid all the same: 100 - 140 is 0
     for (const auto& box : rig.Shell.Boxes) EXPECT_FALSE(box.Reminder);
     EXPECT_EQ(scoreWhileTurning, 0);
 }
@@ -157,7 +157,7 @@ TEST(Shuffle, DeselectsAndRewindsTheBonus) {
     rig.Field().FirstX = 2, rig.Field().FirstY = 2;
     TEngineTestAccess::StepIndex(rig.Engine) = 3;
     const TBonusChain chain = rig.Engine.BonusChain();
-    rig.Engine.mMixClick();
+    rig.Engine.Shuffle();
     EXPECT_EQ(rig.View.Calls[1], "Sound WAV_CLICK");
     EXPECT_EQ(rig.View.Calls[2], "AnimateDeselect 2,2");
     EXPECT_EQ(rig.Engine.Field().FirstX, 0);
@@ -169,18 +169,14 @@ TEST(Shuffle, DeselectsAndRewindsTheBonus) {
     TEngineTestAccess::DontAskMix(easy.Engine) = true;
     easy.Engine.Options.DefaultEasyGame = true;
     TEngineTestAccess::StepIndex(easy.Engine) = 3;
-    easy.Engine.mMixClick();
+    easy.Engine.Shuffle();
     EXPECT_EQ(easy.Engine.BonusStepIndex(), 3);
 }
 
 TEST(Shuffle, GameReplacedWhileALineTurnsKeepsItsField) {
-    const std::string saved =
-        (std::filesystem::temp_directory_path() / "brikolo-shuffle-replaced.sav").string();
-    {
-        TEngineRig keeper;
-        keeper.Setup(CheckerBoard(), 4, 3, gsClassical, 0, 500);
-        keeper.Engine.SaveGame(saved);
-    }
+    TEngineRig keeper;
+    keeper.Setup(CheckerBoard(), 4, 3, gsClassical, 0, 500);
+    const std::string saved = keeper.Engine.SaveGameBytes().value();
     for (const bool load : {false, true}) {
         TEngineRig rig;
         rig.Engine.Options.WhatShowNewField = 0;
@@ -192,19 +188,19 @@ TEST(Shuffle, GameReplacedWhileALineTurnsKeepsItsField) {
             if (!fieldAfter.empty() || call.rfind("AnimateRotateColumn", 0) != 0) return;
             // The game the player turns to while the column turns.
             rig.Engine.EndGame();
+            std::istringstream in(saved);
             if (load)
-                rig.Engine.LoadGame(saved);
+                rig.Engine.LoadGameBytes(in, "saved.sav");
             else
                 rig.Engine.StartNewGame();
             fieldAfter = BoardText(rig.Engine);
         };
-        rig.Engine.mMixClick();
+        rig.Engine.Shuffle();
         ASSERT_FALSE(fieldAfter.empty()) << load;
         ASSERT_TRUE(rig.Engine.State().GameRunning) << load;
         EXPECT_EQ(BoardText(rig.Engine), fieldAfter) << load << ": the old turn reached it";
         EXPECT_FALSE(rig.Engine.MoveInProgress()) << load;
     }
-    std::filesystem::remove(saved);
 }
 
 TEST(DeadField, MessageDependsOnBombs) {
@@ -242,14 +238,25 @@ TEST(DeadField, TextsComeFromTheLanguage) {
 
 TEST(DeadField, OneMoveInTheCornerKeepsTheFieldAlive) {
     TEngineRig rig;
-    TBoard b = Filler();
-    b = Put(Put(Put(b, 8, 10, 'A'), 9, 10, 'A'), 10, 9, 'A');
+    // Only (10, 10) with (10, 9) makes a line: A A A across row 10.
+    const TBoard b = Rows(R"(
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCD
+        EFCDEFCDEF
+        CDEFCDEFCA
+        EFCDEFCAAF
+    )");
     rig.Setup(b, 6);
     EXPECT_TRUE(rig.Engine.AnyMoveLeft());
     EXPECT_EQ(rig.Engine.TryExchange(10, 10, 10, 9), 2);
     EXPECT_EQ(rig.Engine.TryExchange(10, 10, 11, 10), 0);
     EXPECT_EQ(rig.Board(), b);
-    rig.SetBoard(Put(b, 10, 9, 'B'));
+    rig.SetBoard(Put(b, 10, 9, 'B'));  // and now nothing does
     EXPECT_FALSE(rig.Engine.AnyMoveLeft());
 }
 

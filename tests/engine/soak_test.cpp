@@ -25,19 +25,19 @@ struct TPlayer {
                 break;
             }
             case 'b':
-                Rig.Click(a % 10 + 1, a / 10 % 10 + 1, TMouseButton::Right);
+                e.FireBombAt(a % 10 + 1, a / 10 % 10 + 1);
                 break;
             case 'B':
-                e.mBuyBombClick();
+                e.BuyBomb();
                 break;
             case 's':
-                e.mMixClick();
+                e.Shuffle();
                 break;
             case 'k':
                 for (char c : std::string("KLOT")) e.OnKeyCode(c);
                 break;
             case 'c':
-                e.imageScoreMouseDown(true, true, true);
+                e.ScoreCheat();
                 break;
             default:
                 break;

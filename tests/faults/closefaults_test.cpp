@@ -7,10 +7,12 @@
 
 #include "halloffame/gloryform.h"
 #include "shell/formgame.h"
-#include "tests/faults/scratchdisk.h"
+#include "tests/support/scratchdisk.h"
 
 namespace brikolo::faults {
 namespace {
+
+using namespace testing_support;
 
 // One run of the game in the folder, from the window's creation to its end.
 class TGameRun {

@@ -13,34 +13,27 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "shell/savedgame.h"
 #include "tests/faults/savegames.h"
-#include "tests/faults/scratchdisk.h"
+#include "tests/support/scratchdisk.h"
 
 extern char** environ;
 
 namespace brikolo::faults {
 namespace {
 
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
+
 namespace fs = std::filesystem;
 
 class KilledWhileSaving : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "brikolo-killed-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        Dir = pattern;
-        Path = Dir + "/game.sav";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(Dir, ec);
-    }
-
     // Which of the two games the file holds, through the game's own loader;
     // -1 when it is neither.
     int LoadedGame(std::string* seen = nullptr) const {
         TEngineRig back;
-        back.Engine.LoadGame(Path);
+        LoadGameFile(back.Engine, back.Shell, QString::fromStdString(Path));
         if (ErrorBoxes(back.Shell) != 0) {
             if (seen) *seen = back.Shell.Boxes.front().Text;
             return -1;
@@ -60,15 +53,29 @@ class KilledWhileSaving : public ::testing::Test {
         return c;
     }
 
-    std::string Dir, Path;
+    // The names in the folder, sorted.
+    std::vector<std::string> Names() const;
+
+    testing_support::TTempFolder Folder{"brikolo-killed"};
+    std::string Dir = Folder.Path(), Path = Folder.File("game.sav");
 };
+
+std::vector<std::string> KilledWhileSaving::Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(Dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool Save(TEngineRig& rig, const std::string& path) {
+    return SaveGameFile(rig.Engine, rig.Shell, QString::fromStdString(path));
+}
 
 TEST_F(KilledWhileSaving, TheFileIsAlwaysAWholeGame) {
     {
         TEngineRig first;
         StartGame(first, 0);
-        first.Engine.SaveGame(Path);
-        ASSERT_TRUE(first.Shell.Boxes.empty());
+        ASSERT_TRUE(Save(first, Path));
     }
     constexpr int Rounds = 50;
     int seen[2] = {0, 0};
@@ -100,7 +107,7 @@ TEST_F(KilledWhileSaving, TheFileIsAlwaysAWholeGame) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "round " << round << ": the saving program ended by itself, status " << status;
 
-        leftovers += fs::exists(Path + ".tmp~");
+        leftovers = static_cast<int>(Names().size()) - 1;
         std::string got;
         const int which = LoadedGame(&got);
         ASSERT_NE(which, -1) << "round " << round << ": the file holds\n" << got;
@@ -108,17 +115,21 @@ TEST_F(KilledWhileSaving, TheFileIsAlwaysAWholeGame) {
     }
     RecordProperty("game0", seen[0]);
     RecordProperty("game1", seen[1]);
+    // What the killed saves left beside the file; nothing to fail on.
     RecordProperty("leftovers", leftovers);
     // Kills came both before and after the second game was written.
     EXPECT_GT(seen[0], 0);
     EXPECT_GT(seen[1], 0);
 }
 
+// A leftover of a killed save under a name a writer could take again, or a
+// link there to the player's own file: the next save goes through, whole,
+// and writes nothing through the link nor anything else beside the file.
 TEST_F(KilledWhileSaving, WhatASaveLeftBehindDoesNotStandInTheWay) {
     TEngineRig game0, game1;
     StartGame(game0, 0);
     StartGame(game1, 1);
-    game1.Engine.SaveGame(Dir + "/other.sav");
+    ASSERT_TRUE(Save(game1, Dir + "/other.sav"));
     const std::string whole1 = ReadBytes(Dir + "/other.sav");
     fs::remove(Dir + "/other.sav");
     const std::string temp = Path + ".tmp~";
@@ -126,8 +137,7 @@ TEST_F(KilledWhileSaving, WhatASaveLeftBehindDoesNotStandInTheWay) {
     enum class TLeft { HalfFile, LinkElsewhere };
     for (const TLeft left : {TLeft::HalfFile, TLeft::LinkElsewhere}) {
         SCOPED_TRACE(left == TLeft::HalfFile ? "half a file" : "a link to another file");
-        game0.Engine.SaveGame(Path);
-        ASSERT_TRUE(game0.Shell.Boxes.empty());
+        ASSERT_TRUE(Save(game0, Path));
         const std::string other = Dir + "/notes.txt";
         if (left == TLeft::HalfFile) {
             // What a save killed halfway leaves: the start of the new game.
@@ -139,21 +149,29 @@ TEST_F(KilledWhileSaving, WhatASaveLeftBehindDoesNotStandInTheWay) {
         }
         EXPECT_EQ(LoadedGame(), 0);
 
-        game1.Engine.SaveGame(Path);
+        EXPECT_TRUE(Save(game1, Path));
         EXPECT_TRUE(game1.Shell.Boxes.empty());
         EXPECT_EQ(LoadedGame(), 1);
         EXPECT_FALSE(fs::is_symlink(Path));
         EXPECT_EQ(ReadBytes(Path), whole1);
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(Dir)) names.push_back(e.path().filename());
-        std::sort(names.begin(), names.end());
+        const std::vector<std::string> names = Names();
+        auto planted = [&names](const char* name) {
+            return std::count(names.begin(), names.end(), name);
+        };
+        EXPECT_EQ(planted("game.sav"), 1);
+        // The planted name may be cleared away, never anything added.
+        EXPECT_LE(planted("game.sav.tmp~"), 1);
         if (left == TLeft::LinkElsewhere) {
             EXPECT_EQ(ReadBytes(other), "the player's own notes");
-            EXPECT_EQ(names, (std::vector<std::string>{"game.sav", "notes.txt"}));
+            EXPECT_EQ(planted("notes.txt"), 1);
+            EXPECT_EQ(names.size(), 2u + planted("game.sav.tmp~"))
+                << ::testing::PrintToString(names);
             fs::remove(other);
         } else {
-            EXPECT_EQ(names, std::vector<std::string>{"game.sav"});
+            EXPECT_EQ(names.size(), 1u + planted("game.sav.tmp~"))
+                << ::testing::PrintToString(names);
         }
+        fs::remove(temp);
     }
 }
 

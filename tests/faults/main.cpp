@@ -3,18 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "resources/gameresources.h"
-#include "tests/faults/scratchdisk.h"
+#include "tests/support/scratchdisk.h"
 
 int main(int argc, char** argv) {
     // Mounts made by the tests stay in a namespace of this process alone and
     // go with it; this must come before any thread is started.
-    brikolo::faults::EnterPrivateMounts();
+    brikolo::testing_support::EnterPrivateMounts();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     brikolo::InitGameResources();
     ::testing::InitGoogleTest(&argc, argv);
-    if (!brikolo::faults::PrivateMounts())
+    if (!brikolo::testing_support::PrivateMounts())
         std::fprintf(stderr, "No private mounts (%s): falling back to size limits and modes.\n",
-                     brikolo::faults::PrivateMountsProblem().c_str());
+                     brikolo::testing_support::PrivateMountsProblem().c_str());
     return RUN_ALL_TESTS();
 }

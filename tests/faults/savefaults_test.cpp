@@ -12,12 +12,15 @@
 
 #include "halloffame/gloryform.h"
 #include "platform/inifile.h"
+#include "shell/savedgame.h"
 #include "shell/settingsfile.h"
 #include "tests/faults/savegames.h"
-#include "tests/faults/scratchdisk.h"
+#include "tests/support/scratchdisk.h"
 
 namespace brikolo::faults {
 namespace {
+
+using namespace testing_support;
 
 using TBoxes = std::vector<std::pair<TMsgKind, std::string>>;
 
@@ -38,6 +41,8 @@ class TTarget {
     virtual void ExpectGoesOn() = 0;
     // After a good save: the file holds the new content.
     virtual void ExpectSaved() = 0;
+    // Every file in the folder after a good save.
+    virtual std::vector<std::string> FilesAfterSave() const { return {FileName()}; }
 
     std::string Path() const { return Disk.File(FileName()); }
     TBoxes Boxes() {
@@ -68,14 +73,15 @@ class TSavedGame : public TTarget {
         // A saved game is always about the same size: a large one does not exist.
         TEngineRig earlier;
         StartGame(earlier, 0);
-        earlier.Engine.SaveGame(Path());
+        ASSERT_TRUE(SaveGameFile(earlier.Engine, earlier.Shell, QPath()));
         ASSERT_TRUE(earlier.Shell.Boxes.empty());
         StartGame(Game, 1);
     }
     bool Save() override {
         const std::size_t boxes = Game.Shell.Boxes.size();
-        Game.Engine.SaveGame(Path());
-        return Game.Shell.Boxes.size() == boxes;
+        const bool saved = SaveGameFile(Game.Engine, Game.Shell, QPath());
+        EXPECT_EQ(saved, Game.Shell.Boxes.size() == boxes) << "a failure told, or a save";
+        return saved;
     }
     std::optional<std::string> FailureMessage() const override {
         return "Ошибка записи файла game.sav.";
@@ -86,7 +92,7 @@ class TSavedGame : public TTarget {
     }
     void ExpectSaved() override {
         TEngineRig back;
-        back.Engine.LoadGame(Path());
+        LoadGameFile(back.Engine, back.Shell, QPath());
         EXPECT_EQ(ErrorBoxes(back.Shell), 0);
         EXPECT_EQ(ItemsOf(back), ExpectedItems(1));
     }
@@ -207,6 +213,48 @@ class TScoresFile : public TTarget {
     std::unique_ptr<TFormGlory> Glory;
 };
 
+// ---- a results file that lost an entry on reading: its original is copied
+// aside before the first write, and that copy is a write of its own
+
+class TDamagedScoresFile : public TTarget {
+  public:
+    using TTarget::TTarget;
+    std::string FileName() const override { return "scores.dat"; }
+
+    void WriteEarlier(bool large) override {
+        TResults earlier;
+        const int entries = large ? 9 : 2;
+        for (int t = 0; t < ResultTableCount; ++t)
+            for (int p = 0; p < entries; ++p)
+                PutEntry(earlier, t, p, std::string(MaxNameLength, char('A' + p)),
+                         1000000 - 1000 * p);
+        earlier.Table(0)[0].Sum1 += 1;  // fails its sums: dropped on reading
+        ASSERT_TRUE(earlier.SaveResults(QPath()));
+        Earlier = ReadBytes(Path());
+        Glory = std::make_unique<TFormGlory>(Shell, QFolder());
+        ASSERT_EQ(Glory->LoadReport().EntriesEmptied, 1);
+        ASSERT_TRUE(Glory->ResultsFile().OriginalAtRisk());
+    }
+    bool Save() override { return Glory->SaveResultsFile(); }
+    std::optional<std::string> FailureMessage() const override {
+        return "Ошибка записи файла scores.dat.damaged.";
+    }
+    void ExpectGoesOn() override { EXPECT_TRUE(Glory->ResultsFile().OriginalAtRisk()); }
+    void ExpectSaved() override {
+        EXPECT_EQ(ReadBytes(Disk.File("scores.dat.damaged")), Earlier);
+        TResults back;
+        ASSERT_EQ(back.LoadResults(QPath()).State, TResultsFileState::Loaded);
+        EXPECT_EQ(back.Table(1), Glory->Results().Table(1));
+    }
+    std::vector<std::string> FilesAfterSave() const override {
+        return {"scores.dat", "scores.dat.damaged"};
+    }
+
+  private:
+    std::unique_ptr<TFormGlory> Glory;
+    std::string Earlier;
+};
+
 // ---- the players file
 
 class TPlayersFile : public TTarget {
@@ -254,7 +302,7 @@ class TPlayersFile : public TTarget {
     int Earlier = 0;
 };
 
-enum class TFile { SavedGame, Settings, Scores, Players };
+enum class TFile { SavedGame, Settings, Scores, DamagedScores, Players };
 
 const char* FileName(TFile f) {
     switch (f) {
@@ -264,6 +312,8 @@ const char* FileName(TFile f) {
             return "Settings";
         case TFile::Scores:
             return "Scores";
+        case TFile::DamagedScores:
+            return "DamagedScores";
         case TFile::Players:
             return "Players";
     }
@@ -282,6 +332,8 @@ std::unique_ptr<TTarget> MakeTarget(TFile f, TScratchDisk& disk) {
             return std::make_unique<TSettingsFile>(disk);
         case TFile::Scores:
             return std::make_unique<TScoresFile>(disk);
+        case TFile::DamagedScores:
+            return std::make_unique<TDamagedScoresFile>(disk);
         case TFile::Players:
             return std::make_unique<TPlayersFile>(disk);
     }
@@ -324,19 +376,19 @@ TEST_P(SaveOnABadDisk, EarlierFileStaysWholeAndTheFailureIsTold) {
     target->ExpectSaved();
     std::vector<std::string> names;
     for (const auto& [name, bytes] : disk.Snapshot()) names.push_back(name);
-    EXPECT_EQ(names, std::vector<std::string>{target->FileName()});
+    EXPECT_EQ(names, target->FilesAfterSave());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SaveOnABadDisk,
-                         ::testing::Combine(::testing::Values(TFile::SavedGame, TFile::Settings,
-                                                              TFile::Scores, TFile::Players),
-                                            ::testing::Values(TFault::DiskFull,
-                                                              TFault::LessRoomThanBefore,
-                                                              TFault::ReadOnlyFolder)),
-                         [](const auto& test) {
-                             return std::string(FileName(std::get<0>(test.param))) + "_" +
-                                    FaultName(std::get<1>(test.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, SaveOnABadDisk,
+    ::testing::Combine(::testing::Values(TFile::SavedGame, TFile::Settings, TFile::Scores,
+                                         TFile::DamagedScores, TFile::Players),
+                       ::testing::Values(TFault::DiskFull, TFault::LessRoomThanBefore,
+                                         TFault::ReadOnlyFolder)),
+    [](const auto& test) {
+        return std::string(FileName(std::get<0>(test.param))) + "_" +
+               FaultName(std::get<1>(test.param));
+    });
 
 // A saved game that could not be written does not stop the player from
 // saving somewhere else at once.
@@ -348,16 +400,16 @@ TEST(SavedGameOnAFullDisk, NextSaveToAGoodFolderWorks) {
     }
     TEngineRig rig;
     StartGame(rig, 1);
-    rig.Engine.SaveGame(bad.File("a.sav"));
+    EXPECT_FALSE(SaveGameFile(rig.Engine, rig.Shell, QString::fromStdString(bad.File("a.sav"))));
     ASSERT_EQ(rig.Shell.Boxes.size(), 1u);
     EXPECT_EQ(rig.Shell.Boxes[0].Text, "Ошибка записи файла a.sav.");
     EXPECT_FALSE(std::filesystem::exists(bad.File("a.sav")));
     // Without a disk of its own the size limit holds for every folder.
     if (!bad.OwnDisk()) bad.Lift();
-    rig.Engine.SaveGame(good.File("a.sav"));
+    EXPECT_TRUE(SaveGameFile(rig.Engine, rig.Shell, QString::fromStdString(good.File("a.sav"))));
     EXPECT_EQ(rig.Shell.Boxes.size(), 1u);
     TEngineRig back;
-    back.Engine.LoadGame(good.File("a.sav"));
+    LoadGameFile(back.Engine, back.Shell, QString::fromStdString(good.File("a.sav")));
     EXPECT_EQ(ErrorBoxes(back.Shell), 0);
     EXPECT_EQ(ItemsOf(back), ExpectedItems(1));
 }

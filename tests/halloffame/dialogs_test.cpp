@@ -96,6 +96,34 @@ TEST_F(GloryDialogs, DamagedResultsAreKeptAsideNotOverwritten) {
     EXPECT_EQ(QDir(Folder()).entryList({QStringLiteral("scores.dat.damaged*")}).size(), 2);
 }
 
+// An entry dropped on reading is the player's only trace of that result: the
+// file as it was goes aside before the first write, also after "Очистить".
+TEST_F(GloryDialogs, ClearingThenLeavingKeepsTheOriginalOfADroppedEntry) {
+    TResults earlier;
+    for (int i = 0; i < 6; ++i) Put(earlier, 1, i, "p", 600 - 10 * i, false);
+    earlier.Table(1)[5].Sum2 += 1;  // the sixth entry fails its sums
+    const QString path = Dir.filePath(QStringLiteral("scores.dat"));
+    ASSERT_TRUE(earlier.SaveResults(path));
+    QFile original(path);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+
+    TFormGlory glory(Shell, Folder());
+    ASSERT_EQ(glory.LoadReport().EntriesEmptied, 1);
+    glory.PrepareHallOfFame(1);
+    Shell.Answer = mrYes;
+    QTest::mouseClick(glory.butClear, Qt::LeftButton);
+    EXPECT_EQ(glory.Results().Table(1)[3], TResultEntry{});
+    ASSERT_TRUE(glory.SaveResultsFile());
+    QFile kept(Dir.filePath(QStringLiteral("scores.dat.damaged")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), bytes);
+    TResults back;
+    ASSERT_EQ(back.LoadResults(path).EntriesEmptied, 0);
+    EXPECT_EQ(back.Table(1)[2].Score, 580);
+    EXPECT_EQ(back.Table(1)[3], TResultEntry{});
+}
+
 // The background is drawn when the window is first shown, not before.
 TEST_F(GloryDialogs, BackgroundIsThereWhenShown) {
     TFormGlory glory(Shell, Folder());
@@ -403,6 +431,58 @@ TEST_F(PlayerDialog, KnownPlayerFillsTheFields) {
     EXPECT_EQ(player->cbPlayerName->currentText(), QString());
     EXPECT_EQ(player->edMessage->text(), QString());
     EXPECT_EQ(player->SelectedFace(), 199);  // the setting is clamped to 0..199
+}
+
+// Letter case counts in a name: a name that differs from a stored one only
+// in case is a new player, whatever the name box's completion offers.
+TEST_F(PlayerDialog, ANameDifferingOnlyInCaseIsANewPlayer) {
+    WritePlayers(W("Bob|Hi|Leeds|b@x.uk|208\r\nАня|Привет|Тверь|a@x.ru|15\r\n"));
+    const struct {
+        QString Typed;
+        Qt::Key Leave;  // how the player leaves the name box
+    } cases[] = {{QStringLiteral("bob"), Qt::Key_Tab},
+                 {QStringLiteral("BOB"), Qt::Key_Return},
+                 {QStringLiteral("аня"), Qt::Key_Tab}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed.toStdString());
+        Shell.Boxes.clear();
+        player->PrepareAsk(game, glory->Results(), 0, QString());
+        player->show();
+        QLineEdit* name = player->cbPlayerName->lineEdit();
+        name->setFocus();
+        // Key by key, with each key's own code, as a keyboard sends them.
+        for (QChar ch : c.Typed) {
+            const int key = static_cast<int>(ch.toUpper().unicode());
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(name, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(name, &release);
+        }
+        EXPECT_EQ(name->text(), c.Typed);
+        if (c.Leave == Qt::Key_Return) {
+            QTest::keyClick(name, Qt::Key_Return);
+        } else {
+            QTest::keyClick(name, c.Leave);
+            EXPECT_EQ(name->text(), c.Typed);
+            EXPECT_EQ(player->edMessage->text(), QString());
+            QTest::mouseClick(player->butOk, Qt::LeftButton);
+        }
+        EXPECT_EQ(player->result(), QDialog::Accepted);
+        EXPECT_EQ(player->LastName(), c.Typed);
+        EXPECT_EQ(glory->Results().Table(1)[0].Name, ToCp1251(c.Typed).value());
+        EXPECT_EQ(glory->Results().Table(1)[0].City, "");
+        TPlayers back;
+        ASSERT_TRUE(back.LoadPlayers(glory->PlayersPath()));
+        EXPECT_NE(back.FindPlayer(ToCp1251(c.Typed).value()), TPlayers::NotFound);
+        EXPECT_NE(back.FindPlayer("Bob"), TPlayers::NotFound);
+        EXPECT_EQ(back.Player(back.FindPlayer("Bob")).City, "Leeds");
+        EXPECT_NE(back.FindPlayer(W("Аня")), TPlayers::NotFound);
+        player->hide();
+        glory->Results().Table(1) = {};
+    }
+    TPlayers back;
+    ASSERT_TRUE(back.LoadPlayers(glory->PlayersPath()));
+    EXPECT_EQ(back.Count(), 5);
 }
 
 TEST_F(PlayerDialog, CtrlArrowsMoveTheFaceAndStopAtTheEdges) {

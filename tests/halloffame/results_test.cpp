@@ -3,10 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -384,6 +386,156 @@ TEST(Results, SortExchangesLowerAboveHigher) {
     for (int i = 0; i < 5; ++i) names.push_back(t[static_cast<std::size_t>(i)].Name);
     // The exchange is not stable: the two sevens change places.
     EXPECT_EQ(names, (std::vector<std::string>{"p5", "p3", "p2", "p1", "p4"}));
+}
+
+// ---- keeping a damaged original aside
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const std::string& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+QStringList Aside(const QTemporaryDir& dir) {
+    return QDir(dir.path())
+        .entryList({QStringLiteral("scores.dat.damaged*")}, QDir::Files, QDir::Name);
+}
+
+// Files that lose results on reading, each as the bytes of a good file changed.
+struct TDamage {
+    const char* What;
+    std::function<std::string(const std::string& good)> Make;
+};
+
+std::vector<TDamage> Damages() {
+    return {
+        {"first length field points past the header",
+         [](const std::string& good) {
+             return Bytes({1, 3}) + good.substr(2);
+         }},
+        {"first length field huge",
+         [](const std::string& good) {
+             return Bytes({4, 0xFF, 0xFF, 0xFF, 0x7F}) + good.substr(2);
+         }},
+        {"unknown header",
+         [](const std::string& good) {
+             return Bytes({1, 4}) + "JUNK" + good.substr(6);
+         }},
+        {"ends inside the tables",
+         [](const std::string& good) { return good.substr(0, good.size() / 2); }},
+        {"one name letter changed",
+         [](const std::string& good) {
+             auto recs = Records(good);
+             std::string& name = recs[1 + 2];
+             name[0] = name[0] == 'A' ? 'B' : 'A';
+             return FileOf(recs);
+         }},
+    };
+}
+
+std::string GoodFile() {
+    TResults r;
+    r.Table(0) = TableOf({900, 800, 700});
+    r.Table(1) = TableOf({50});
+    return r.WriteResults();
+}
+
+TEST(ResultsFile, DamagedOriginalIsCopiedAsideOnceBeforeItIsReplaced) {
+    for (const TDamage& d : Damages()) {
+        SCOPED_TRACE(d.What);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("scores.dat");
+        const std::string damaged = d.Make(GoodFile());
+        WriteFile(path, damaged);
+
+        TResultsFile file(path);
+        const TResultsLoadReport report = file.Load();
+        ASSERT_TRUE(report.State != TResultsFileState::Loaded || report.EntriesEmptied > 0);
+        EXPECT_TRUE(file.OriginalAtRisk());
+        // Reading alone writes nothing.
+        EXPECT_TRUE(Aside(dir).isEmpty());
+        EXPECT_EQ(ReadFile(path).toStdString(), damaged);
+
+        file.Results().InsertResult(2, 4321, 1, 5, "new", "", "", "", false);
+        ASSERT_TRUE(file.Save());
+        ASSERT_EQ(Aside(dir), QStringList{"scores.dat.damaged"});
+        EXPECT_EQ(file.KeptAside(), dir.filePath("scores.dat.damaged"));
+        EXPECT_EQ(ReadFile(file.KeptAside()).toStdString(), damaged);
+        TResults back;
+        ASSERT_EQ(back.LoadResults(path).State, TResultsFileState::Loaded);
+        EXPECT_EQ(back.Table(2)[0].Score, 4321);
+
+        // The original is safe: later writes in the same run keep no more copies.
+        file.Results().InsertResult(2, 5000, 1, 5, "newer", "", "", "", false);
+        ASSERT_TRUE(file.Save());
+        EXPECT_EQ(Aside(dir).size(), 1);
+        EXPECT_EQ(ReadFile(file.KeptAside()).toStdString(), damaged);
+
+        // The next run reads a sound file and keeps nothing aside.
+        TResultsFile next(path);
+        EXPECT_EQ(next.Load().EntriesEmptied, 0);
+        EXPECT_FALSE(next.OriginalAtRisk());
+        ASSERT_TRUE(next.Save());
+        EXPECT_EQ(Aside(dir).size(), 1);
+    }
+}
+
+TEST(ResultsFile, SoundOrMissingFilesAreNeverCopied) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("scores.dat");
+    TResultsFile missing(path);
+    EXPECT_EQ(missing.Load().State, TResultsFileState::Missing);
+    EXPECT_FALSE(missing.OriginalAtRisk());
+    ASSERT_TRUE(missing.Save());
+    WriteFile(path, GoodFile());
+    TResultsFile sound(path);
+    EXPECT_EQ(sound.Load().State, TResultsFileState::Loaded);
+    EXPECT_FALSE(sound.OriginalAtRisk());
+    ASSERT_TRUE(sound.Save());
+    EXPECT_TRUE(Aside(dir).isEmpty());
+    EXPECT_TRUE(sound.KeptAside().isEmpty());
+}
+
+TEST(ResultsFile, EarlierCopiesAreNeverReplaced) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("scores.dat");
+    const std::string first = Bytes({1, 4}) + "JUNK";
+    const std::string second = Bytes({1, 4}) + "XXXX";
+    WriteFile(dir.filePath("scores.dat.damaged"), first);
+    // A folder and a link at the next names are stepped over, not written through.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("scores.dat.damaged2"));
+    const QString target = dir.filePath("elsewhere");
+    ASSERT_TRUE(QFile::link(target, dir.filePath("scores.dat.damaged3")));
+    WriteFile(path, second);
+    TResultsFile file(path);
+    file.Load();
+    ASSERT_TRUE(file.Save());
+    EXPECT_EQ(file.KeptAside(), dir.filePath("scores.dat.damaged4"));
+    EXPECT_EQ(ReadFile(file.KeptAside()).toStdString(), second);
+    EXPECT_EQ(ReadFile(dir.filePath("scores.dat.damaged")).toStdString(), first);
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST(ResultsFile, NoCopyNoWrite) {
+    // A copy that cannot be made leaves the original where it is, unreplaced,
+    // and names the file that could not be written.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("scores.dat");
+    const std::string damaged = Bytes({1, 4}) + "JUNK";
+    WriteFile(path, damaged);
+    TResultsFile file(path);
+    file.Load();
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("scores.dat"));  // no longer a file to copy
+    EXPECT_FALSE(file.Save());
+    EXPECT_EQ(file.FailedPath(), dir.filePath("scores.dat.damaged"));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_TRUE(Aside(dir).isEmpty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "halloffame/sendresults.h"
 #include "tests/halloffame/fakeshell.h"
@@ -52,7 +53,8 @@ class Sending : public ::testing::Test {
     THttpServer Http;
     TSmtpServer Smtp;
     TSendTargets Targets;
-    TResults Results;
+    TResultsFile File{Dir.filePath(QStringLiteral("scores.dat"))};
+    TResults& Results = File.Results();
     TFakeShell Shell;
 };
 
@@ -60,7 +62,7 @@ TEST_F(Sending, MailCarriesTheZippedResultsAsHex) {
     Results.InsertResult(0, 5000, 3, 7, "Анна", "привет", "anna@example.org", "Киев", false);
     Results.InsertResult(1, 800, 1, 2, "Bob", "", "", "", false);
     Thresholds("[0]\r\nScore=1500\r\n[1]\r\nScore=900\r\n");
-    EXPECT_EQ(SendResults(Results, Shell, Targets), TSendOutcome::Sent);
+    EXPECT_EQ(SendResults(File, Shell, Targets), TSendOutcome::Sent);
     EXPECT_EQ(LastBox(), "Результаты отосланы");
     EXPECT_TRUE(AllClassicAndBigSent());
     EXPECT_FALSE(QFile::exists(Dir.filePath("scores.zip")));
@@ -103,7 +105,7 @@ TEST_F(Sending, MailCarriesTheZippedResultsAsHex) {
 TEST_F(Sending, EverythingSentOnlySaysSo) {
     Results.MarkAllSent();
     Thresholds("[0]\r\nScore=0\r\n");
-    EXPECT_EQ(SendResults(Results, Shell, Targets), TSendOutcome::AlreadySent);
+    EXPECT_EQ(SendResults(File, Shell, Targets), TSendOutcome::AlreadySent);
     EXPECT_EQ(LastBox(), "Результаты уже были отосланы.");
     EXPECT_FALSE(QFile::exists(Dir.filePath("scores.dat")));  // nothing built or fetched
     EXPECT_FALSE(QFile::exists(Dir.filePath("vovuvizev.edi")));
@@ -112,14 +114,14 @@ TEST_F(Sending, EverythingSentOnlySaysSo) {
 TEST_F(Sending, ThresholdsDecide) {
     Results.InsertResult(0, 1500, 3, 7, "Ann", "", "", "", false);
     Thresholds("[0]\r\nScore=1500\r\n[1]\r\nScore=0\r\n");  // equal does not pass
-    EXPECT_EQ(SendResults(Results, Shell, Targets), TSendOutcome::TooFewPoints);
+    EXPECT_EQ(SendResults(File, Shell, Targets), TSendOutcome::TooFewPoints);
     EXPECT_EQ(LastBox(), "Вы набрали недостаточное количество очков.");
     EXPECT_FALSE(AllClassicAndBigSent());
     Thresholds("[0]\r\nOther=1\r\n");  // no Score key: thresholds of 0
-    EXPECT_EQ(SendResults(Results, Shell, Targets), TSendOutcome::Sent);
+    EXPECT_EQ(SendResults(File, Shell, Targets), TSendOutcome::Sent);
     Results.InsertResult(0, 1600, 3, 7, "Ann", "", "", "", false);
     Thresholds("[0]\r\nScore=lots\r\n");
-    EXPECT_EQ(SendResults(Results, Shell, Targets), TSendOutcome::SiteUnreachable);
+    EXPECT_EQ(SendResults(File, Shell, Targets), TSendOutcome::SiteUnreachable);
     EXPECT_EQ(Mails(1).size(), 1);
 }
 
@@ -127,12 +129,12 @@ TEST_F(Sending, ServersDownLeaveResultsUnsent) {
     Results.InsertResult(0, 5000, 3, 7, "Ann", "", "", "", false);
     Thresholds("[0]\r\nScore=10\r\n");
     Smtp.Stop();
-    EXPECT_EQ(SendResults(Results, Shell, Targets), TSendOutcome::SocketError);
+    EXPECT_EQ(SendResults(File, Shell, Targets), TSendOutcome::SocketError);
     EXPECT_EQ(LastBox(), "EIdSocketError");
     EXPECT_EQ(Shell.Boxes.back().Kind, TMsgKind::Error);
     EXPECT_FALSE(AllClassicAndBigSent());
     Http.Stop();
-    EXPECT_EQ(SendResults(Results, Shell, Targets), TSendOutcome::SiteUnreachable);
+    EXPECT_EQ(SendResults(File, Shell, Targets), TSendOutcome::SiteUnreachable);
     EXPECT_EQ(LastBox(), "Не удалось обратиться к сайту с данными.");
     EXPECT_FALSE(AllClassicAndBigSent());
 }
@@ -142,6 +144,67 @@ TEST_F(Sending, SenderIsTheBestUnsentPlayersAddress) {
     Results.InsertResult(0, 900, 1, 1, "Low", "", "low@example.org", "", false);
     Results.InsertResult(1, 4000, 1, 1, "High", "", "high@example.org", "", false);
     EXPECT_EQ(SenderFor(Results, QString()), QStringLiteral("high@example.org"));
+}
+
+TEST_F(Sending, DamagedResultsFileIsKeptAsideBeforeItTravels) {
+    // The first length field is broken: reading keeps nothing of the file.
+    const QByteArray damaged("\x01\x09VAR1\x01\x04OCVA", 12);
+    {
+        QFile f(File.Path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    ASSERT_NE(File.Load().State, TResultsFileState::Loaded);
+    Results.InsertResult(0, 5000, 3, 7, "Ann", "", "ann@example.org", "", false);
+    Thresholds("[0]\r\nScore=10\r\n");
+    EXPECT_EQ(SendResults(File, Shell, Targets), TSendOutcome::Sent);
+    QFile kept(Dir.filePath("scores.dat.damaged"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+    TResults back;
+    EXPECT_EQ(back.LoadResults(File.Path()).State, TResultsFileState::Loaded);
+    EXPECT_EQ(back.Table(0)[0].Score, 5000);
+}
+
+TEST_F(Sending, AResultsFileThatCannotBeWrittenStopsTheSendWithTheWriteError) {
+    Results.InsertResult(0, 5000, 3, 7, "Ann", "", "", "", false);
+    Thresholds("[0]\r\nScore=10\r\n");
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("scores.dat")));
+    EXPECT_EQ(SendResults(File, Shell, Targets), TSendOutcome::Failed);
+    ASSERT_EQ(Shell.Boxes.size(), 1u);
+    EXPECT_EQ(Shell.Boxes[0].Kind, TMsgKind::Error);
+    EXPECT_EQ(Shell.Boxes[0].Text, "Ошибка записи файла scores.dat.");
+    EXPECT_TRUE(Smtp.Messages().isEmpty());
+    EXPECT_FALSE(AllClassicAndBigSent());
+}
+
+TEST_F(Sending, WithoutAnyAddressTheMailComesFromTheResultsSitesNoReplyBox) {
+    Results.InsertResult(0, 5000, 3, 7, "Ann", "", "", "", false);
+    Thresholds("[0]\r\nScore=10\r\n");
+    Targets.SenderAddress.clear();
+    EXPECT_EQ(SendResults(File, Shell, Targets), TSendOutcome::Sent);
+    const auto mails = Mails(1);
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(mails[0].contains("From: <no-reply@[127.0.0.1]>")) << mails[0].left(400).data();
+    EXPECT_FALSE(mails[0].contains("From: <>"));
+}
+
+TEST(NoReplyAddress, TheResultsSitesOwnDomain) {
+    const struct {
+        const char* Url;
+        const char* Address;
+    } cases[] = {
+        {"http://www.brikolo.example/cubes/vovuvizev.edi", "no-reply@brikolo.example"},
+        {"http://brikolo-game.example/vovuvizev.edi", "no-reply@brikolo-game.example"},
+        {"https://results.brikolo.example:8080/x/vovuvizev.edi",
+         "no-reply@results.brikolo.example"},
+        {"http://127.0.0.1:4567/vovuvizev.edi", "no-reply@[127.0.0.1]"},
+        {"http://[::1]:4567/vovuvizev.edi", "no-reply@[IPv6:::1]"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NoReplyAddress(QString::fromLatin1(c.Url)), QString::fromLatin1(c.Address))
+            << c.Url;
 }
 
 }  // namespace

@@ -19,14 +19,14 @@
 #include "platform/inifile.h"
 #include "platform/registry.h"
 #include "platform/savefile.h"
-#include "tests/faults/scratchdisk.h"
 #include "tests/installer/fixture.h"
+#include "tests/support/scratchdisk.h"
 
 using namespace brikolo::installer;
 
 namespace {
 
-namespace faults = brikolo::faults;
+namespace scratch = brikolo::testing_support;
 
 const QString Key =
     QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brikolo");
@@ -476,8 +476,8 @@ TEST_F(ProcessTest, ANameTheSystemRefusesIsOneFailureAndTheRestIsInstalled) {
 }
 
 TEST_F(ProcessTest, FullDisks) {
-    if (!faults::PrivateMounts())
-        GTEST_SKIP() << "no private mounts here: " << faults::PrivateMountsProblem();
+    if (!scratch::PrivateMounts())
+        GTEST_SKIP() << "no private mounts here: " << scratch::PrivateMountsProblem();
     PackageContents contents = StandardPackage();
     contents.launcherPath = QStringLiteral(KELVO_PROGRAM);
     contents.uninstallerPath = QStringLiteral(UNINSTALL_PROGRAM);
@@ -512,14 +512,14 @@ TEST_F(ProcessTest, FullDisks) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        faults::TScratchDisk disk;
+        scratch::TScratchDisk disk;
         ASSERT_TRUE(disk.OwnDisk()) << disk.How();
         const QString scratch = QString::fromStdString(disk.Path());
         QMap<QString, QString> extra{{"BRIKOLO_DIALOG_LOG", DialogLog()}};
         if (c.fullTemp) extra["TMPDIR"] = scratch;
         const auto problem = c.room == 0
-                                 ? disk.Apply(faults::TFault::DiskFull, 0)
-                                 : disk.Apply(faults::TFault::LessRoomThanBefore, c.room + 1);
+                                 ? disk.Apply(scratch::TFault::DiskFull, 0)
+                                 : disk.Apply(scratch::TFault::LessRoomThanBefore, c.room + 1);
         ASSERT_FALSE(problem) << *problem;
         QStringList arguments;
         if (c.presses.isEmpty()) arguments << "--unattended";
@@ -538,7 +538,7 @@ TEST_F(ProcessTest, FullDisks) {
         QStringList temp = Entries(env->Temp());
         temp.removeAll(QFileInfo(scratch).fileName());
         EXPECT_TRUE(temp.isEmpty()) << temp.join(' ').toStdString();
-        const faults::TSnapshot left = disk.Snapshot();
+        const scratch::TSnapshot left = disk.Snapshot();
         if (c.fullTemp) {
             EXPECT_TRUE(left.empty()) << left.begin()->first;
         } else {

@@ -3,7 +3,9 @@
 #include <zip.h>
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include "platform/net.h"
 #include "tests/support/loopback_servers.h"
@@ -62,6 +64,12 @@ TEST(Mail, ConversationWithALoopbackServer) {
     EXPECT_TRUE(m.contains("From: <player@example.org>"));
     EXPECT_TRUE(m.contains("To: <results@example.org>"));
     EXPECT_TRUE(m.contains("Subject: Brikolo"));
+    // The zone is a numeric offset, never an abbreviation.
+    const QRegularExpression date(QStringLiteral("^Date: (Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d\\d "
+                                                 "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)"
+                                                 " \\d{4} \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}\r?$"),
+                                  QRegularExpression::MultilineOption);
+    EXPECT_TRUE(date.match(QString::fromLatin1(m)).hasMatch()) << m.left(300).data();
     QByteArray text = m.mid(m.indexOf("\n\n") + 2);
     text.replace("\r", "").replace("\n", "");
     EXPECT_EQ(text, body.toUtf8());
@@ -71,6 +79,33 @@ TEST(Mail, ConversationWithALoopbackServer) {
     smtp.Stop();
     EXPECT_EQ(platform::SendMail(smtp.Address(), "a@b.c", "r@e.f", "s", "b", 5),
               platform::MailResult::SocketError);
+}
+
+TEST(Mail, DateCarriesANumericZoneOffset) {
+    const QDate day(2024, 3, 5);
+    const QTime time(14, 7, 9);
+    const struct {
+        QDateTime When;
+        const char* Header;
+    } cases[] = {
+        {QDateTime(day, time, Qt::UTC), "Tue, 05 Mar 2024 14:07:09 +0000"},
+        {QDateTime(day, time, Qt::OffsetFromUTC, 3600), "Tue, 05 Mar 2024 14:07:09 +0100"},
+        {QDateTime(day, time, Qt::OffsetFromUTC, -(5 * 3600 + 30 * 60)),
+         "Tue, 05 Mar 2024 14:07:09 -0530"},
+        {QDateTime(day, time, Qt::OffsetFromUTC, 12 * 3600 + 45 * 60),
+         "Tue, 05 Mar 2024 14:07:09 +1245"},
+        {QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59), Qt::OffsetFromUTC, -10 * 3600),
+         "Sun, 31 Dec 2023 23:59:59 -1000"},
+        // A named zone in summer: its offset, not "CEST".
+        {QDateTime(QDate(2024, 7, 1), QTime(8, 0), QTimeZone("Europe/Berlin")),
+         "Mon, 01 Jul 2024 08:00:00 +0200"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::MailDate(c.When), QByteArray(c.Header));
+    // The player's locale does not turn the names into another language.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Russian));
+    EXPECT_EQ(platform::MailDate(cases[0].When), QByteArray(cases[0].Header));
+    QLocale::setDefault(before);
 }
 
 TEST(Zip, OneFileArchiveReadsBack) {

@@ -174,9 +174,9 @@ int main(int argc, char** argv) {
                 }
         if (x1 == 0) break;
         play(QStringLiteral("move %1").arg(move + 1), {50, 110, 125, 140}, [&] {
-            engine.imageGameMouseDown(TMouseButton::Left, (x1 - 1) * 32, (y1 - 1) * 32);
-            engine.imageGameMouseDown(TMouseButton::Left, (x2 - 1) * 32, (y2 - 1) * 32);
-            engine.imageGameMouseUp(TMouseButton::Left);
+            engine.SelectCell(x1, y1);
+            engine.SelectCell(x2, y2);
+            engine.ExchangeSelected();
         });
     }
 #endif

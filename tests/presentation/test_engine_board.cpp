@@ -72,9 +72,9 @@ class EngineOnBoard : public ::testing::Test {
     }
 
     void Play(int x1, int y1, int x2, int y2) {
-        Engine.imageGameMouseDown(TMouseButton::Left, (x1 - 1) * 32 + 5, (y1 - 1) * 32 + 5);
-        Engine.imageGameMouseDown(TMouseButton::Left, (x2 - 1) * 32 + 5, (y2 - 1) * 32 + 5);
-        Engine.imageGameMouseUp(TMouseButton::Left);
+        Engine.SelectCell(x1, y1);
+        Engine.SelectCell(x2, y2);
+        Engine.ExchangeSelected();
     }
 };
 
@@ -104,7 +104,7 @@ TEST_F(EngineOnBoard, ShuffleEndsWithTheModelOnScreen) {
     for (int how = 0; how <= 7; ++how) {
         StartCustom(ndTop, 0);
         Engine.Options.WhatMixToLines = how;
-        Engine.mMixClick();
+        Engine.Shuffle();
         ExpectScreenIsModel("shuffle " + std::to_string(how));
     }
 }

@@ -468,6 +468,41 @@ TEST(Help, PagesLieInTheHelpFolderByLanguage) {
     EXPECT_EQ(ChooseHelpFile(exeDir, QStringLiteral("cubes"), false), exeDir + "Help/cubes.html");
 }
 
+TEST(Help, ALanguageWithoutPagesReadsTheNearestOne) {
+    QTemporaryDir dir;
+    const QString help = dir.path() + QStringLiteral("/Help/");
+    struct TCase {
+        QStringList pages;  // present besides cubes.html
+        const char* language;
+        bool cyrillic;
+        const char* chosen;
+    };
+    const TCase cases[] = {
+        {{}, "", true, "cubes.html"},
+        {{}, "russian", true, "cubes.html"},
+        {{"english"}, "english", false, "cubes.english.html"},
+        {{"english", "francaise"}, "francaise", false, "cubes.francaise.html"},
+        {{"english", "ukrainian"}, "Ukrainian", true, "cubes.ukrainian.html"},
+        // Without a page of its own: Cyrillic reads Russian, the rest English.
+        {{"english"}, "ukrainian", true, "cubes.html"},
+        {{"english"}, "belarusian", true, "cubes.html"},
+        {{"english"}, "francaise", false, "cubes.english.html"},
+        {{"english"}, "deutsch", false, "cubes.english.html"},
+        // No English page either: the Russian one.
+        {{}, "francaise", false, "cubes.html"},
+    };
+    for (const TCase& c : cases) {
+        QDir(help).removeRecursively();
+        WriteFile(help + "cubes.html", HelpPage(QStringLiteral("Русский")));
+        for (const QString& page : c.pages)
+            WriteFile(help + "cubes." + page + ".html", HelpPage(page));
+        EXPECT_EQ(ChooseHelpPage(help, QStringLiteral("cubes"), QString::fromLatin1(c.language),
+                                 c.cyrillic),
+                  help + QString::fromLatin1(c.chosen))
+            << c.language << " with " << c.pages.join(QLatin1Char(',')).toStdString();
+    }
+}
+
 TEST(Help, EveryTopicOpensAtItsHeading) {
     QTemporaryDir dir;
     const QString page = dir.filePath(QStringLiteral("Help/cubes.html"));
@@ -653,9 +688,10 @@ TEST(Help, DialogsOpenTheirTopicsAndTheViewerIsNotBlockedByThem) {
 // looks for them.
 TEST(Help, ShippedPagesOpenEveryTopic) {
     const QString source = QStringLiteral(BRIKOLO_HELP_SOURCE_DIR);
-    for (bool english : {false, true}) {
-        const QString page =
-            HelpPagePath(source.left(source.size() - 4), QStringLiteral("cubes"), english);
+    for (const char* language : {"", "english", "francaise", "ukrainian"}) {
+        const char* english = language;  // names the page in the messages below
+        const QString page = HelpPagePath(source.left(source.size() - 4), QStringLiteral("cubes"),
+                                          QString::fromLatin1(language));
         ASSERT_TRUE(QFileInfo(page).isFile()) << page.toStdString();
         THelpViewer v;
         v.resize(600, 450);
@@ -665,7 +701,7 @@ TEST(Help, ShippedPagesOpenEveryTopic) {
         EXPECT_EQ(v.ScrollPosition(), 0);
         for (const char* t : Topics) {
             const QString topic = QString::fromLatin1(t);
-            EXPECT_TRUE(v.ShowTopic(page, topic)) << t << (english ? " english" : "");
+            EXPECT_TRUE(v.ShowTopic(page, topic)) << t << " " << english;
             Settle();
             EXPECT_EQ(v.CurrentTopic(), topic);
             // The heading is the first line in view, unless the page ends first.
@@ -680,10 +716,46 @@ TEST(Help, ShippedPagesOpenEveryTopic) {
             }
         }
         EXPECT_TRUE(QFileInfo(HelpPagePath(QStringLiteral(BRIKOLO_PROGRAM_DIR),
-                                           QStringLiteral("cubes"), english))
+                                           QStringLiteral("cubes"), QString::fromLatin1(language)))
                         .isFile())
             << "placed beside the programs";
     }
+}
+
+TEST(Help, EachLanguageOpensItsOwnPagesWithTheViewersTextsFromItsFile) {
+    THelpWindow w;
+    const QString french =
+        w.Form.Host().GameDir() + QStringLiteral("Help/shell_tests.francaise.html");
+    WriteFile(w.Russian, HelpPage(QStringLiteral("Русский")));
+    WriteFile(w.English, HelpPage(QStringLiteral("English")));
+    QTemporaryDir dir;
+    const QString francaise = dir.filePath(QStringLiteral("francaise.lng"));
+    WriteFile(francaise,
+              "[Main]\r\nThreeFirstLettersOfTheAlphabet=ABC\r\nCode=FRA\r\n"
+              "[HelpForm]\r\nCaption=Aide\r\nContents=Sommaire\r\nBack=Pr\xe9\x63\xe9\x64\x65nt\r\n"
+              "Forward=Suivant\r\nNotFound=Introuvable :\r\n");
+    // No French page yet: the English one, with the French buttons.
+    w.Form.LoadLanguage(francaise);
+    EXPECT_EQ(w.Form.HelpFile(), w.English);
+    THelpViewer& v = *w.Form.HelpViewer();
+    EXPECT_EQ(v.butContents->text(), QStringLiteral("Sommaire"));
+    EXPECT_EQ(v.butBack->text(), QStringLiteral("Précédent"));
+    EXPECT_EQ(v.butForward->text(), QStringLiteral("Suivant"));
+    WriteFile(french, HelpPage(QStringLiteral("Français")));
+    w.Form.LoadLanguage(francaise);
+    EXPECT_EQ(w.Form.HelpFile(), french);
+    w.Form.mHelpClick();
+    Settle();
+    EXPECT_EQ(v.CurrentFile(), french);
+    EXPECT_EQ(v.windowTitle(), QStringLiteral("Français"));
+    // A missing page is told in the language's words.
+    QFile::remove(french);
+    QFile::remove(w.English);
+    QFile::remove(w.Russian);
+    EXPECT_FALSE(v.ShowContents(french));
+    EXPECT_TRUE(v.Browser->toPlainText().contains(QStringLiteral("Introuvable :")));
+    EXPECT_EQ(v.windowTitle(), QStringLiteral("Aide"));
+    v.close();
 }
 
 TEST(Help, TheLanguageFileChoosesTheAboutTextsTheAddressesAndTheHelpPages) {

@@ -17,6 +17,7 @@
 #include "shell/formlanguage.h"
 #include "shell/formnewgame.h"
 #include "shell/formoptions.h"
+#include "tests/support/boards.h"
 
 namespace brikolo::testing_support {
 
@@ -274,15 +275,12 @@ void TGameDriver::Settle(int rounds) {
 }
 
 std::string TGameDriver::BoardText() {
-    std::string out;
-    for (int y = 1; y <= 10; ++y) {
-        for (int x = 1; x <= 10; ++x) {
-            const int k = Form.Host().Engine().GetCell(x, y);
-            out += k == EmptyCell ? '.' : static_cast<char>('A' + k);
-        }
-        out += '\n';
-    }
-    return out;
+    return testing_support::BoardText(TEngineTestAccess::Field(Form.Host().Engine())) + '\n';
+}
+
+void TGameDriver::SetBoard(const std::vector<std::string>& rows) {
+    PutBoard(TEngineTestAccess::Field(Form.Host().Engine()), rows);
+    Form.Host().DrawField();
 }
 
 namespace {
@@ -370,18 +368,24 @@ std::string TGameDriver::Fault(int settledLength) {
     if (checked != 1) f << checked << " skin items checked\n";
     if (Form.Host().Settings().Skin != Form.Host().Skins().Index())
         f << "skin setting differs from the set\n";
-    const bool scoreTimer = s.GameRunning && Form.Host().Settings().AnimationScore;
-    const bool msgTimer = s.GameRunning && Form.Host().Settings().ShowGameMsg;
-    if (Form.Host().ScoreTimer().isActive() != scoreTimer)
-        f << "score timer " << !scoreTimer << '\n';
-    if (Form.Host().MessageTimer().isActive() != msgTimer)
-        f << "message timer " << !msgTimer << '\n';
+    // The timers run only where allowed, and only while something moves:
+    // stopped, they leave no digit rolling and no message fading.
+    const TGameHost& host = Form.Host();
+    const bool scoreTimer = s.GameRunning && host.Settings().AnimationScore;
+    const bool msgTimer = s.GameRunning && host.Settings().ShowGameMsg;
+    if (host.ScoreTimer().isActive() && !scoreTimer) f << "score timer runs\n";
+    if (scoreTimer && !host.ScoreTimer().isActive() && host.ScoreRolling())
+        f << "score timer stopped while the digits roll\n";
+    if (host.MessageTimer().isActive() && !msgTimer) f << "message timer runs\n";
+    if (msgTimer && !host.MessageTimer().isActive() && host.MessagesShown() > 0)
+        f << "message timer stopped while " << host.MessagesShown() << " messages show\n";
     return f.str();
 }
 
 std::string TGameDriver::ScreenFault() {
     const TGameField& model = Form.Host().Engine().Field();
-    TBoardRenderer probe(&model);
+    const int k = Form.Host().Renderer().Scale();
+    TBoardRenderer probe(&model, k);
     probe.Sleep = nullptr;
     probe.ProcessEvents = nullptr;
     probe.SkinStrip().LoadFromImage(Form.Host().Renderer().SkinStrip().Image());
@@ -396,7 +400,7 @@ std::string TGameDriver::ScreenFault() {
             if ((x == model.FirstX && y == model.FirstY) ||
                 (x == model.SecondX && y == model.SecondY))
                 continue;
-            const QRect r((x - 1) * 32, (y - 1) * 32, 32, 32);
+            const QRect r((x - 1) * 32 * k, (y - 1) * 32 * k, 32 * k, 32 * k);
             if (shown.copy(r) != drawn.copy(r)) f << "cell " << x << ',' << y << " differs\n";
         }
     return f.str();

@@ -12,18 +12,11 @@
 
 #include "shell/formgame.h"
 #include "tests/shell/formparts.h"
+#include "tests/support/engineaccess.h"
 
 class QSpinBox;
 
 namespace brikolo {
-
-// Reaches the engine's private state, so a test can set up a position.
-struct TEngineTestAccess {
-    static TGameField& Field(TEngine& e) { return e.Field_; }
-    static TGameState& State(TEngine& e) { return e.State_; }
-    static void Renew(TEngine& e) { e.RenewState(); }
-    static std::uint32_t Serial(const TEngine& e) { return e.GameSerial_; }
-};
 
 namespace testing_support {
 
@@ -144,6 +137,8 @@ class TGameDriver {
     std::string WidgetFault();
     // The field as ten rows of letters ('A' kind 0, '.' empty).
     std::string BoardText();
+    // Puts the rows of letters on the field and draws it.
+    void SetBoard(const std::vector<std::string>& rows);
 
   private:
     TGameServices Services();

@@ -1,8 +1,8 @@
 // The game under load: a scripted player drives the real main window through
 // thousands of commands (moves, bombs, shuffles, level-ups, saves and loads,
 // skins, languages, options) and after each one the engine, the menus and the
-// picture on screen must agree. BRIKOLO_SOAK_STEPS makes the run longer,
-// BRIKOLO_SOAK_SEED plays another game.
+// picture on screen must agree. A few fixed games run every time;
+// BRIKOLO_SOAK_SEED plays another one, BRIKOLO_SOAK_STEPS steps long.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -22,17 +22,17 @@
 
 #include "shell/formoptions.h"
 #include "tests/shell/gamedriver.h"
+#include "tests/support/files.h"
 
 namespace brikolo {
 namespace {
 
 using namespace testing_support;
 
-long long EnvNumber(const char* name, long long fallback) {
-    bool ok = false;
-    const long long v = qEnvironmentVariable(name).toLongLong(&ok);
-    return ok && v > 0 ? v : fallback;
-}
+using testing_support::EnvNumber;
+
+// Runs this long reach every kind of command the player has.
+constexpr int LongRun = 2000;
 
 class TSoakPlayer {
   public:
@@ -359,9 +359,10 @@ class TSoakPlayer {
     }
 };
 
-TEST(GameUnderLoad, ThousandsOfCommandsThroughTheMainWindow) {
-    const auto seed = static_cast<std::uint64_t>(EnvNumber("BRIKOLO_SOAK_SEED", 20240611));
-    const int steps = static_cast<int>(EnvNumber("BRIKOLO_SOAK_STEPS", 3000));
+// Plays the game of the seed; fails at the first step after which the
+// engine, the menus and the picture on screen disagree. A long run must also
+// have reached everything it is meant to exercise.
+void PlayUnderLoad(std::uint64_t seed, int steps) {
     TSoakPlayer player(seed);
     std::deque<std::string> recent;
     int levelUps = 0, topLevel = 0;
@@ -393,11 +394,11 @@ TEST(GameUnderLoad, ThousandsOfCommandsThroughTheMainWindow) {
             << topLevel;
     for (const auto& [name, n] : player.Count) summary << ", " << name << ' ' << n;
     std::cout << summary.str() << std::endl;
-    RecordProperty("summary", summary.str());
-    // The run reached what it is meant to exercise.
+    ::testing::Test::RecordProperty("summary", summary.str());
     const auto count = [&](const char* name) { return player.Count[name]; };
-    EXPECT_GT(levelUps, 0);
     EXPECT_GT(count("legal move"), steps / 3);
+    if (steps < LongRun) return;
+    EXPECT_GT(levelUps, 0);
     EXPECT_GT(count("bomb fired"), 0);
     EXPECT_GT(count("saved"), 0);
     EXPECT_GT(count("loaded"), 0);
@@ -406,6 +407,46 @@ TEST(GameUnderLoad, ThousandsOfCommandsThroughTheMainWindow) {
     EXPECT_GT(count("language"), 0);
     EXPECT_GT(count("options"), 0);
     EXPECT_GT(count("restart"), 0);
+    EXPECT_GT(count("interrupting command"), 0);
+}
+
+struct TSoakGame {
+    const char* Name;
+    std::uint64_t Seed;
+    int Steps;
+};
+
+void PrintTo(const TSoakGame& g, std::ostream* os) {
+    *os << g.Name;
+}
+
+// The games every test run plays. A seed that once found a fault stays here
+// under a name that says what it found, played past the step it failed at.
+const TSoakGame SoakGames[] = {
+    {"Seed20240611", 20240611, 500},
+    {"Seed4242", 4242, 500},
+    // A move fired while a deselected cube grew back left the picture behind
+    // the model at step 2950: the deselect cleared the selection the move's
+    // last click had made.
+    {"Seed777123_MoveDuringDeselect", 777123, 2960},
+};
+
+class GameUnderLoad : public ::testing::TestWithParam<TSoakGame> {};
+
+TEST_P(GameUnderLoad, CommandsThroughTheMainWindow) {
+    PlayUnderLoad(GetParam().Seed, GetParam().Steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, GameUnderLoad, ::testing::ValuesIn(SoakGames),
+                         [](const auto& test) { return std::string(test.param.Name); });
+
+// Another game, played when BRIKOLO_SOAK_SEED asks for it (BRIKOLO_SOAK_STEPS
+// long, 3000 steps unless told).
+TEST(GameUnderLoad, ChosenSeed) {
+    const long long seed = EnvNumber("BRIKOLO_SOAK_SEED", 0);
+    if (seed == 0) GTEST_SKIP() << "BRIKOLO_SOAK_SEED chooses the game";
+    PlayUnderLoad(static_cast<std::uint64_t>(seed),
+                  static_cast<int>(EnvNumber("BRIKOLO_SOAK_STEPS", 3000)));
 }
 
 TEST(Restart, TheSavedSkinIsTheOneCheckedInTheMenu) {

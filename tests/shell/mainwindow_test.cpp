@@ -2,15 +2,25 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <QTreeView>
+#include <functional>
 #include <optional>
 
 #include "halloffame/gloryform.h"
 #include "shell/formgame.h"
 #include "shell/formnewgame.h"
 #include "tests/shell/formparts.h"
+#include "tests/support/engineaccess.h"
 
 namespace brikolo {
 namespace {
@@ -113,20 +123,135 @@ TEST(MainWindow, MenuStatesFollowTheGameAndThePause) {
     EXPECT_FALSE(Action(w.Form, "mMixSkin").isEnabled());
 }
 
-TEST(MainWindow, PauseKeyTwiceReturnsToRunning) {
+// Lets events run until `done` holds, for at most ten seconds.
+bool Await(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return done();
+}
+
+// A game waiting for the player wakes nothing up: the score and message
+// timers run only while digits roll or messages fade.
+TEST(MainWindow, AWaitingGameRunsNoTimer) {
+    TWindow w;
+    w.Form.show();
+    TGameHost& host = w.Form.Host();
+    host.Settings().AnimationScore = true;
+    host.Settings().ShowGameMsg = true;
+    w.NewGame();
+    host.ResumeGame();
+    auto idle = [&] { return !host.ScoreTimer().isActive() && !host.MessageTimer().isActive(); };
+    EXPECT_TRUE(Await(idle)) << "a new game";
+
+    host.Engine().AddScore(987);
+    EXPECT_TRUE(host.ScoreTimer().isActive()) << "the digits roll to the new score";
+    EXPECT_TRUE(host.ScoreRolling());
+    EXPECT_TRUE(Await(idle)) << "the digits stopped";
+    EXPECT_FALSE(host.ScoreRolling());
+
+    host.ShowGameMessage(3, 3, "Bonus +", TGameMessageKind::BonusStep);
+    EXPECT_TRUE(host.MessageTimer().isActive()) << "a message fades";
+    EXPECT_EQ(host.MessagesShown(), 1);
+    EXPECT_TRUE(Await(idle)) << "the message faded";
+    EXPECT_EQ(host.MessagesShown(), 0);
+
+    // Paused and resumed, it still waits without timers.
+    w.Form.mPauseClick();
+    w.Form.mPauseClick();
+    EXPECT_TRUE(Await(idle)) << "after the pause";
+}
+
+// The open and save dialogs list the games with every column readable: no
+// detail cut short, the name taking the room left.
+TEST(MainWindow, TheFileDialogsColumnsShowTheirContents) {
+    TWindow w;
+    QTemporaryDir folder;
+    for (const char* name : {"a game kept for a long winter evening.sav", "short.sav"}) {
+        QFile f(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(123456, 'x'));
+    }
+    w.Form.Host().Settings().LastOpenDir = folder.path() + QLatin1Char('/');
+    w.Form.show();
+    int looked = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        auto* view = dialog->findChild<QTreeView*>();
+        if (!view || view->model()->rowCount(view->rootIndex()) < 2) return;
+        QApplication::processEvents();
+        ++looked;
+        const QHeaderView* header = view->header();
+        int shown = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column)) continue;
+            ++shown;
+            const int need = std::max(
+                header->sectionSizeHint(column),
+                column == 0
+                    ? 0
+                    : static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column));
+            EXPECT_GE(header->sectionSize(column), need) << "column " << column;
+        }
+        EXPECT_GE(shown, 3);
+        EXPECT_LE(header->length(), view->viewport()->width() + 1) << "no sideways scrolling";
+        const int nameNeed = view->fontMetrics().horizontalAdvance(
+            QStringLiteral("a game kept for a long winter evening.sav"));
+        EXPECT_GE(header->sectionSize(0), nameNeed) << "the name column";
+        dialog->reject();
+    });
+    poll.start(20);
+    w.Form.mLoadClick();
+    poll.stop();
+    EXPECT_EQ(looked, 1);
+}
+
+// How many pixels of the kinds' picture hide the background behind it.
+int OpaquePixels(const TFormGame& form) {
+    const QImage image = Part<QLabel>(form, "imageElements").pixmap().toImage();
+    EXPECT_FALSE(image.isNull());
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) opaque += qAlpha(image.pixel(x, y)) != 0;
+    return opaque;
+}
+
+TEST(MainWindow, TheKindsPictureShowsTheBackgroundWithoutAGame) {
+    TWindow w;
+    w.Form.show();
+    EXPECT_EQ(OpaquePixels(w.Form), 0) << "before the first game";
+    w.NewGame();
+    // Four kinds of 32 x 32 cubes at the start of a classic game.
+    EXPECT_GE(OpaquePixels(w.Form), 4 * 32 * 32 / 2);
+    w.Form.mGameOverClick();
+    ASSERT_FALSE(w.Form.Host().Engine().State().GameRunning);
+    EXPECT_EQ(OpaquePixels(w.Form), 0) << "after the game ended";
+}
+
+// The Pause key, and NumLock, which the menu shows as the pause key.
+class PauseKeys : public ::testing::TestWithParam<Qt::Key> {};
+
+TEST_P(PauseKeys, TwiceReturnsToRunning) {
     TWindow w;
     w.Form.show();
     w.NewGame();
     w.Form.Host().ResumeGame();
     ASSERT_FALSE(w.Form.Host().IsPaused());
-    QTest::keyClick(&w.Form, Qt::Key_Pause);
+    QTest::keyClick(&w.Form, GetParam());
     EXPECT_TRUE(w.Form.Host().IsPaused());
     EXPECT_TRUE(Part(w.Form, "Panel2").isVisible());
-    QTest::keyClick(&w.Form, Qt::Key_Pause);
+    QTest::keyClick(&w.Form, GetParam());
     EXPECT_FALSE(w.Form.Host().IsPaused());
     EXPECT_FALSE(Part(w.Form, "Panel2").isVisible());
     EXPECT_TRUE(Action(w.Form, "mNewGame").isEnabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, PauseKeys, ::testing::Values(Qt::Key_Pause, Qt::Key_NumLock));
 
 TEST(MainWindow, ClickOnThePausePanelResumes) {
     TWindow w;
@@ -233,10 +358,9 @@ TEST(MainWindow, ClosingDuringAMoveLeavesNoMoveBehind) {
                 if (!closed) closed = w.Form.close();
             };
             w.Form.Host().Engine().Options.AutomaticSearchSecondMove = false;
-            w.Form.Host().Engine().imageGameMouseDown(TMouseButton::Left, (x - 1) * 32,
-                                                      (y - 1) * 32);
-            w.Form.Host().Engine().imageGameMouseDown(TMouseButton::Left, x * 32, (y - 1) * 32);
-            w.Form.Host().Engine().imageGameMouseUp(TMouseButton::Left);
+            w.Form.imageGameMouseDown(Qt::LeftButton, (x - 1) * 32, (y - 1) * 32);
+            w.Form.imageGameMouseDown(Qt::LeftButton, x * 32, (y - 1) * 32);
+            w.Form.imageGameMouseUp(Qt::LeftButton);
             played = true;
             EXPECT_TRUE(closed);
         }
@@ -250,13 +374,50 @@ TEST(MainWindow, ScoreCheatNeedsShiftCtrlAlt) {
     w.Form.show();
     w.NewGame();
     const int before = w.Form.Host().Engine().GetScore();
-    QTest::mouseClick(&Part(w.Form, "imageScore"), Qt::LeftButton,
-                      Qt::ShiftModifier | Qt::ControlModifier);
+    for (const Qt::KeyboardModifiers two :
+         {Qt::ShiftModifier | Qt::ControlModifier, Qt::ShiftModifier | Qt::AltModifier,
+          Qt::ControlModifier | Qt::AltModifier}) {
+        QTest::mouseClick(&Part(w.Form, "imageScore"), Qt::LeftButton, two);
+        EXPECT_EQ(w.Form.Host().Engine().GetScore(), before) << two;
+    }
+    QTest::mouseClick(&Part(w.Form, "imageScore"), Qt::RightButton,
+                      Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(w.Form.Host().Engine().GetScore(), before);
+    EXPECT_FALSE(w.Form.Host().Engine().CheatUsed());
     QTest::mouseClick(&Part(w.Form, "imageScore"), Qt::LeftButton,
                       Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(w.Form.Host().Engine().GetScore(), before + 1000);
     EXPECT_TRUE(w.Form.Host().Engine().CheatUsed());
+}
+
+// The left button selects the cube under it, the right fires a bomb there,
+// any other does nothing; a pixel outside the field is no cell.
+TEST(MainWindow, FieldButtonsTurnIntoCellCommands) {
+    TWindow w;
+    w.Form.show();
+    w.NewGame();
+    w.Form.Host().ResumeGame();
+    w.Form.Host().Engine().Options.AutomaticSearchSecondMove = false;
+    const TGameField& f = w.Form.Host().Engine().Field();
+    for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
+        w.Form.imageGameMouseDown(b, 100, 100);
+        w.Form.imageGameMouseUp(b);
+        EXPECT_EQ(f.FirstX, 0) << b;  // no bombs yet: a right click does nothing at all
+    }
+    for (auto [px, py] : {std::pair{-1, 5}, {5, -1}, {320, 5}, {5, 320}}) {
+        w.Form.imageGameMouseDown(Qt::LeftButton, px, py);
+        EXPECT_EQ(f.FirstX, 0) << px << ',' << py;
+    }
+    w.Form.imageGameMouseDown(Qt::LeftButton, 319, 64);
+    EXPECT_EQ(std::pair(f.FirstX, f.FirstY), std::pair(10, 3));
+    w.Form.imageGameMouseDown(Qt::LeftButton, 319, 95);  // the same cell again: deselected
+    EXPECT_EQ(f.FirstX, 0);
+
+    TEngineTestAccess::State(w.Form.Host().Engine()).Bombs = 1;
+    TEngineTestAccess::Renew(w.Form.Host().Engine());
+    w.Form.imageGameMouseDown(Qt::RightButton, 0, 319);
+    EXPECT_EQ(w.Form.Host().Engine().State().Bombs, 0);
+    EXPECT_EQ(f.FirstX, 0);
 }
 
 TEST(MainWindow, PickingTheCurrentSkinDoesNotReshuffle) {

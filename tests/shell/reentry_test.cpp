@@ -22,7 +22,18 @@ namespace {
 
 using namespace testing_support;
 
-enum class TAnim { Swap, Cut, Fall, Appear, NewField, Blast, BlastSelected, Shuffle, LevelUp };
+enum class TAnim {
+    Swap,
+    Cut,
+    Fall,
+    Appear,
+    NewField,
+    Blast,
+    BlastSelected,
+    Shuffle,
+    LevelUp,
+    Deselect
+};
 enum class TCmd {
     NewGame,
     NewGameCancelled,
@@ -50,6 +61,7 @@ enum class TCmd {
     BossKey,
     HallOfFame,
     About,
+    Move,
 };
 
 const char* Name(TAnim a) {
@@ -72,6 +84,8 @@ const char* Name(TAnim a) {
             return "Shuffle";
         case TAnim::LevelUp:
             return "LevelUp";
+        case TAnim::Deselect:
+            return "Deselect";
     }
     return "";
 }
@@ -130,6 +144,8 @@ const char* Name(TCmd c) {
             return "HallOfFame";
         case TCmd::About:
             return "About";
+        case TCmd::Move:
+            return "Move";
     }
     return "";
 }
@@ -149,6 +165,7 @@ const char* Target(TAnim a) {
         case TAnim::Appear:
             return "AnimateAppear";
         case TAnim::BlastSelected:  // the selection goes first
+        case TAnim::Deselect:
             return "AnimateDeselect";
         case TAnim::Shuffle:
             return "AnimateRotate";
@@ -296,6 +313,12 @@ class Reentry : public ::testing::TestWithParam<TCase> {
             case TCmd::About:
                 Action(f, "mAbout").trigger();
                 break;
+            case TCmd::Move:
+                // A move, and a cube selected after it.
+                if (const auto m = D.FindLegalMove()) D.Exchange(m->x1, m->y1, m->x2, m->y2);
+                D.Press(1, 10);
+                D.Release(1, 10);
+                break;
         }
         D.ChangeOptions = nullptr;
     }
@@ -337,6 +360,14 @@ class Reentry : public ::testing::TestWithParam<TCase> {
                 break;
             case TAnim::Shuffle:
                 Action(D.Form, "mMix").trigger();
+                break;
+            case TAnim::Deselect:
+                // The same cube clicked twice: it grows back to full size.
+                D.Press(8, 8);
+                D.Release(8, 8);
+                ASSERT_EQ(e.Field().FirstX, 8);
+                D.Press(8, 8);
+                D.Release(8, 8);
                 break;
         }
     }
@@ -458,6 +489,16 @@ TEST_P(Reentry, CommandDuringAnimation) {
             EXPECT_NE(Action(D.Form, "mNewGame").text(), newGameCaption);
             EXPECT_TRUE(sameGame);
             break;
+        case TCmd::Move:
+            // Refused while a command is resolved: the clicks leave the
+            // selection of the command underneath alone, and the picture
+            // shows no selection the model has lost.
+            EXPECT_TRUE(sameGame);
+            EXPECT_EQ(boxesAfter, boxesBefore);
+            if (Anim == TAnim::Deselect) {
+                EXPECT_EQ(e.Field().FirstX, 0);
+            }
+            break;
         case TCmd::BuyBomb:
         case TCmd::Shuffle:
             // Refused while the move is resolved, without a question.
@@ -518,15 +559,19 @@ TEST(ReentryCases, SkinChangedWhileACutVanishesLeavesNoSelectionBehind) {
     e.Tables.CustomLevels[0] = {FinalThreshold, ndTop, 5, 3, -1};
     d.NewGame(gsCustom);
     d.Resume();
-    // Kinds (x + 2y) mod 5 have no line; column 2 then waits for a 0 in row 2.
-    TGameField& field = TEngineTestAccess::Field(e);
-    for (int y = 1; y <= 10; ++y)
-        for (int x = 1; x <= 10; ++x)
-            field.Cells[static_cast<std::size_t>((y - 1) * 10 + x - 1)] =
-                static_cast<std::uint8_t>((x + 2 * y) % 5);
-    field.Cells[1] = 0;   // (2, 1)
-    field.Cells[21] = 0;  // (2, 3)
-    d.Form.Host().DrawField();
+    // No line anywhere; column 2 waits for an A in row 2.
+    d.SetBoard({
+        "DAABCDEABC",
+        "ABCDEABCDE",
+        "CAEABCDEAB",
+        "EABCDEABCD",
+        "BCDEABCDEA",
+        "DEABCDEABC",
+        "ABCDEABCDE",
+        "CDEABCDEAB",
+        "EABCDEABCD",
+        "BCDEABCDEA",
+    });
     ASSERT_EQ(d.LinesOf({1, 2, 2, 2}), std::make_pair(1, 4));  // down through (2, 2) only
     d.FireDuring("AnimateVanish", 2, [&] {
         SkinItems(d.Form)[static_cast<std::size_t>((d.Form.Host().Skins().Index() + 1) % SkinCount)]
@@ -547,14 +592,15 @@ INSTANTIATE_TEST_SUITE_P(
     AnimationsAndCommands, Reentry,
     ::testing::Combine(
         ::testing::Values(TAnim::Swap, TAnim::Cut, TAnim::Fall, TAnim::Appear, TAnim::NewField,
-                          TAnim::Blast, TAnim::BlastSelected, TAnim::Shuffle, TAnim::LevelUp),
+                          TAnim::Blast, TAnim::BlastSelected, TAnim::Shuffle, TAnim::LevelUp,
+                          TAnim::Deselect),
         ::testing::Values(TCmd::NewGame, TCmd::NewGameCancelled, TCmd::NewGameUnasked, TCmd::Load,
                           TCmd::LoadDamaged, TCmd::LoadCancelled, TCmd::EndGame,
                           TCmd::OptionsUnchanged, TCmd::OptionsSaturation, TCmd::OptionsFewerKinds,
                           TCmd::OptionsMoreKinds, TCmd::OptionsFullScreen, TCmd::FullScreenKey,
                           TCmd::Close, TCmd::CloseRefused, TCmd::Save, TCmd::Pause, TCmd::Skin,
                           TCmd::MixSkin, TCmd::Language, TCmd::BuyBomb, TCmd::FireBomb,
-                          TCmd::Shuffle, TCmd::BossKey, TCmd::HallOfFame, TCmd::About)),
+                          TCmd::Shuffle, TCmd::BossKey, TCmd::HallOfFame, TCmd::About, TCmd::Move)),
     CaseName);
 
 }  // namespace

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLabel>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "halloffame/gloryform.h"
 #include "platform/codepage.h"
 #include "platform/inifile.h"
+#include "shell/formabout.h"
 #include "shell/formgame.h"
+#include "shell/formlanguage.h"
+#include "shell/formnewgame.h"
 #include "shell/formoptions.h"
 #include "shell/settingsfile.h"
 
@@ -187,6 +192,35 @@ TEST(OptionsDialog, CancelKeepsOkStores) {
     EXPECT_EQ(form.tbFallOutLinesScroll->maximum(), 7);
 }
 
+TEST(OptionsDialog, EverySliderShowsItsValueBesideIt) {
+    TFormOptions form;
+    TSettings s;
+    s.SaturationSkin = 130;
+    s.Animation.DelayDecCubs = 3;
+    TEngineOptions e;
+    TOneGame custom{FinalThreshold, ndTop, 4, 3, -1};
+    form.FillFrom(s, e, custom);
+    form.show();
+    const auto sliders = form.findChildren<QSlider*>();
+    ASSERT_EQ(sliders.size(), 7);
+    for (QSlider* slider : sliders) {
+        auto* shown = form.findChild<QLabel*>(slider->objectName() + QStringLiteral("Value"));
+        ASSERT_TRUE(shown) << slider->objectName().toStdString();
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(shown->text(), QString::number(slider->value()));
+        // Beside the slider, on its line.
+        const QRect a = slider->geometry(), b = shown->geometry();
+        EXPECT_EQ(shown->parentWidget(), slider->parentWidget());
+        EXPECT_GE(b.left(), a.right());
+        EXPECT_TRUE(b.top() < a.bottom() && a.top() < b.bottom());
+        for (int value :
+             {slider->minimum(), slider->maximum(), (slider->minimum() + slider->maximum()) / 2}) {
+            slider->setValue(value);
+            EXPECT_EQ(shown->text(), QString::number(value)) << slider->objectName().toStdString();
+        }
+    }
+}
+
 TEST(OptionsDialog, EmptySpinEditBecomesItsMinimum) {
     TFormOptions form;
     form.seCubs->setValue(7);
@@ -234,15 +268,15 @@ struct TWholeRun {
     QString Dir = qEnvironmentVariable("BRIKOLO_GAME_DIR");
     QString Ini = Dir + QStringLiteral("/shell_tests.ini");
 
-    // A run of the game that moves each window to its own place and ends.
+    // A run of the game that opens each window, moves it to its own place
+    // and ends.
     void Run() {
         TFormGame form;
         form.move(11, 22);
         int n = 1;
-        for (const char* name : {"FormOptions", "FormNewGame", "FormLanguage", "FormPlayer",
-                                 "FormGlory", "FormAbout"}) {
-            QWidget* w = form.findChild<QWidget*>(QLatin1String(name));
-            ASSERT_NE(w, nullptr) << name;
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 &form.OptionsDialog(), &form.NewGameDialog(), &form.LanguageDialog(),
+                 &form.PlayerDialog(), &form.HallOfFame(), &form.AboutBox()}) {
             w->move(100 * n, 10 * n);
             ++n;
         }
@@ -275,7 +309,7 @@ TEST(SettingsFile, AFirstRunWritesEverySectionInItsPlace) {
                                  "AnimationScore=1\nSaturationSkin=200\nDelayChangeCubs=1\n"
                                  "ScrollChangeCubs=0\nDelayDecCubs=2\nScrollDecCubs=0\n"
                                  "DelayDownCubs=0\nScrollDownCubs=1\nAmountCubs=4\n"
-                                 "AmountLines=3\nStyleNewLine=0\nSkin=6\n\n"
+                                 "AmountLines=3\nStyleNewLine=0\nSkin=6\nWindowSize=0\n\n"
                                  "[NewGame]\nTypeGame=0\n\n"
                                  "[Dirs]\nLastSaveDir=%1/Save/\nLastOpenDir=%1/Save/\n")
                                  .arg(r.Dir);
@@ -306,7 +340,7 @@ TEST(SettingsFile, AnEarlierFileKeepsItsOrderItsLineEndsAndWhatTheGameDoesNotKno
                        "ShowGameMsg=1\r\nAnimationScore=1\r\nSaturationSkin=200\r\n"
                        "DelayChangeCubs=1\r\nScrollChangeCubs=0\r\nDelayDecCubs=2\r\n"
                        "ScrollDecCubs=0\r\nDelayDownCubs=0\r\nScrollDownCubs=1\r\n"
-                       "AmountCubs=4\r\nAmountLines=3\r\nStyleNewLine=0\r\n\r\n"
+                       "AmountCubs=4\r\nAmountLines=3\r\nStyleNewLine=0\r\nWindowSize=0\r\n\r\n"
                        "[Player]\r\nName=Игрок\r\nPicture=0\r\n[FORMGAME]\r\nTop=22\r\nLeft=11\r\n"
                        "[Other]\r\nKey=1\r\n\r\n"
                        "[FormOptions]\r\nLeft=100\r\nTop=10\r\n\r\n"

@@ -163,6 +163,21 @@ TEST(GameMessages, LightnessFromBlackThroughColourToWhite) {
     EXPECT_EQ(FromBgr(0xFF0000), qRgb(0, 0, 255));
 }
 
+// The engine names a cell and what the message is for; the picture rises
+// from the cell's corner, red for a long cut's reward, blue for a bonus step.
+TEST(GameMessages, RiseFromTheirCellInTheColourOfTheirKind) {
+    EXPECT_EQ(GameMessageColour(TGameMessageKind::LongCut), clRed);
+    EXPECT_EQ(GameMessageColour(TGameMessageKind::BonusStep), clBlue);
+    QWidget parent;
+    parent.resize(329, 329);
+    TGameMessages messages(&parent, QPoint(4, 4));
+    messages.ShowAtCell(3, 5, QStringLiteral("+ Бомба"), TGameMessageKind::LongCut);
+    messages.ShowAtCell(1, 1, QStringLiteral("Бонус +1"), TGameMessageKind::BonusStep);
+    ASSERT_EQ(messages.Count(), 2);
+    EXPECT_EQ(messages.Picture(0)->pos(), QPoint(4 + 64, 4 + 128));
+    EXPECT_EQ(messages.Picture(1)->pos(), QPoint(4, 4));
+}
+
 TEST(GameMessages, LiveTwentyFiveTicksAndRise) {
     QWidget parent;
     parent.resize(329, 329);
@@ -180,6 +195,44 @@ TEST(GameMessages, LiveTwentyFiveTicksAndRise) {
         ++ticks;
     }
     EXPECT_EQ(ticks, 25);
+}
+
+// Messages that start where others still show are moved so that no two
+// texts cover each other, and every one stays over the field.
+TEST(GameMessages, MessagesFromTheSameCellAreStacked) {
+    struct TCase {
+        const char* what;
+        std::vector<QPoint> starts;
+    };
+    const TCase cases[] = {
+        {"two at one cell", {{96, 128}, {96, 128}}},
+        {"three at one cell", {{96, 128}, {96, 128}, {96, 128}}},
+        {"a neighbour half a row lower", {{96, 128}, {110, 140}}},
+        {"at the bottom row", {{96, 288}, {96, 288}, {96, 288}}},
+        {"at the top row", {{0, 0}, {0, 0}}},
+    };
+    const int band = 20;  // the messages' font is 20 pixels high
+    for (const TCase& c : cases) {
+        QWidget parent;
+        parent.resize(329, 329);
+        TGameMessages messages(&parent, QPoint(4, 4));
+        for (const QPoint& p : c.starts)
+            messages.Show(p.x(), p.y(), QStringLiteral("Bonus +"), qRgb(0, 0, 255));
+        ASSERT_EQ(messages.Count(), static_cast<int>(c.starts.size())) << c.what;
+        for (int i = 0; i < messages.Count(); ++i) {
+            const QRect a = messages.Picture(i)->geometry();
+            EXPECT_GE(a.top(), 4) << c.what;
+            EXPECT_LE(a.top() + band, 4 + 320) << c.what;
+            for (int j = 0; j < i; ++j) {
+                const QRect b = messages.Picture(j)->geometry();
+                if (a.left() < b.right() && b.left() < a.right()) {
+                    EXPECT_GE(std::abs(a.top() - b.top()), band)
+                        << c.what << ": messages " << j << " and " << i << " at " << b.top()
+                        << " and " << a.top();
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

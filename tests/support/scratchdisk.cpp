@@ -1,4 +1,4 @@
-#include "tests/faults/scratchdisk.h"
+#include "tests/support/scratchdisk.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -17,7 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace brikolo::faults {
+namespace brikolo::testing_support {
 
 namespace fs = std::filesystem;
 
@@ -231,17 +231,4 @@ std::vector<std::string> Changes(const TSnapshot& before, const TSnapshot& after
     return out;
 }
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) throw std::runtime_error("cannot write " + path);
-}
-
-}  // namespace brikolo::faults
+}  // namespace brikolo::testing_support

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
-namespace brikolo::faults {
+#include "tests/support/files.h"
+
+namespace brikolo::testing_support {
 
 // Called first thing in main, before any thread exists.
 void EnterPrivateMounts();
@@ -70,7 +72,4 @@ class TScratchDisk {
     std::string MountProblem_;
 };
 
-std::string ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::string& bytes);
-
-}  // namespace brikolo::faults
+}  // namespace brikolo::testing_support
