@@ -340,6 +340,19 @@ void TFormGame::CreateMenu() {
     mMySite = item(N4, "mMySite", "Посетить сайт", {}, [this] { mMySiteClick(); });
     N4->addSeparator();
     mAbout = item(N4, "mAbout", "Немного о программе...", {}, [this] { mAboutClick(); });
+
+    // Most items carry a small picture, drawn afresh for every factor.
+    for (auto [action, picture] :
+         {std::pair{mNewGame, "MENU_NEWGAME"}, std::pair{mSave, "MENU_SAVE"},
+          std::pair{mLoad, "MENU_LOAD"}, std::pair{mCubes->menuAction(), "MENU_CUBES"},
+          std::pair{mGlory, "MENU_GLORY"}, std::pair{mGameOver, "MENU_GAMEOVER"},
+          std::pair{mPause, "MENU_PAUSE"}, std::pair{mQuit, "MENU_QUIT"},
+          std::pair{mMix, "MENU_MIX"}, std::pair{mBossGoes, "MENU_BOSS"},
+          std::pair{mMixSkin, "MENU_MIXSKIN"}, std::pair{mBuyBomb, "MENU_BUYBOMB"},
+          std::pair{mOptions, "MENU_OPTIONS"},
+          std::pair{mWindowSize->menuAction(), "MENU_WINDOWSIZE"}, std::pair{mHelp, "MENU_HELP"},
+          std::pair{mMySite, "MENU_SITE"}, std::pair{mAbout, "MENU_ABOUT"}})
+        action->setIcon(GameIcon(QLatin1String(picture)));
 }
 
 // ---------------------------------------------------------------- commands

@@ -3,6 +3,8 @@
 // Usage: shots <folder> [factor]
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
@@ -60,11 +62,23 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         form.grab().save(out + QLatin1Char('/') + name + QStringLiteral(".png"));
     };
+    // A menu opened below its title, as a click on the menu bar opens it.
+    auto menu = [&](const char* name, const QString& picture) {
+        auto* m = form.findChild<QMenu*>(QLatin1String(name));
+        if (!m) return;
+        const QRect title = form.menuBar()->actionGeometry(m->menuAction());
+        m->popup(form.menuBar()->mapToGlobal(title.bottomLeft()));
+        QApplication::processEvents();
+        m->grab().save(out + QLatin1Char('/') + picture + QStringLiteral(".png"));
+        m->hide();
+    };
     QTimer::singleShot(300, &form, [&] {
         save(QStringLiteral("1-start"));
+        menu("mGame", QStringLiteral("14-menu-game-no-game"));
         QTimer::singleShot(0, &form, [&] { form.NewGameDialog().accept(); });
         form.mNewGameClick();
         save(QStringLiteral("2-new-game-paused"));
+        menu("mService", QStringLiteral("15-menu-service-paused"));
         form.Host().ResumeGame();
         save(QStringLiteral("3-before-move"));
         int frame = 0;
@@ -83,6 +97,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 3; ++i) form.Host().Engine().AddBomb();
         form.Host().RefreshSidePanel();
         save(QStringLiteral("6b-bombs-and-bonus"));
+        menu("mGame", QStringLiteral("16-menu-game"));
+        menu("mService", QStringLiteral("17-menu-service"));
+        menu("N4", QStringLiteral("18-menu-help"));
         form.MsgBox().Prepare(
             TMsgKind::Warning,
             QStringLiteral("После использования этой функции с Вашего счета снимется "

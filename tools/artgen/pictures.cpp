@@ -1,5 +1,6 @@
 #include "tools/artgen/pictures.h"
 
+#include "tools/artgen/menupictures.h"
 #include "tools/artgen/paint.h"
 #include "tools/artgen/quantize.h"
 
@@ -319,6 +320,8 @@ bool writePictures(const QString& dir, int scale) {
         for (int size : {16, 32, 48, 256})
             ok = save(appIcon(size), QString("%1/MAINICON_%2.png").arg(dir).arg(size), "png") && ok;
         ok = save(toIndexed8(faces(), qRgb(153, 255, 255)), dir + "/FACES.bmp", "bmp") && ok;
+        for (const MenuPicture& m : menuPictures())
+            ok = writeScaledPicture(m.Draw(1), QString("%1/%2.png").arg(dir, m.Name)) && ok;
         return ok;
     }
     const QString out = QString("%1/%2x").arg(dir).arg(scale);
@@ -341,6 +344,7 @@ bool writePictures(const QString& dir, int scale) {
     for (int size : {16, 32, 48, 256})
         ok = put(appIcon(size * scale), QString("MAINICON_%1").arg(size)) && ok;
     ok = put(toIndexed8(faces(scale), qRgb(153, 255, 255)), "FACES") && ok;
+    for (const MenuPicture& m : menuPictures()) ok = put(m.Draw(scale), m.Name) && ok;
     return ok;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/artgen/sheet.h"
 
+#include "tools/artgen/menupictures.h"
 #include "tools/artgen/skins.h"
 
 #include <QDir>
@@ -72,10 +73,10 @@ QImage picture(const QString& resourceDir, const QString& name, int factor) {
 
 // Rows of one picture each: its name, then 1x, 2x, 3x and 4x at their own pixels.
 QImage factorSheet(const QString& resourceDir, bool& ok) {
-    const QStringList names = {"BG",           "DIGITAL",     "DYNAMITE",    "CB_ON_MON",
-                               "CB_OFF_MON",   "CB_ON_MOFF",  "CB_OFF_MOFF", "BM_MENU_RUS",
-                               "BM_MENU_LAT",  "MAINICON_16", "MAINICON_32", "MAINICON_48",
-                               "MAINICON_256", "FACES"};
+    QStringList names = {"BG",          "DIGITAL",     "DYNAMITE",     "CB_ON_MON",   "CB_OFF_MON",
+                         "CB_ON_MOFF",  "CB_OFF_MOFF", "BM_MENU_RUS",  "BM_MENU_LAT", "MAINICON_16",
+                         "MAINICON_32", "MAINICON_48", "MAINICON_256", "FACES"};
+    for (const MenuPicture& m : menuPictures()) names << m.Name;
     const int label = 130, gap = 12;
     std::vector<std::array<QImage, 4>> rows;
     int width = 0, height = 8;
