@@ -85,13 +85,25 @@ int WrapLimit(const QWidget* window, const TLabel* label) {
     return window->width() + DialogBorders - label->x() - 20;
 }
 
-QPixmap MainIcon() {
-    static const QPixmap icon(QStringLiteral(":/installer/icon.png"));
+QIcon InstallerPicture(const QString& name) {
+    QIcon icon;
+    for (int k = 1; k <= 4; ++k) {
+        QPixmap picture(k == 1 ? QStringLiteral(":/installer/%1.png").arg(name)
+                               : QStringLiteral(":/installer/%1@%2x.png").arg(name).arg(k));
+        if (picture.isNull()) continue;
+        picture.setDevicePixelRatio(k);
+        icon.addPixmap(picture);
+    }
     return icon;
 }
 
-void PaintIcon(QWidget*, QPainter& painter, int x) {
-    painter.drawPixmap(x, 10, MainIcon());
+QIcon MainIcon() {
+    static const QIcon icon = InstallerPicture(QStringLiteral("icon"));
+    return icon;
+}
+
+void PaintIcon(QWidget* window, QPainter& painter, int x) {
+    painter.drawPixmap(x, 10, MainIcon().pixmap(QSize(32, 32), window->devicePixelRatioF()));
 }
 
 QFont FormFont(int pixelHeight) {

@@ -4,6 +4,7 @@
 // window colour, and the plain message box.
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QLabel>
 #include <QList>
 #include <QPair>
@@ -42,9 +43,12 @@ void WrapLabel(TLabel* label, int limit);
 // position minus 20. The outer width counts the fixed dialog border.
 int WrapLimit(const QWidget* window, const TLabel* label);
 
-// The program's main icon, drawn at (x, 10).
+// The installer's picture NAME ("icon", "side") with the forms drawn for
+// each scale factor, so a window shows the one drawn for its own.
+QIcon InstallerPicture(const QString& name);
+// The program's main icon, drawn at (x, 10) at the window's factor.
 void PaintIcon(QWidget* window, QPainter& painter, int x);
-QPixmap MainIcon();
+QIcon MainIcon();
 
 // The font of the installer's windows, and the same at another pixel height.
 QFont FormFont(int pixelHeight = 11);

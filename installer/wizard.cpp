@@ -390,7 +390,8 @@ void TForm5::NextClick() {
 // ---------------------------------------------------------------- TForm6
 
 TForm6::TForm6(SetupState& state, WizardPages& pages) : TFramePage(state), Wizard(pages) {
-    Image1->setPixmap(QPixmap(QStringLiteral(":/installer/side.png")));
+    Image1->setPixmap(
+        InstallerPicture(QStringLiteral("side")).pixmap(QSize(119, 249), devicePixelRatioF()));
     labMessage = new TLabel(this, 192, 16);
     labFolders = new TLabel(this, 144, 80);
     edFolders = new QLineEdit(this);

@@ -224,9 +224,11 @@ void TFormAbout::Prepare(const TEndpoints& endpoints) {
     Random_.seed(static_cast<quint32>(
         Clock ? Clock() : static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch())));
     for (TMovingItem& item : Items) NewPath(item);
+    // The pictures are drawn for the factor the box is shown at.
+    const qreal ratio = devicePixelRatioF();
     QIcon icon = QApplication::windowIcon();
-    if (icon.isNull()) icon = QIcon(QPixmap::fromImage(GamePicture(QStringLiteral("MAINICON_32"))));
-    Image1->setPixmap(icon.pixmap(32, 32));
+    if (icon.isNull()) icon = GameIcon(QStringLiteral("MAINICON_32"));
+    Image1->setPixmap(icon.pixmap(QSize(32, 32), ratio));
     Timer1->start();
     labTheVersion->setText(VersionString());
     labTheVersion->adjustSize();
@@ -240,7 +242,9 @@ void TFormAbout::Prepare(const TEndpoints& endpoints) {
     } else {
         if (exists) QApplication::beep();
         PhotoShown_ = false;
-        Picture_ = QImage(imageFoto->size(), QImage::Format_RGB32);
+        const int k = std::max(1, qRound(ratio));
+        Picture_ = QImage(imageFoto->size() * k, QImage::Format_RGB32);
+        Picture_.setDevicePixelRatio(k);
         imageFoto->clear();
     }
 
