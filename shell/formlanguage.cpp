@@ -86,7 +86,12 @@ class TEntryPainter : public QStyledItemDelegate {
         p->drawText(left + 25, top + 3 + QFontMetrics(f).ascent(), e.DisplayName);
         p->setPen(selected ? o.palette.highlightedText().color() : o.palette.text().color());
         p->drawRect(left + 1, top + 1, 22, 17);
+        // A flag's pixels are its drawing: at a larger factor each becomes a
+        // sharp square of its colour, none blended into its neighbours.
+        p->save();
+        p->setRenderHint(QPainter::SmoothPixmapTransform, false);
         p->drawImage(left + 2, top + 2, FlagPicture(e.FlagRows(), fill.rgb()));
+        p->restore();
     }
 
   private:

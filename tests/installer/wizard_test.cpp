@@ -372,7 +372,8 @@ TEST_F(WizardTest, PageTextsAndPlacement) {
               EXPECT_EQ(p.Form2->butNext->text(), "Next >");
               EXPECT_EQ(p.Form2->focusWidget(), p.Form2->butNext);
               EXPECT_FALSE(p.Form2->Image1->pixmap().isNull());
-              EXPECT_EQ(p.Form2->Image1->pixmap().size(), QSize(119, 249));
+              EXPECT_EQ(p.Form2->Image1->pixmap().deviceIndependentSize().toSize(),
+                        QSize(119, 249));
               EXPECT_EQ(p.Form2->size(), QSize(481, 304));
               EXPECT_EQ(p.Form2->butCancel->geometry(), QRect(400, 272, 75, 25));
               p.Form2->butNext->click();
@@ -422,6 +423,49 @@ TEST_F(WizardTest, PageTextsAndPlacement) {
               EXPECT_EQ(p.Form6->edFolders->selectedText(), "Brikolo");
               p.Form6->butCancel->click();
           }}}));
+}
+
+// True when every fully opaque pixel of `art` shows unchanged in `shown`
+// with its corner at `at`.
+static bool ShowsAt(const QImage& shownIn, QPoint at, const QImage& artIn) {
+    const QImage shown = shownIn.convertToFormat(QImage::Format_ARGB32);
+    const QImage art = artIn.convertToFormat(QImage::Format_ARGB32);
+    if (!QRect(QPoint(0, 0), shown.size()).contains(QRect(at, art.size()))) return false;
+    int compared = 0;
+    for (int y = 0; y < art.height(); ++y)
+        for (int x = 0; x < art.width(); ++x) {
+            const QRgb a = art.pixel(x, y);
+            if (qAlpha(a) != 255) continue;
+            ++compared;
+            if (shown.pixel(at.x() + x, at.y() + y) != a) return false;
+        }
+    return compared > art.width() * art.height() / 2;
+}
+
+// At the factor the screen asks for (QT_SCALE_FACTOR), the pages show the
+// icon and the side picture drawn for it, pixel for pixel at their places.
+TEST_F(WizardTest, PicturesAreTheArtOfTheScreensFactor) {
+    Start();
+    WizardPages& p = form->Pages;
+    const int k = qRound(qApp->devicePixelRatio());
+    const QString suffix = k == 1 ? QString() : QStringLiteral("@%1x").arg(k);
+    const QImage side(QStringLiteral(ART_DIR "/side%1.png").arg(suffix));
+    const QImage icon(QStringLiteral(ART_DIR "/icon%1.png").arg(suffix));
+    ASSERT_EQ(side.size(), QSize(119, 249) * k);
+    ASSERT_EQ(icon.size(), QSize(32, 32) * k);
+    EXPECT_TRUE(Run({{form.get(),
+                      [&] {
+                          const QImage shown = form->grab().toImage();
+                          EXPECT_EQ(shown.devicePixelRatio(), k);
+                          EXPECT_TRUE(ShowsAt(shown, QPoint(10, 10) * k, icon));
+                          form->butOk->click();
+                      }},
+                     {p.Form2, [&] {
+                          const QImage shown = p.Form2->grab().toImage();
+                          EXPECT_TRUE(ShowsAt(shown, p.Form2->Image1->pos() * k, side));
+                          EXPECT_TRUE(ShowsAt(shown, QPoint(142, 10) * k, icon));
+                          p.Form2->butCancel->click();
+                      }}}));
 }
 
 TEST_F(WizardTest, GroupPageListsProgramFolders) {
