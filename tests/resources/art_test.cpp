@@ -25,12 +25,22 @@ namespace {
 
 using brikolo::GamePicture;
 
+// The small pictures of the menu items.
+const QStringList& MenuPictureNames() {
+    static const QStringList names = {
+        "MENU_NEWGAME", "MENU_SAVE", "MENU_LOAD", "MENU_CUBES", "MENU_GLORY",     "MENU_GAMEOVER",
+        "MENU_PAUSE",   "MENU_QUIT", "MENU_MIX",  "MENU_BOSS",  "MENU_MIXSKIN",   "MENU_BUYBOMB",
+        "MENU_OPTIONS", "MENU_HELP", "MENU_SITE", "MENU_ABOUT", "MENU_WINDOWSIZE"};
+    return names;
+}
+
 const QStringList& GamePictureNames() {
     static const QStringList names = [] {
         QStringList n = {"BG",          "DIGITAL",     "DYNAMITE",    "FACES",       "CB_ON_MON",
                          "CB_OFF_MON",  "CB_ON_MOFF",  "CB_OFF_MOFF", "BM_MENU_RUS", "BM_MENU_LAT",
                          "MAINICON_16", "MAINICON_32", "MAINICON_48", "MAINICON_256"};
         for (int s = 0; s < 16; ++s) n << QString("BM_%1").arg(s, 2, 10, QChar('0'));
+        n << MenuPictureNames();
         return n;
     }();
     return names;

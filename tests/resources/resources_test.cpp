@@ -58,11 +58,37 @@ struct PictureCase {
 };
 
 const PictureCase kPictures[] = {
-    {"BG", 119, 119, 0},        {"DIGITAL", 180, 22, 24},      {"DYNAMITE", 16, 16, 0},
-    {"FACES", 224, 960, 8},     {"CB_ON_MON", 13, 13, 0},      {"CB_OFF_MON", 13, 13, 0},
-    {"CB_ON_MOFF", 13, 13, 0},  {"CB_OFF_MOFF", 13, 13, 0},    {"BM_MENU_RUS", 16, 16, 0},
-    {"BM_MENU_LAT", 16, 16, 0}, {"MAINICON_16", 16, 16, 0},    {"MAINICON_32", 32, 32, 0},
-    {"MAINICON_48", 48, 48, 0}, {"MAINICON_256", 256, 256, 0},
+    {"BG", 119, 119, 0},
+    {"DIGITAL", 180, 22, 24},
+    {"DYNAMITE", 16, 16, 0},
+    {"FACES", 224, 960, 8},
+    {"CB_ON_MON", 13, 13, 0},
+    {"CB_OFF_MON", 13, 13, 0},
+    {"CB_ON_MOFF", 13, 13, 0},
+    {"CB_OFF_MOFF", 13, 13, 0},
+    {"BM_MENU_RUS", 16, 16, 0},
+    {"BM_MENU_LAT", 16, 16, 0},
+    {"MAINICON_16", 16, 16, 0},
+    {"MAINICON_32", 32, 32, 0},
+    {"MAINICON_48", 48, 48, 0},
+    {"MAINICON_256", 256, 256, 0},
+    {"MENU_NEWGAME", 16, 16, 0},
+    {"MENU_SAVE", 16, 16, 0},
+    {"MENU_LOAD", 16, 16, 0},
+    {"MENU_CUBES", 16, 16, 0},
+    {"MENU_GLORY", 16, 16, 0},
+    {"MENU_GAMEOVER", 16, 16, 0},
+    {"MENU_PAUSE", 16, 16, 0},
+    {"MENU_QUIT", 16, 16, 0},
+    {"MENU_MIX", 16, 16, 0},
+    {"MENU_BOSS", 16, 16, 0},
+    {"MENU_MIXSKIN", 16, 16, 0},
+    {"MENU_BUYBOMB", 16, 16, 0},
+    {"MENU_OPTIONS", 16, 16, 0},
+    {"MENU_HELP", 16, 16, 0},
+    {"MENU_SITE", 16, 16, 0},
+    {"MENU_ABOUT", 16, 16, 0},
+    {"MENU_WINDOWSIZE", 16, 16, 0},
 };
 
 TEST_F(Resources, EveryPictureHasItsSizeAndFormat) {
@@ -84,6 +110,36 @@ TEST_F(Resources, EveryPictureHasItsSizeAndFormat) {
             EXPECT_LE(img.colorCount(), 256);
         }
     }
+}
+
+TEST_F(Resources, MenuPicturesAreDistinctFiguresOnAClearGround) {
+    std::vector<std::pair<std::string, QImage>> seen;
+    for (const PictureCase& c : kPictures) {
+        if (!QString(c.name).startsWith("MENU_")) continue;
+        for (int k = 1; k <= 4; ++k) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(k) + "x");
+            const QImage img =
+                brikolo::GamePicture(c.name, k).convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(img.size(), QSize(16, 16) * k);
+            int clear = 0, solid = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const int a = qAlpha(img.pixel(x, y));
+                    clear += a == 0;
+                    solid += a == 255;
+                }
+            // The menu shows through around the figure, and the figure is
+            // a solid shape rather than a faint one.
+            const int n = img.width() * img.height();
+            EXPECT_GT(clear, n / 10);
+            EXPECT_GT(solid, n / 5);
+            if (k == 1) {
+                for (const auto& [name, other] : seen) EXPECT_NE(img, other) << name;
+                seen.emplace_back(c.name, img);
+            }
+        }
+    }
+    EXPECT_EQ(seen.size(), 17u);
 }
 
 // Every cube set, 1x and drawn for each larger factor.
