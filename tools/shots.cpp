@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, &form, [&] { form.NewGameDialog().accept(); });
         form.mNewGameClick();
         save(QStringLiteral("2-new-game-paused"));
+        menu("mGame", QStringLiteral("15-menu-game-paused"));
         menu("mService", QStringLiteral("15-menu-service-paused"));
         form.Host().ResumeGame();
         save(QStringLiteral("3-before-move"));
