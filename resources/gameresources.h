@@ -20,7 +20,7 @@ void InitGameResources();
 QImage GamePicture(const QString& name, int factor = 1);
 
 // The picture at every factor the game carries it, for Qt to take the one
-// of the screen it is shown on.
+// of the screen it is shown on; each factor is read when first drawn.
 QIcon GameIcon(const QString& name);
 
 // The picture for a widget: at the factor of the screen the widget is on.
