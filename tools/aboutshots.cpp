@@ -35,7 +35,7 @@ void Wait(int ms) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     InitGameResources();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON_32")));
+    QApplication::setWindowIcon(GameIcon(QStringLiteral("MAINICON_32")));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(out);
     TGameServices services = DefaultGameServices();
