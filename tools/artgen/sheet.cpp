@@ -77,7 +77,7 @@ QImage factorSheet(const QString& resourceDir, bool& ok) {
                          "CB_ON_MOFF",  "CB_OFF_MOFF", "BM_MENU_RUS",  "BM_MENU_LAT", "MAINICON_16",
                          "MAINICON_32", "MAINICON_48", "MAINICON_256", "FACES"};
     for (const MenuPicture& m : menuPictures()) names << m.Name;
-    const int label = 130, gap = 12;
+    const int label = 160, gap = 12;
     std::vector<std::array<QImage, 4>> rows;
     int width = 0, height = 8;
     for (const QString& name : names) {
