@@ -113,11 +113,11 @@ TFormLanguage::TFormLanguage(QWidget* parent) : TFadingDialog(parent) {
     butOk->setDefault(true);
     imageDecor = new QLabel(this);
     imageDecor->setGeometry(8, 112, 75, 89);
-    imageDecor->setPixmap(QPixmap::fromImage(GamePicture(QStringLiteral("MAINICON_48"))));
+    imageDecor->setPixmap(GamePixmap(QStringLiteral("MAINICON_48"), devicePixelRatioF()));
     imageDecor->setAlignment(Qt::AlignCenter);
     imageSmall = new T_Image(this);
     imageSmall->setGeometry(88, 112, 17, 25);
-    imageSmall->setPixmap(QPixmap::fromImage(GamePicture(QStringLiteral("BM_MENU_RUS"))));
+    imageSmall->setPixmap(GamePixmap(QStringLiteral("BM_MENU_RUS"), devicePixelRatioF()));
     lbLanguages = new QListWidget(this);
     lbLanguages->setObjectName(QStringLiteral("lbLanguages"));
     lbLanguages->setGeometry(112, 8, 121, 193);
