@@ -40,9 +40,9 @@ QString HelpPagePath(const QString& exeDir, const QString& programName, bool eng
 
 QString ChooseHelpPage(const QString& helpDir, const QString& programName, const QString& language,
                        bool cyrillic) {
-    const QString page = PageIn(helpDir, programName, language);
+    QString page = PageIn(helpDir, programName, language);
     if (QFileInfo(page).isFile()) return page;
-    const QString english = PageIn(helpDir, programName, English);
+    QString english = PageIn(helpDir, programName, English);
     if (!cyrillic && QFileInfo(english).isFile()) return english;
     return PageIn(helpDir, programName, QString());
 }
@@ -109,7 +109,7 @@ void THelpViewer::SetEnglish(bool english) {
 
 void THelpViewer::ApplyLanguage(const platform::IniFile& language) {
     auto text = [&language](const char* key, const QString& now) {
-        return language.value(QStringLiteral("HelpForm"), QLatin1String(key), now);
+        return language.Value(QStringLiteral("HelpForm"), QLatin1String(key), now);
     };
     butContents->setText(text("Contents", butContents->text()));
     butBack->setText(text("Back", butBack->text()));
