@@ -122,7 +122,7 @@ struct Step {
     std::function<void()> act;
 };
 
-class InstallTest : public PackageSuite {
+class InstallTest : public ProgramsPackageSuite {
   protected:
     void SetUp() override {
         env = std::make_unique<TestEnvironment>();

@@ -1,20 +1,26 @@
 #pragma once
-// A test suite whose cases share one standard package, packed once with the
-// real launcher and uninstaller that were built beside the tests.
+// Test suites whose cases share one standard package, packed once.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "tests/installer/fixture.h"
 
-class PackageSuite : public ::testing::Test {
+template <bool WithBuiltPrograms>
+class PackageSuiteOf : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        built =
-            BuildStandardPackage(QStringLiteral(KELVO_PROGRAM), QStringLiteral(UNINSTALL_PROGRAM));
+        built = WithBuiltPrograms ? BuildStandardPackage(QStringLiteral(KELVO_PROGRAM),
+                                                         QStringLiteral(UNINSTALL_PROGRAM))
+                                  : BuildStandardPackage(QString(), QString());
         ASSERT_FALSE(built->Path.isEmpty()) << built->Log.toStdString();
     }
     static void TearDownTestSuite() { built.reset(); }
 
     inline static std::unique_ptr<BuiltPackage> built;
 };
+
+// Placeholder bytes stand for the launcher and the uninstaller.
+using PackageSuite = PackageSuiteOf<false>;
+// The real launcher and uninstaller, built beside the tests.
+using ProgramsPackageSuite = PackageSuiteOf<true>;

@@ -130,7 +130,7 @@ QStringList StderrLines(const TRun& run) {
     return lines;
 }
 
-class ProcessTest : public PackageSuite {
+class ProcessTest : public ProgramsPackageSuite {
   protected:
     void SetUp() override {
         env = std::make_unique<TestEnvironment>();
