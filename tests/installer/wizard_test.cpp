@@ -128,7 +128,7 @@ TEST_F(WizardTest, LanguageDialogOffersThePackagesLanguages) {
     EXPECT_EQ(f.butOk->text(), QStringLiteral("Ok"));
     EXPECT_EQ(f.butCancel->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(f.size(), QSize(341, 170));
-    EXPECT_EQ(state.BackgroundColor, QColor(0xC5, 0xBC, 0xF5));
+    EXPECT_EQ(ColourFromRgb(state.BackgroundColor), QColor(0xC5, 0xBC, 0xF5));
     EXPECT_FALSE(QFile::exists(state.WorkFolder + "listlang.dat"));
     for (const char* f2 : {"options.ini", "russian.ini", "ukrainian.ini", "english.ini"})
         EXPECT_TRUE(QFile::exists(state.WorkFolder + f2)) << f2;
