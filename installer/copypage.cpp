@@ -59,7 +59,7 @@ QString TForm7::ProductFolder() const {
 
 int TForm7::Open() {
     Colour();
-    StyleGroupBox(GroupBox1, State.BackgroundColor);
+    StyleGroupBox(GroupBox1, ColourFromRgb(State.BackgroundColor));
     setWindowTitle(
         ReplaceMarker(Text(QStringLiteral("Caption"), QStringLiteral("Setup"), windowTitle()),
                       ProductMarker, ShownProductName(State)));

@@ -1,8 +1,8 @@
 #pragma once
 // The one record of a setup run, shared by the wizard pages and the copy page.
-#include <QColor>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace brikolo::installer {
 
@@ -15,6 +15,15 @@ enum class TSetupOutcome {
 };
 int ExitCode(TSetupOutcome outcome);
 
+// A colour as its channels, so that the record needs no graphics library.
+struct TRgb {
+    quint8 Red = 0;
+    quint8 Green = 0;
+    quint8 Blue = 0;
+    quint8 Alpha = 255;
+    bool operator==(const TRgb&) const = default;
+};
+
 struct SetupState {
     QString WindowsFolder;     // ends with '/'
     QString WorkFolder;        // private folder under the temporary folder, ends with '/'
@@ -24,8 +33,8 @@ struct SetupState {
     QStringList LanguageList;  // entries of the language list, in list order
     QString LanguageFile;      // full path of the chosen language file
     bool NativeLanguage = false;
-    QString BackgroundColorOption;  // as the options write it; empty when missing
-    QColor BackgroundColor;
+    QString BackgroundColorOption;        // as the options write it; empty when missing
+    std::optional<TRgb> BackgroundColor;  // worked out by the wizard from the option
     QString ProductNativeName;
     QString ProductForeignName;
     QString ProductVersion;

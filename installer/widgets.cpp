@@ -147,6 +147,17 @@ QColor ColourFromOption(const QString& text) {
     return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }
 
+TRgb RgbFromColour(const QColor& colour) {
+    const QRgb c = colour.rgba();
+    return TRgb{static_cast<quint8>(qRed(c)), static_cast<quint8>(qGreen(c)),
+                static_cast<quint8>(qBlue(c)), static_cast<quint8>(qAlpha(c))};
+}
+
+QColor ColourFromRgb(const std::optional<TRgb>& rgb) {
+    if (!rgb) return QColor();
+    return QColor(rgb->Red, rgb->Green, rgb->Blue, rgb->Alpha);
+}
+
 namespace {
 
 // Scripts and tests read the boxes from a file instead of answering them.

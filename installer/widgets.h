@@ -10,6 +10,9 @@
 #include <QPair>
 #include <QString>
 #include <QWidget>
+#include <optional>
+
+#include "installer/setupstate.h"
 
 class QGroupBox;
 class QPainter;
@@ -56,6 +59,9 @@ QFont FormFont(int pixelHeight = 11);
 // An option colour: 0x00BBGGRR for a plain colour, 0xFF0000nn for system
 // colour nn. Unreadable text gives the button-face colour.
 QColor ColourFromOption(const QString& text);
+// Between the setup record's colour and Qt's; no colour is an invalid one.
+TRgb RgbFromColour(const QColor& colour);
+QColor ColourFromRgb(const std::optional<TRgb>& rgb);
 
 // A group box drawn in the dialog manner: an etched frame with the title
 // standing on its top line.

@@ -114,7 +114,7 @@ void TPage::reject() {
 }
 
 void TPage::Colour() {
-    SetColour(this, State.BackgroundColor);
+    SetColour(this, ColourFromRgb(State.BackgroundColor));
 }
 
 QString TPage::Text(const QString& section, const QString& key, const QString& current) const {
@@ -497,13 +497,13 @@ TForm1::~TForm1() {
 void TForm1::FormCreate(const QString& archivePath) {
     Startup = StartSetup(State, archivePath,
                          State.ShownArchivePath.isEmpty() ? archivePath : State.ShownArchivePath);
-    State.BackgroundColor = ColourFromOption(State.BackgroundColorOption);
+    State.BackgroundColor = RgbFromColour(ColourFromOption(State.BackgroundColorOption));
     if (Startup.Status != StartupStatus::Ok) return;
     for (int i = 0; i < State.LanguageList.size(); ++i) cbLanguage->addItem(LanguageName(State, i));
     connect(cbLanguage, &QComboBox::currentIndexChanged, this, &TForm1::LanguageChanged);
     cbLanguage->setCurrentIndex(cbLanguage->count() - 1);
     LanguageChanged(cbLanguage->currentIndex());
-    SetColour(this, State.BackgroundColor);
+    SetColour(this, ColourFromRgb(State.BackgroundColor));
 }
 
 void TForm1::LanguageChanged(int index) {

@@ -102,6 +102,16 @@ QString BuildPackage(const QString& folder, const PackageContents& contents, QSt
     return out;
 }
 
+std::unique_ptr<BuiltPackage> BuildStandardPackage(const QString& launcher,
+                                                   const QString& uninstaller) {
+    auto built = std::make_unique<BuiltPackage>();
+    PackageContents contents = StandardPackage();
+    contents.launcherPath = launcher;
+    contents.uninstallerPath = uninstaller;
+    built->Path = BuildPackage(built->Folder.path(), contents, &built->Log);
+    return built;
+}
+
 TestEnvironment::TestEnvironment() {
     oldTmp_ = qgetenv("TMPDIR");
     oldHome_ = qgetenv("HOME");

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -42,6 +43,16 @@ PackageContents StandardPackage();
 // on failure (the tool's output is in `log`).
 QString BuildPackage(const QString& folder, const PackageContents& contents,
                      QString* log = nullptr);
+
+// The standard package with a real launcher and uninstaller, built once for a
+// test suite; its folder goes when it does.
+struct BuiltPackage {
+    QTemporaryDir Folder;
+    QString Path;  // empty when packing failed
+    QString Log;   // the packing tool's output
+};
+std::unique_ptr<BuiltPackage> BuildStandardPackage(const QString& launcher,
+                                                   const QString& uninstaller);
 
 class TestEnvironment {
   public:

@@ -26,6 +26,7 @@
 #include "platform/registry.h"
 #include "platform/shortcut.h"
 #include "tests/installer/fixture.h"
+#include "tests/installer/packagesuite.h"
 
 using namespace brikolo::installer;
 using namespace brikolo::setup;
@@ -121,22 +122,8 @@ struct Step {
     std::function<void()> act;
 };
 
-class InstallTest : public ::testing::Test {
+class InstallTest : public ProgramsPackageSuite {
   protected:
-    static void SetUpTestSuite() {
-        folder = new QTemporaryDir;
-        PackageContents contents = StandardPackage();
-        contents.launcherPath = QStringLiteral(KELVO_PROGRAM);
-        contents.uninstallerPath = QStringLiteral(UNINSTALL_PROGRAM);
-        QString log;
-        package = new QString(BuildPackage(folder->path(), contents, &log));
-        ASSERT_FALSE(package->isEmpty()) << log.toStdString();
-    }
-    static void TearDownTestSuite() {
-        delete package;
-        delete folder;
-    }
-
     void SetUp() override {
         env = std::make_unique<TestEnvironment>();
         copyServices.OpenFolder = [this](const QString& f) { opened << f; };
@@ -179,7 +166,7 @@ class InstallTest : public ::testing::Test {
     // page is ready for it. True when the program ended.
     bool Install(const std::function<bool()>& ready, const std::function<void()>& atCopyPage) {
         form = std::make_unique<TForm1>(
-            state, packageOverride.isEmpty() ? *package : packageOverride, services);
+            state, packageOverride.isEmpty() ? built->Path : packageOverride, services);
         EXPECT_EQ(form->Status(), StartupStatus::Ok) << form->StartupError().toStdString();
         WizardPages& p = form->Pages;
         std::vector<Step> steps = {
@@ -239,8 +226,6 @@ class InstallTest : public ::testing::Test {
         return Install([this] { return state.DoneFlag; }, [this] { page7->butCancel->click(); });
     }
 
-    static QTemporaryDir* folder;
-    static QString* package;
     std::unique_ptr<TestEnvironment> env;
     SetupState state;
     WizardServices services;
@@ -257,8 +242,6 @@ class InstallTest : public ::testing::Test {
     QString packageOverride;
     int gaugeMax = 0, gaugeProgress = 0;
 };
-QTemporaryDir* InstallTest::folder = nullptr;
-QString* InstallTest::package = nullptr;
 
 QStringList Entries(const QString& dir) {
     return QDir(dir).entryList(

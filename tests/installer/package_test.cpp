@@ -13,6 +13,7 @@
 #include "installer/texts.h"
 #include "installer/wizard.h"
 #include "tests/installer/fixture.h"
+#include "tests/installer/packagesuite.h"
 
 using namespace brikolo::installer;
 using namespace brikolo::setup;
@@ -63,23 +64,7 @@ struct LayoutReader {
     qsizetype at;
 };
 
-class PackageTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        folder = new QTemporaryDir;
-        QString log;
-        package = new QString(BuildPackage(folder->path(), StandardPackage(), &log));
-        ASSERT_FALSE(package->isEmpty()) << log.toStdString();
-    }
-    static void TearDownTestSuite() {
-        delete package;
-        delete folder;
-    }
-    static QTemporaryDir* folder;
-    static QString* package;
-};
-QTemporaryDir* PackageTest::folder = nullptr;
-QString* PackageTest::package = nullptr;
+class PackageTest : public PackageSuite {};
 
 bool AnyWindowVisible() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -91,7 +76,7 @@ bool AnyWindowVisible() {
 
 TEST_F(PackageTest, PackedBytesFollowTheLayout) {
     const QByteArray setup = ReadAll(QStringLiteral(SETUP_PROGRAM));
-    const QByteArray all = ReadAll(*package);
+    const QByteArray all = ReadAll(built->Path);
     ASSERT_GT(all.size(), setup.size());
     EXPECT_EQ(all.left(setup.size()), setup);  // the image is untouched
     const PackageContents contents = StandardPackage();
@@ -114,7 +99,7 @@ TEST_F(PackageTest, PackedBytesFollowTheLayout) {
     EXPECT_EQ(r.Record(), contents.options);
     EXPECT_EQ(r.at, all.size());
 
-    const ChainCheck check = VerifySetupArchive(*package);
+    const ChainCheck check = VerifySetupArchive(built->Path);
     EXPECT_TRUE(check.Ok) << check.Problem.toStdString();
     EXPECT_EQ(check.FileCount, 4);
     EXPECT_EQ(check.LanguageCount, 3);
@@ -123,10 +108,10 @@ TEST_F(PackageTest, PackedBytesFollowTheLayout) {
 TEST_F(PackageTest, PackingAgainReplacesAnEarlierPackage) {
     // packsetup given an already packed setup keeps only the program image
     QTemporaryDir dir;
-    QFile::copy(*package, dir.filePath("packed"));
+    QFile::copy(built->Path, dir.filePath("packed"));
     const QString again = BuildPackage(dir.path(), StandardPackage());
     ASSERT_FALSE(again.isEmpty());
-    EXPECT_EQ(ReadAll(again), ReadAll(*package));
+    EXPECT_EQ(ReadAll(again), ReadAll(built->Path));
 }
 
 TEST_F(PackageTest, PackingRefusesBadDescriptions) {
@@ -162,7 +147,7 @@ TEST_F(PackageTest, PackingRefusesBadDescriptions) {
 }
 
 TEST_F(PackageTest, DamagedPackagesAreRefusedBeforeAnyPage) {
-    const QByteArray good = ReadAll(*package);
+    const QByteArray good = ReadAll(built->Path);
     const qsizetype image = ReadAll(QStringLiteral(SETUP_PROGRAM)).size();
     // Offsets of the structure, from the independent reader.
     LayoutReader r(good, image);
@@ -246,7 +231,7 @@ TEST(PackageRefusal, EmptyProductNameIsRefusedBeforeAnyPage) {
 }
 
 TEST_F(PackageTest, AnyChangedByteInTheArchiveIsFound) {
-    const QByteArray good = ReadAll(*package);
+    const QByteArray good = ReadAll(built->Path);
     const qsizetype image = ReadAll(QStringLiteral(SETUP_PROGRAM)).size();
     // The count fields are never read: a change there is no damage.
     LayoutReader r(good, image);

@@ -20,6 +20,7 @@
 #include "platform/registry.h"
 #include "platform/savefile.h"
 #include "tests/installer/fixture.h"
+#include "tests/installer/packagesuite.h"
 #include "tests/support/scratchdisk.h"
 
 using namespace brikolo::installer;
@@ -129,22 +130,8 @@ QStringList StderrLines(const TRun& run) {
     return lines;
 }
 
-class ProcessTest : public ::testing::Test {
+class ProcessTest : public ProgramsPackageSuite {
   protected:
-    static void SetUpTestSuite() {
-        folder = new QTemporaryDir;
-        PackageContents contents = StandardPackage();
-        contents.launcherPath = QStringLiteral(KELVO_PROGRAM);
-        contents.uninstallerPath = QStringLiteral(UNINSTALL_PROGRAM);
-        QString log;
-        package = new QString(BuildPackage(folder->path(), contents, &log));
-        ASSERT_FALSE(package->isEmpty()) << log.toStdString();
-    }
-    static void TearDownTestSuite() {
-        delete package;
-        delete folder;
-    }
-
     void SetUp() override {
         env = std::make_unique<TestEnvironment>();
         // What a desktop user already has.
@@ -163,15 +150,11 @@ class ProcessTest : public ::testing::Test {
                const QString& program = QString()) {
         QMap<QString, QString> extra{{"BRIKOLO_DIALOG_LOG", DialogLog()}};
         if (!presses.isEmpty()) extra["BRIKOLO_AUTOPRESS"] = presses;
-        return RunProgram(program.isEmpty() ? *package : program, arguments, extra);
+        return RunProgram(program.isEmpty() ? built->Path : program, arguments, extra);
     }
 
-    static QTemporaryDir* folder;
-    static QString* package;
     std::unique_ptr<TestEnvironment> env;
 };
-QTemporaryDir* ProcessTest::folder = nullptr;
-QString* ProcessTest::package = nullptr;
 
 }  // namespace
 
@@ -362,10 +345,10 @@ TEST_F(ProcessTest, TheUninstallersWorkFilesAreNeverWrittenThroughLinks) {
 }
 
 TEST_F(ProcessTest, WrongCountFieldsReadAsRightOnes) {
-    const QByteArray good = ReadAll(*package);
+    const QByteArray good = ReadAll(built->Path);
     // The two count fields stand in front of the file list and the language
     // list; find them from the end as the installer does.
-    QFile file(*package);
+    QFile file(built->Path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const qint64 options = ReadU32(file, file.size() - 4);
     const qint64 languageList = ReadU32(file, options - 4);
@@ -409,8 +392,8 @@ TEST_F(ProcessTest, WrongCountFieldsReadAsRightOnes) {
 TEST_F(ProcessTest, ABadLanguageListIsRefusedBeforeAnyPage) {
     // The package with its language list replaced: the records in front of
     // it stay, the list and the options behind it are appended anew.
-    const QByteArray good = ReadAll(*package);
-    QFile file(*package);
+    const QByteArray good = ReadAll(built->Path);
+    QFile file(built->Path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const qint64 optionsStart = ReadU32(file, file.size() - 4);
     const qint64 listStart = ReadU32(file, optionsStart - 4);
@@ -492,7 +475,7 @@ TEST_F(ProcessTest, FullDisks) {
     contents.files.back().second = noise;
     QString log;
     // Beside the suite's package: the sandbox of each case goes with the case.
-    const QString bigPackage = BuildPackage(folder->filePath("big"), contents, &log);
+    const QString bigPackage = BuildPackage(built->Folder.filePath("big"), contents, &log);
     ASSERT_FALSE(bigPackage.isEmpty()) << log.toStdString();
 
     struct Case {

@@ -14,6 +14,7 @@
 #include "platform/folders.h"
 #include "platform/registry.h"
 #include "tests/installer/fixture.h"
+#include "tests/installer/packagesuite.h"
 
 using namespace brikolo::installer;
 using namespace brikolo::setup;
@@ -25,19 +26,8 @@ struct Step {
     std::function<void()> act;
 };
 
-class WizardTest : public ::testing::Test {
+class WizardTest : public PackageSuite {
   protected:
-    static void SetUpTestSuite() {
-        folder = new QTemporaryDir;
-        QString log;
-        package = new QString(BuildPackage(folder->path(), StandardPackage(), &log));
-        ASSERT_FALSE(package->isEmpty()) << log.toStdString();
-    }
-    static void TearDownTestSuite() {
-        delete package;
-        delete folder;
-    }
-
     void SetUp() override {
         env = std::make_unique<TestEnvironment>();
         services = DefaultWizardServices();
@@ -59,7 +49,7 @@ class WizardTest : public ::testing::Test {
     }
 
     TForm1& Start() {
-        form = std::make_unique<TForm1>(state, *package, services);
+        form = std::make_unique<TForm1>(state, built->Path, services);
         EXPECT_EQ(form->Status(), StartupStatus::Ok) << form->StartupError().toStdString();
         return *form;
     }
@@ -106,8 +96,6 @@ class WizardTest : public ::testing::Test {
         return true;
     }
 
-    static QTemporaryDir* folder;
-    static QString* package;
     std::unique_ptr<TestEnvironment> env;
     SetupState state;
     WizardServices services;
@@ -116,8 +104,6 @@ class WizardTest : public ::testing::Test {
     int copyPageOpened = 0;
     size_t stepsDone = 0;
 };
-QTemporaryDir* WizardTest::folder = nullptr;
-QString* WizardTest::package = nullptr;
 
 QString Joined(const TLabel* label) {
     QString t = label->Caption();
@@ -142,7 +128,7 @@ TEST_F(WizardTest, LanguageDialogOffersThePackagesLanguages) {
     EXPECT_EQ(f.butOk->text(), QStringLiteral("Ok"));
     EXPECT_EQ(f.butCancel->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(f.size(), QSize(341, 170));
-    EXPECT_EQ(state.BackgroundColor, QColor(0xC5, 0xBC, 0xF5));
+    EXPECT_EQ(ColourFromRgb(state.BackgroundColor), QColor(0xC5, 0xBC, 0xF5));
     EXPECT_FALSE(QFile::exists(state.WorkFolder + "listlang.dat"));
     for (const char* f2 : {"options.ini", "russian.ini", "ukrainian.ini", "english.ini"})
         EXPECT_TRUE(QFile::exists(state.WorkFolder + f2)) << f2;
@@ -161,7 +147,7 @@ TEST_F(WizardTest, ReadPositionStopsInFrontOfTheLanguageRecords) {
     Start();
     // options, language list, count field and three language records are read;
     // the folder list's back pointer is next.
-    QFile archive(*package);
+    QFile archive(built->Path);
     ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
     qint32 pos = state.ReadPosition;
     QTemporaryDir out;
