@@ -144,10 +144,18 @@ TFormGlory::TFormGlory(IGameShell& shell, std::unique_ptr<THallOfFameFile> own,
     // showing; until then the empty box draws nothing, as a clear one would.
 }
 
+int TFormGlory::Factor() const {
+    return PictureFactor(devicePixelRatioF());
+}
+
 void TFormGlory::showEvent(QShowEvent* event) {
-    // Drawn when first shown rather than at every start of the game.
-    if (imageBack->Picture().isNull())
-        imageBack->SetPicture(GloryBackground(ClientWidth, ClientHeight));
+    // Drawn when first shown rather than at every start of the game, and
+    // again when the window size has changed since.
+    const int k = Factor();
+    const QImage& back = imageBack->Picture();
+    if (back.isNull() || FactorOf(back) != k)
+        imageBack->SetPicture(GloryBackground(ClientWidth, ClientHeight, k));
+    if (!TableImage().isNull() && FactorOf(TableImage()) != k) StyleClick(StyleShown_);
     QDialog::showEvent(event);
 }
 
@@ -206,19 +214,23 @@ void TFormGlory::StyleClick(int style) {
 }
 
 void TFormGlory::PrepareTable() {
-    QImage img(imageTable->size(), QImage::Format_ARGB32_Premultiplied);
+    QImage img = FactorImage(imageTable->size(), Factor(), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     imageTable->SetPicture(img);
     Rows_ = {};
 }
 
 void TFormGlory::DrawTable(int style) {
+    // Laid out in logical pixels; the picture holds the factor's device
+    // pixels, so text and faces are drawn at the screen's resolution.
     QImage img = imageTable->Picture();
+    const int k = FactorOf(img);
+    const int tableWidth = imageTable->width();
     const QFont positionFont = TableFont(20);
     const QFont nameFont = TableFont(18);
     const QFont messageFont = TableFont(10);
     // Room for the widest score and its shadow.
-    const QFont scoreFont = TableScoreFont(img.width() - 420 - 2);
+    const QFont scoreFont = TableScoreFont(tableWidth - 420 - 2);
     const QFontMetrics nameMetrics(nameFont), messageMetrics(messageFont), scoreMetrics(scoreFont);
     const int scoreRight = 420 + scoreMetrics.horizontalAdvance(GroupDigits(9999999));
     const QString noname = Utf8(Shell_.Text("Noname", "Безымянный"));
@@ -234,7 +246,7 @@ void TFormGlory::DrawTable(int style) {
         ShadowText(p, positionFont, {5, top + 5}, row.Position, row.Colour);
 
         row.Face = e.Face >= 0 && e.Face < FaceCount ? e.Face : 0;
-        p.drawImage(30, top, FaceImage(row.Face));
+        p.drawImage(30, top, FaceImage(row.Face, k));
 
         const QString name = e.Name.empty() ? noname : FromCp1251(e.Name);
         row.Name = CutToWidth(name, nameMetrics, 110);

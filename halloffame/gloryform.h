@@ -144,6 +144,8 @@ class TFormGlory : public QDialog {
   private:
     TFormGlory(IGameShell& shell, std::unique_ptr<THallOfFameFile> own, THallOfFameFile* shared,
                TGloryHooks hooks, QWidget* parent);
+    // Device pixels per logical one on the window's screen.
+    int Factor() const;
     void StyleClick(int style);
     void PrepareTable();
     void DrawTable(int style);
@@ -220,9 +222,10 @@ class TFormPlayer : public QDialog {
     void wheelEvent(QWheelEvent* event) override;
 
   private:
+    int Factor() const;
     void FillFromPlayer(int index);
-    // The faces at double size, made when first needed (3.4 MB of pixels
-    // that a game mostly never shows).
+    // The faces at double size for the window's factor, made when first
+    // needed (3.4 MB of pixels at 1x that a game mostly never shows).
     const QImage& DoubleFaces();
     void HandleWheel(int delta);
     bool NameBoxFocused() const;
@@ -236,6 +239,7 @@ class TFormPlayer : public QDialog {
     TFinishedGame Game_;
     QImage DoubleFaces_;
     int SelectedFace_ = 0;
+    bool FaceFramed_ = false;
     QString LastName_;
 };
 

@@ -196,10 +196,16 @@ void TFormPlayer::SelectFace(int column, int row) {
     }
     imageFaces->SetPicture(img);
     SelectedFace_ = (row - 1) * FaceColumns + column - 1;
+    FaceFramed_ = true;
+}
+
+int TFormPlayer::Factor() const {
+    return PictureFactor(devicePixelRatioF());
 }
 
 const QImage& TFormPlayer::DoubleFaces() {
-    if (DoubleFaces_.isNull()) DoubleFaces_ = DoubleSizeFaces();
+    const int k = Factor();
+    if (DoubleFaces_.isNull() || FactorOf(DoubleFaces_) != k) DoubleFaces_ = DoubleSizeFaces(k);
     return DoubleFaces_;
 }
 
@@ -318,14 +324,18 @@ void TFormPlayer::wheelEvent(QWheelEvent* event) {
 }
 
 void TFormPlayer::paintEvent(QPaintEvent*) {
-    QImage img(size(), QImage::Format_RGB32);
+    QImage img = FactorImage(size(), Factor(), QImage::Format_RGB32);
     TileBackground(img);
     QPainter p(this);
     p.drawImage(0, 0, img);
 }
 
 void TFormPlayer::showEvent(QShowEvent* event) {
-    if (imageFaces->Picture().isNull()) imageFaces->SetPicture(DoubleFaces());
+    // Drawn anew when the window size has changed since.
+    if (FaceFramed_ && FactorOf(imageFaces->Picture()) != Factor())
+        SelectFace(SelectedFace_ % FaceColumns + 1, SelectedFace_ / FaceColumns + 1);
+    else if (imageFaces->Picture().isNull() || FactorOf(imageFaces->Picture()) != Factor())
+        imageFaces->SetPicture(DoubleFaces());
     QDialog::showEvent(event);
     ScrollFaceIntoView();
     cbPlayerName->setFocus();
