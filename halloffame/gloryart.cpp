@@ -231,11 +231,22 @@ QFont TableFont(int height) {
     return f;
 }
 
-QFont TableScoreFont(int room) {
-    QFont f = TableFont(20);
-    while (f.stretch() > 60 && QFontMetrics(f).horizontalAdvance(GroupDigits(9999999)) > room)
+namespace {
+
+QFont NarrowedToFit(QFont f, const QString& widest, int room) {
+    while (f.stretch() > 60 && QFontMetrics(f).horizontalAdvance(widest) > room)
         f.setStretch(f.stretch() - 5);
     return f;
+}
+
+}  // namespace
+
+QFont TableScoreFont(int room) {
+    return NarrowedToFit(TableFont(20), GroupDigits(9999999), room);
+}
+
+QFont TablePositionFont(int room) {
+    return NarrowedToFit(TableFont(20), QStringLiteral("10."), room);
 }
 
 QString CutToWidth(const QString& text, const QFontMetrics& metrics, int width) {

@@ -60,6 +60,8 @@ QFont FontOfHeight(int height, bool bold);
 // widest score would not fit the room right of x = 420.
 QFont TableFont(int height);
 QFont TableScoreFont(int room);
+// The positions' font, narrowed until "10." fits the room before the faces.
+QFont TablePositionFont(int room);
 // The text as it fits the width: whole, or cut and followed by "...".
 QString CutToWidth(const QString& text, const QFontMetrics& metrics, int width);
 // The longest start of the text that, followed by "...", is no wider than

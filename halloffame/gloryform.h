@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -118,12 +119,18 @@ class TFormGlory : public QDialog {
     // The three tables as text, as the hidden export copies them.
     QString ExportText() const;
 
+    // The table's columns of text, left to right.
+    enum TTableColumn { PositionColumn, NameColumn, MessageColumn, ScoreColumn, TableColumns };
     // What the last drawing put in each row.
     struct TDrawnRow {
         QString Position, Name, Message, Score;
         QColor Colour;
         int Face = 0;
         int NameX = 0, ScoreX = 0, ScoreRight = 0;
+        // By column, in the table's logical pixels: where each text with its
+        // shadow was drawn, and the room it has before the next column.
+        std::array<QRect, TableColumns> Needs{}, Rooms{};
+        QString Text(int column) const;
     };
     const std::array<TDrawnRow, ResultPositions>& DrawnRows() const { return Rows_; }
     const QImage& TableImage() const;

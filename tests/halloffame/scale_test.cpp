@@ -73,6 +73,35 @@ TEST_F(GloryScale, TablePortraitsAreTheFactorsArt) {
     }
 }
 
+// The widest names, messages and scores the files hold stop short of the
+// next column, with their shadows, at every factor.
+TEST_F(GloryScale, EveryColumnKeepsToItsRoom) {
+    TFormGlory glory(Shell, Dir.path());
+    testing_support::FillSampleTable(glory.Results(), 0);
+    glory.PrepareHallOfFame(0);
+    const QRect table(QPoint(0, 0), glory.imageTable->size());
+    for (int i = 0; i < ResultPositions; ++i) {
+        const auto& row = glory.DrawnRows()[static_cast<std::size_t>(i)];
+        for (int c = 0; c < TFormGlory::TableColumns; ++c) {
+            const auto at = static_cast<std::size_t>(c);
+            const QRect needs = row.Needs[at], room = row.Rooms[at];
+            EXPECT_TRUE(table.contains(room)) << "row " << i << ", column " << c;
+            EXPECT_TRUE(room.contains(needs))
+                << "row " << i << ", column " << c << ": " << row.Text(c).toStdString() << " at "
+                << needs.x() << ".." << needs.right() << " in " << room.x() << ".." << room.right();
+        }
+    }
+    // The rooms meet without a gap: each column ends where the next begins.
+    const auto& first = glory.DrawnRows()[0];
+    EXPECT_EQ(first.Rooms[TFormGlory::NameColumn].right() + 1,
+              first.Rooms[TFormGlory::MessageColumn].left());
+    EXPECT_EQ(first.Rooms[TFormGlory::MessageColumn].right() + 1, first.ScoreX);
+    // A name whose cut at 110 pixels would end past the room is cut shorter,
+    // and a whole word ends it without a space before the dots.
+    EXPECT_EQ(first.Name.right(4).left(1).trimmed().size(), 1);
+    EXPECT_TRUE(first.Name.endsWith(QStringLiteral("...")));
+}
+
 // An enlarged 1x picture is made of k x k blocks of one colour each; text
 // written on the device pixels has antialiased edges inside the blocks.
 TEST_F(GloryScale, TextIsWrittenOnTheDevicePixels) {
