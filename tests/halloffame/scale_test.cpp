@@ -110,7 +110,7 @@ TEST_F(GloryScale, TextIsWrittenOnTheDevicePixels) {
     testing_support::FillSampleTable(glory.Results(), 0);
     glory.PrepareHallOfFame(0);
     const QImage table = glory.TableImage().convertToFormat(QImage::Format_ARGB32);
-    // Names, messages and scores: every column of text but the positions.
+    // Names, messages, scores and positions.
     for (const QRect logical : {QRect(65, 0, 110, 320), QRect(180, 0, 230, 320),
                                 QRect(420, 0, 86, 320), QRect(0, 0, 30, 320)}) {
         int inked = 0, mixed = 0;
