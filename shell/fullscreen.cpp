@@ -1,9 +1,6 @@
 #include "shell/fullscreen.h"
 
 #include <QEvent>
-#include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -32,59 +29,12 @@ TFullScreenBackdrop::TFullScreenBackdrop(QMainWindow* window) : QObject(window),
 }
 
 void TFullScreenBackdrop::SetActive(bool active) {
-    if (!active) SetScale(1);
     Active_ = active;
     if (active)
         Centre();
     else
         Window_->setContentsMargins(0, 0, 0, 0);
     Window_->update();
-}
-
-int TFullScreenBackdrop::ScaleForScreen() const {
-    const QScreen* screen = Window_->screen();
-    const QWidget* client = Proxy_ ? Proxy_->widget() : Window_->centralWidget();
-    if (!screen || !client) return 1;
-    const int menu = Window_->menuWidget() ? Window_->menuWidget()->sizeHint().height() : 0;
-    return WholeScale(screen->geometry().size() - QSize(0, menu), client->size());
-}
-
-void TFullScreenBackdrop::SetScale(int factor) {
-    factor = std::max(1, factor);
-    if (!Active_ || factor == Scale_) return;
-    if (factor == 1) {
-        // The client goes back into the window as it was.
-        QWidget* client = Proxy_->widget();
-        Proxy_->setWidget(nullptr);
-        delete Window_->takeCentralWidget();  // the view, its scene and proxy
-        View_ = nullptr;
-        Proxy_ = nullptr;
-        Window_->setCentralWidget(client);
-        client->show();
-        Scale_ = 1;
-        Centre();
-        return;
-    }
-    if (!View_) {
-        QWidget* client = Window_->takeCentralWidget();
-        if (!client) return;
-        client->setParent(nullptr);
-        View_ = new QGraphicsView;
-        View_->setObjectName(QStringLiteral("FullScreenView"));
-        auto* scene = new QGraphicsScene(View_);
-        View_->setScene(scene);
-        View_->setFrameShape(QFrame::NoFrame);
-        View_->setBackgroundBrush(Qt::black);
-        View_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        View_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        View_->setAlignment(Qt::AlignCenter);
-        Proxy_ = scene->addWidget(client);
-        Window_->setContentsMargins(0, 0, 0, 0);
-        Window_->setCentralWidget(View_);
-        View_->setFocus();
-    }
-    View_->setTransform(QTransform::fromScale(factor, factor));
-    Scale_ = factor;
 }
 
 QSize TFullScreenBackdrop::BlockSize() const {
@@ -95,7 +45,7 @@ QSize TFullScreenBackdrop::BlockSize() const {
 }
 
 void TFullScreenBackdrop::Centre() {
-    if (!Active_ || View_) return;
+    if (!Active_) return;
     const QMargins m = CentringMargins(Window_->size(), BlockSize());
     if (Window_->contentsMargins() != m) Window_->setContentsMargins(m);
 }

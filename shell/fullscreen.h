@@ -7,8 +7,6 @@
 #include <QPoint>
 #include <QSize>
 
-class QGraphicsProxyWidget;
-class QGraphicsView;
 class QMainWindow;
 
 namespace brikolo {
@@ -32,23 +30,12 @@ class TFullScreenBackdrop : public QObject {
     // Where the window stood before it filled the screen.
     QPoint WindowedPosition;
 
-    // Shows the client enlarged by a whole factor below the menu (1: as it
-    // is). Only while active.
-    void SetScale(int factor);
-    int Scale() const { return Scale_; }
-    // The factor the screen allows for the client below the menu.
-    int ScaleForScreen() const;
-    QGraphicsView* View() const { return View_; }
-
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QMainWindow* Window_;
     bool Active_ = false;
-    int Scale_ = 1;
-    QGraphicsView* View_ = nullptr;
-    QGraphicsProxyWidget* Proxy_ = nullptr;
 };
 
 }  // namespace brikolo

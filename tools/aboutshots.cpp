@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QGraphicsView>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QThread>
@@ -15,7 +14,6 @@
 #include "shell/formabout.h"
 #include "shell/formgame.h"
 #include "shell/formnewgame.h"
-#include "shell/fullscreen.h"
 #include "shell/helpviewer.h"
 #include "shell/trayicon.h"
 
@@ -51,8 +49,7 @@ int main(int argc, char** argv) {
     }
     TFormGame form(services);
     form.Host().Settings().DefaultShowAlphaBlend = false;
-    // Found now: enlarged on the full screen, the client is no child of the window.
-    const auto* panel = form.findChild<QWidget*>(QStringLiteral("Panel2"));
+    auto* panel = form.findChild<QWidget*>(QStringLiteral("Panel2"));
     form.show();
     form.move(20, 20);
     auto screen = [&](const QString& name) {
@@ -68,20 +65,16 @@ int main(int argc, char** argv) {
         form.Host().PauseGame();
         form.EnterFullScreen();
         screen(QStringLiteral("a2-full-screen-paused"));
-        // A click on the enlarged pause panel goes through to it.
-        if (TFullScreenBackdrop* b = form.FullScreenBackdrop(); b && b->View()) {
-            QGraphicsView* view = b->View();
-            const QPoint at =
-                view->mapFromScene(panel->mapTo(panel->window(), panel->rect().center()));
+        // A click on the pause panel resumes the full-screen game.
+        if (panel) {
+            const QPointF at = QRectF(panel->rect()).center();
             for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-                QMouseEvent e(type, QPointF(at), view->viewport()->mapToGlobal(QPointF(at)),
-                              Qt::LeftButton,
+                QMouseEvent e(type, at, panel->mapToGlobal(at), Qt::LeftButton,
                               type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                               Qt::NoModifier);
-                QApplication::sendEvent(view->viewport(), &e);
+                QApplication::sendEvent(panel, &e);
             }
-            std::fprintf(stderr, "scale %d, paused after the click: %d\n", b->Scale(),
-                         int(form.Host().IsPaused()));
+            std::fprintf(stderr, "paused after the click: %d\n", int(form.Host().IsPaused()));
         }
         screen(QStringLiteral("a2-full-screen"));
 

@@ -203,37 +203,6 @@ TEST(FullScreen, WholeScaleIsTheLargestFactorThatFits) {
     EXPECT_EQ(WholeScale({100, 100}, {0, 0}), 1);
 }
 
-TEST(FullScreen, TheEnlargedClientTakesClicksAndKeysAndComesBackWhole) {
-    TWindow w;
-    // Enlarged, the client lives in a graphics scene, outside the window's children.
-    QWidget& client = Part(w.Form, "Client");
-    w.Form.show();
-    w.NewGame();
-    ASSERT_TRUE(w.Form.Host().IsPaused());
-    w.Form.EnterFullScreen();
-    Settle();
-    TFullScreenBackdrop* backdrop = w.Form.FullScreenBackdrop();
-    ASSERT_NE(backdrop, nullptr);
-    EXPECT_EQ(backdrop->Scale(), 1);  // 800 x 600 leaves no room for twice the size
-    backdrop->SetScale(2);
-    Settle();
-    ASSERT_NE(backdrop->View(), nullptr);
-    EXPECT_EQ(w.Form.centralWidget(), backdrop->View());
-    EXPECT_EQ(client.size(), QSize(486, 357));
-    EXPECT_TRUE(client.graphicsProxyWidget() != nullptr);
-
-    // The game's keys still reach the window through the view.
-    QGraphicsView* view = backdrop->View();
-    QTest::keyClick(view, Qt::Key_Return, Qt::AltModifier);
-    Settle();
-    w.ExpectWindowed();
-    EXPECT_EQ(w.Form.centralWidget(), &client);
-    EXPECT_EQ(client.parentWidget(), &w.Form);
-    EXPECT_EQ(client.graphicsProxyWidget(), nullptr);
-    EXPECT_TRUE(client.isVisible());
-    EXPECT_EQ(backdrop->View(), nullptr);
-}
-
 TEST(FullScreen, CentringMarginsSplitTheRoom) {
     EXPECT_EQ(CentringMargins(QSize(800, 600), QSize(486, 377)), QMargins(157, 111, 157, 112));
     EXPECT_EQ(CentringMargins(QSize(487, 377), QSize(486, 377)), QMargins(0, 0, 1, 0));
