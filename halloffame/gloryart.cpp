@@ -115,6 +115,16 @@ QImage DoubleSizeFaces(int factor) {
     return out;
 }
 
+QImage DoubleSizeFaces(int factor, QRect logical) {
+    const int k = ClampFactor(factor);
+    const QRect device(logical.topLeft() * k, logical.size() * k);
+    QImage out = WithoutRatio(FacesPicture(k))
+                     .copy(QRect(device.topLeft() / 2, device.size() / 2))
+                     .scaled(device.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    out.setDevicePixelRatio(k);
+    return out;
+}
+
 const QImage& BackgroundPicture(int factor) {
     factor = ClampFactor(factor);
     static std::array<QImage, LargestPictureFactor + 1> bg;

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -39,6 +40,9 @@ QImage FaceImage(int face, int factor = 1);
 // The portraits at double size, 448 x 1920 logical: each device pixel of the
 // factor's art becomes two by two.
 QImage DoubleSizeFaces(int factor = 1);
+// Their part within a logical rectangle of the double size, whose corners lie
+// on even logical pixels.
+QImage DoubleSizeFaces(int factor, QRect logical);
 
 // The tiled background picture drawn for the factor.
 const QImage& BackgroundPicture(int factor = 1);

@@ -22,7 +22,7 @@ QString Utf8(const std::string& s) {
 
 constexpr int ShadowOffset = 2;
 // Where the columns begin, in the table's logical pixels.
-constexpr int PositionX = 5, FaceX = 30, NameX = 65, MessageX = 180, ScoreX = 420;
+constexpr int PositionX = 5, FaceX = 30, NameX = 65, MessageX = 180, ScoreLeft = 420;
 // Free pixels between a cut name or message and the next column.
 constexpr int NameGap = 3, MessageGap = 4;
 
@@ -255,9 +255,9 @@ void TFormGlory::DrawTable(int style) {
     const QFont nameFont = TableFont(18);
     const QFont messageFont = TableFont(10);
     // Room for the widest score and its shadow.
-    const QFont scoreFont = TableScoreFont(tableWidth - ScoreX - ShadowOffset);
+    const QFont scoreFont = TableScoreFont(tableWidth - ScoreLeft - ShadowOffset);
     const QFontMetrics nameMetrics(nameFont), messageMetrics(messageFont), scoreMetrics(scoreFont);
-    const int scoreRight = ScoreX + scoreMetrics.horizontalAdvance(GroupDigits(9999999));
+    const int scoreRight = ScoreLeft + scoreMetrics.horizontalAdvance(GroupDigits(9999999));
     const QString noname = Utf8(Shell_.Text("Noname", "Безымянный"));
     // A name cut at 110 pixels ends with the letter that passed them, which
     // may reach the messages: it then stops short of them.
@@ -308,7 +308,7 @@ void TFormGlory::DrawTable(int style) {
 
         row.Needs[ScoreColumn] =
             ShadowText(p, scoreFont, {row.ScoreX, top + 5}, row.Score, row.Colour);
-        row.Rooms[ScoreColumn] = room(ScoreX, tableWidth);
+        row.Rooms[ScoreColumn] = room(ScoreLeft, tableWidth);
     }
     p.end();
     imageTable->SetPicture(img);

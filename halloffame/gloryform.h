@@ -231,9 +231,8 @@ class TFormPlayer : public QDialog {
   private:
     int Factor() const;
     void FillFromPlayer(int index);
-    // The faces at double size for the window's factor, made when first
-    // needed (3.4 MB of pixels at 1x that a game mostly never shows).
-    const QImage& DoubleFaces();
+    // Puts the faces back under the frame of the selected one.
+    void EraseFrame(QImage& img) const;
     void HandleWheel(int delta);
     bool NameBoxFocused() const;
 
@@ -244,7 +243,6 @@ class TFormPlayer : public QDialog {
     bool PlayersReadable_ = true;
     TResults* Results_ = nullptr;
     TFinishedGame Game_;
-    QImage DoubleFaces_;
     int SelectedFace_ = 0;
     bool FaceFramed_ = false;
     QString LastName_;

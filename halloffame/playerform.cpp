@@ -186,7 +186,15 @@ void TFormPlayer::FillFromPlayer(int index) {
 void TFormPlayer::SelectFace(int column, int row) {
     column = std::clamp(column, 1, FaceColumns);
     row = std::clamp(row, 1, FaceRows);
-    QImage img = DoubleFaces();
+    const int k = Factor();
+    // One picture of the faces at double size, marked in place: at 4x it
+    // holds 55 MB, too much to keep a spare.
+    QImage img = imageFaces->Picture();
+    imageFaces->SetPicture(QImage());
+    if (img.isNull() || FactorOf(img) != k)
+        img = DoubleSizeFaces(k);
+    else if (FaceFramed_)
+        EraseFrame(img);
     {
         QPainter p(&img);
         p.setPen(QPen(Qt::red, 3));
@@ -199,14 +207,19 @@ void TFormPlayer::SelectFace(int column, int row) {
     FaceFramed_ = true;
 }
 
-int TFormPlayer::Factor() const {
-    return PictureFactor(devicePixelRatioF());
+void TFormPlayer::EraseFrame(QImage& img) const {
+    const QRect cell(QPoint(SelectedFace_ % FaceColumns, SelectedFace_ / FaceColumns) * DoubleFace,
+                     QSize(DoubleFace, DoubleFace));
+    // The pen, 3 pixels wide, reaches past the cell on every side.
+    const QRect under =
+        cell.adjusted(-2, -2, 2, 2) & QRect(0, 0, FaceColumns * DoubleFace, FaceRows * DoubleFace);
+    QPainter p(&img);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(under.topLeft(), DoubleSizeFaces(FactorOf(img), under));
 }
 
-const QImage& TFormPlayer::DoubleFaces() {
-    const int k = Factor();
-    if (DoubleFaces_.isNull() || FactorOf(DoubleFaces_) != k) DoubleFaces_ = DoubleSizeFaces(k);
-    return DoubleFaces_;
+int TFormPlayer::Factor() const {
+    return PictureFactor(devicePixelRatioF());
 }
 
 void TFormPlayer::ScrollFaceIntoView() {
@@ -335,7 +348,7 @@ void TFormPlayer::showEvent(QShowEvent* event) {
     if (FaceFramed_ && FactorOf(imageFaces->Picture()) != Factor())
         SelectFace(SelectedFace_ % FaceColumns + 1, SelectedFace_ / FaceColumns + 1);
     else if (imageFaces->Picture().isNull() || FactorOf(imageFaces->Picture()) != Factor())
-        imageFaces->SetPicture(DoubleFaces());
+        imageFaces->SetPicture(DoubleSizeFaces(Factor()));
     QDialog::showEvent(event);
     ScrollFaceIntoView();
     cbPlayerName->setFocus();

@@ -183,6 +183,25 @@ TEST_F(GloryScale, PlayerFacesAreTheFactorsArtAtDoubleSize) {
     EXPECT_EQ(red, 3 * k);
 }
 
+// The frame is erased where it was drawn, neighbours and edges included:
+// after any run of choices the faces are as if only the last were made.
+TEST_F(GloryScale, SelectingInTurnLeavesOnlyTheLastFrame) {
+    const QString path = Dir.filePath(QStringLiteral("players.dat"));
+    TResults results;
+    TFormPlayer chosen(Shell, path);
+    chosen.PrepareAsk({0, 5000, 2, false}, results, 0, QString());
+    for (const auto& [column, row] : {std::pair{3, 2}, {4, 2}, {4, 3}, {7, 30}, {1, 1}, {6, 17}})
+        chosen.SelectFace(column, row);
+    TFormPlayer direct(Shell, path);
+    direct.PrepareAsk({0, 5000, 2, false}, results, 16 * 7 + 5, QString());
+    ASSERT_EQ(direct.SelectedFace(), chosen.SelectedFace());
+    const QImage& a = chosen.imageFaces->Picture();
+    const QImage& b = direct.imageFaces->Picture();
+    ASSERT_EQ(a.size(), QSize(448, 1920) * k);
+    EXPECT_TRUE(a == b) << "the faces differ after a run of choices";
+    EXPECT_EQ(b.pixel(QPoint(5 * 64 + 30, 16 * 64) * k), qRgb(255, 0, 0));
+}
+
 TEST_F(GloryScale, PlayerDialogIsTiledWithTheFactorsBackground) {
     TFormPlayer player(Shell, Dir.filePath(QStringLiteral("players.dat")));
     player.show();
