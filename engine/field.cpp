@@ -6,6 +6,16 @@
 
 namespace brikolo {
 
+namespace {
+
+// Where cell (x, y), counted from 1, lies in the field's rows.
+std::size_t CellIndex(const TGameField& field, int x, int y) {
+    return static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(field.Width) +
+           static_cast<std::size_t>(x - 1);
+}
+
+}  // namespace
+
 std::string ReplaceAll(std::string_view text, std::string_view pattern, std::string_view value) {
     std::string out;
     if (pattern.empty()) return std::string(text);
@@ -47,13 +57,13 @@ bool TEngine::Accepting() const {
 std::uint8_t TEngine::GetCell(int x, int y) const {
     if (x < 1 || x > Field_.Width || y < 1 || y > Field_.Height || !Field_.Exists())
         return EmptyCell;
-    return Field_.Cells[static_cast<std::size_t>((y - 1) * Field_.Width + (x - 1))];
+    return Field_.Cells[CellIndex(Field_, x, y)];
 }
 
 void TEngine::SetCell(int x, int y, std::uint8_t value) {
     if (x < 1 || x > Field_.Width || y < 1 || y > Field_.Height || !Field_.Exists()) return;
     if (value != EmptyCell && value >= State_.Kinds) return;
-    Field_.Cells[static_cast<std::size_t>((y - 1) * Field_.Width + (x - 1))] = value;
+    Field_.Cells[CellIndex(Field_, x, y)] = value;
 }
 
 void TEngine::ClearSelection() {
@@ -79,7 +89,7 @@ void TEngine::AllocField() {
     FreeField();
     Field_.Width = FieldWidth;
     Field_.Height = FieldHeight;
-    Field_.Cells.assign(static_cast<std::size_t>(FieldWidth * FieldHeight), EmptyCell);
+    Field_.Cells.assign(std::size_t{FieldWidth} * FieldHeight, EmptyCell);
 }
 
 void TEngine::FillFieldRandom() {

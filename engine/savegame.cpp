@@ -1,4 +1,5 @@
 // A running game as the bytes of a saved game file, and back.
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <vector>
@@ -26,7 +27,7 @@ namespace {
 std::string FormatTimeOfDay(double days) {
     double fraction = days - static_cast<double>(static_cast<long long>(days));
     if (fraction < 0) fraction += 1;
-    long long seconds = static_cast<long long>(fraction * 86400.0 + 0.5) % 86400;
+    long long seconds = std::llround(fraction * 86400.0) % 86400;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
                   seconds % 60);
@@ -118,7 +119,7 @@ void CheckPlayable(TSaveReader& r, const TSavedGame& g, const TLevelTables& tabl
     const TArOneGames& table = tables.ForStyle(g.Style);
     if (g.Level < 0 || g.Level >= static_cast<std::int32_t>(table.size()))
         return r.Refuse(TLoadFault::Structure);
-    if (g.Cells.size() != static_cast<std::size_t>(FieldWidth * FieldHeight))
+    if (g.Cells.size() != std::size_t{FieldWidth} * FieldHeight)
         return r.Refuse(TLoadFault::Structure);
     const int kinds = table[static_cast<std::size_t>(g.Level)].Kinds;
     for (std::uint8_t c : g.Cells)

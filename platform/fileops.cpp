@@ -51,8 +51,8 @@ FileError MakeFolderAt(int dirfd, const QByteArray& name) {
     return S_ISDIR(st.st_mode) ? 0 : EEXIST;
 }
 
-// Empties the folder open at `fd`; closes nothing of the caller's.
-FileError EmptyAt(int fd, const QString& path, QStringList* failed) {
+// The names in the folder open at `fd`, without "." and "..".
+FileError ListNames(int fd, std::vector<QByteArray>& names) {
     const int listing = ::dup(fd);
     if (listing < 0) return errno;
     DIR* dir = ::fdopendir(listing);
@@ -61,12 +61,31 @@ FileError EmptyAt(int fd, const QString& path, QStringList* failed) {
         ::close(listing);
         return error;
     }
-    std::vector<QByteArray> names;
     while (const dirent* e = ::readdir(dir)) {
         const QByteArray name(e->d_name);
         if (name != "." && name != "..") names.push_back(name);
     }
     ::closedir(dir);
+    return 0;
+}
+
+FileError EmptyAt(int fd, const QString& path, QStringList* failed);
+
+// Removes the subfolder `name` of the folder open at `fd` with everything in
+// it; `inner` gets the first failure within.
+FileError RemoveFolderAt(int fd, const QString& path, const QByteArray& name, QStringList* failed,
+                         FileError& inner) {
+    int sub = -1;
+    if (const FileError error = OpenSubfolder(fd, name, sub); error != 0) return error;
+    inner = EmptyAt(sub, Joined(path, QFile::decodeName(name)), failed);
+    ::close(sub);
+    return ::unlinkat(fd, name.constData(), AT_REMOVEDIR) == 0 ? 0 : errno;
+}
+
+// Empties the folder open at `fd`; closes nothing of the caller's.
+FileError EmptyAt(int fd, const QString& path, QStringList* failed) {
+    std::vector<QByteArray> names;
+    if (const FileError error = ListNames(fd, names); error != 0) return error;
 
     FileError first = 0;
     auto note = [&](FileError error, const QByteArray& name) {
@@ -78,22 +97,15 @@ FileError EmptyAt(int fd, const QString& path, QStringList* failed) {
         struct stat st {};
         if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             note(errno, name);
-            continue;
-        }
-        if (S_ISDIR(st.st_mode)) {
-            int sub = -1;
-            FileError error = OpenSubfolder(fd, name, sub);
-            if (error == 0) {
-                const FileError inner = EmptyAt(sub, Joined(path, QFile::decodeName(name)), failed);
-                ::close(sub);
-                if (inner != 0 && first == 0) first = inner;
-            }
-            if (error == 0 && ::unlinkat(fd, name.constData(), AT_REMOVEDIR) != 0) error = errno;
+        } else if (!S_ISDIR(st.st_mode)) {
+            if (::unlinkat(fd, name.constData(), 0) != 0) note(errno, name);
+        } else {
+            FileError inner = 0;
+            const FileError error = RemoveFolderAt(fd, path, name, failed, inner);
+            if (inner != 0 && first == 0) first = inner;
             // A folder that kept something it could not lose is named by that
             // something already.
             if (error != ENOTEMPTY) note(error, name);
-        } else if (::unlinkat(fd, name.constData(), 0) != 0) {
-            note(errno, name);
         }
     }
     return first;

@@ -92,7 +92,7 @@ struct Download {
 
 size_t WriteBlock(char* data, size_t size, size_t count, void* user) {
     auto* d = static_cast<Download*>(user);
-    const qint64 n = static_cast<qint64>(size * count);
+    const auto n = static_cast<qint64>(size) * static_cast<qint64>(count);
     if (d->written + n > d->limit) {
         d->overLimit = true;
         return 0;  // ends the transfer with an error
@@ -109,7 +109,7 @@ struct Upload {
 
 size_t ReadBlock(char* buffer, size_t size, size_t count, void* user) {
     auto* u = static_cast<Upload*>(user);
-    const qsizetype room = static_cast<qsizetype>(size * count);
+    const auto room = static_cast<qsizetype>(size) * static_cast<qsizetype>(count);
     const qsizetype n = std::min(room, u->data.size() - u->pos);
     if (n <= 0) return 0;
     std::memcpy(buffer, u->data.constData() + u->pos, static_cast<size_t>(n));

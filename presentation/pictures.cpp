@@ -20,6 +20,7 @@ QImage NativePicture(const TPictureSource& source, const QString& name, int fact
 const std::vector<TPictureInfo>& PresentationPictures() {
     static const std::vector<TPictureInfo> pictures = [] {
         std::vector<TPictureInfo> list;
+        list.reserve(32);
         for (int i = 0; i < 16; ++i)
             list.push_back(
                 {QStringLiteral("BM_%1").arg(i, 2, 10, QLatin1Char('0')), QSize(384, 32)});

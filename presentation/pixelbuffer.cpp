@@ -282,6 +282,76 @@ void BlitImage(const QImage& src, int sx, int sy, int w, int h, QImage& dst, int
     }
 }
 
+namespace {
+
+// Copies the source pixels at `cols` of one row to consecutive target pixels.
+void CopyMappedRow(int bpp, const std::uint8_t* in, std::uint8_t* out,
+                   const std::vector<int>& cols) {
+    switch (bpp) {
+        case 4: {
+            auto* o = reinterpret_cast<std::uint32_t*>(out);
+            const auto* i = reinterpret_cast<const std::uint32_t*>(in);
+            for (std::size_t k = 0; k < cols.size(); ++k) o[k] = i[cols[k]];
+            break;
+        }
+        case 2: {
+            auto* o = reinterpret_cast<std::uint16_t*>(out);
+            const auto* i = reinterpret_cast<const std::uint16_t*>(in);
+            for (std::size_t k = 0; k < cols.size(); ++k) o[k] = i[cols[k]];
+            break;
+        }
+        case 3:
+            for (std::size_t k = 0; k < cols.size(); ++k) {
+                const std::uint8_t* p = in + cols[k] * 3;
+                std::uint8_t* q = out + k * 3;
+                q[0] = p[0];
+                q[1] = p[1];
+                q[2] = p[2];
+            }
+            break;
+        default:
+            for (std::size_t k = 0; k < cols.size(); ++k) {
+                const std::uint8_t* p = in + cols[k] * bpp;
+                std::uint8_t* q = out + k * static_cast<std::size_t>(bpp);
+                for (int b = 0; b < bpp; ++b) q[b] = p[b];
+            }
+    }
+}
+
+// The source column of each target column from `x0` on, up to the first that
+// falls outside a source `width` pixels wide after one that fell inside;
+// `firstCol` gets the target column of the first entry.
+std::vector<int> SourceColumns(int x0, int x1, int x, int w, int sx, int sw, int width,
+                               int& firstCol) {
+    std::vector<int> cols;
+    cols.reserve(static_cast<std::size_t>(x1 - x0));
+    firstCol = x1;
+    for (int tx = x0; tx < x1; ++tx) {
+        const int s = sx + MapCoordinate(tx - x, w, sw);
+        if (s >= 0 && s < width) {
+            if (firstCol == x1) firstCol = tx;
+            cols.push_back(s);
+        } else if (firstCol != x1) {
+            break;
+        }
+    }
+    return cols;
+}
+
+// Stretches onto a target of another layout through an ARGB32 picture.
+void StretchThroughArgb(const QImage& src, int sx, int sy, int sw, int sh, QImage& dst, QRect place,
+                        QRect visible) {
+    QImage scaled(visible.size(), QImage::Format_ARGB32);
+    scaled.fill(Qt::transparent);
+    StretchImage(src.convertToFormat(QImage::Format_ARGB32), sx, sy, sw, sh, scaled,
+                 place.x() - visible.x(), place.y() - visible.y(), place.width(), place.height());
+    const TDevicePixels device(dst);
+    QPainter p(&dst);
+    p.drawImage(visible.topLeft(), scaled);
+}
+
+}  // namespace
+
 void StretchImage(const QImage& src, int sx, int sy, int sw, int sh, QImage& dst, int x, int y,
                   int w, int h) {
     if (src.isNull() || dst.isNull() || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
@@ -292,13 +362,8 @@ void StretchImage(const QImage& src, int sx, int sy, int sw, int sh, QImage& dst
     if (x0 >= x1 || y0 >= y1) return;
 
     if (!DirectTarget(dst)) {
-        QImage scaled(x1 - x0, y1 - y0, QImage::Format_ARGB32);
-        scaled.fill(Qt::transparent);
-        StretchImage(src.convertToFormat(QImage::Format_ARGB32), sx, sy, sw, sh, scaled, x - x0,
-                     y - y0, w, h);
-        const TDevicePixels device(dst);
-        QPainter p(&dst);
-        p.drawImage(QPoint(x0, y0), scaled);
+        StretchThroughArgb(src, sx, sy, sw, sh, dst, QRect(x, y, w, h),
+                           QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)));
         return;
     }
 
@@ -314,22 +379,11 @@ void StretchImage(const QImage& src, int sx, int sy, int sw, int sh, QImage& dst
         oy = need.y();
     }
     const int bpp = BytesPerPixel(dst);
-    std::vector<int> cols;
-    cols.reserve(static_cast<std::size_t>(x1 - x0));
     int firstCol = x1;
-    for (int tx = x0; tx < x1; ++tx) {
-        const int s = sx + MapCoordinate(tx - x, w, sw) - ox;
-        if (s >= 0 && s < from->width()) {
-            if (firstCol == x1) firstCol = tx;
-            cols.push_back(s);
-        } else if (firstCol != x1) {
-            break;
-        }
-    }
+    const std::vector<int> cols = SourceColumns(x0, x1, x, w, sx - ox, sw, from->width(), firstCol);
     if (cols.empty()) return;
-    const bool sameImage = (&src == &dst);
     QImage copyOfSelf;
-    if (sameImage && from == &src) {
+    if (&src == &dst && from == &src) {
         copyOfSelf = src.copy();
         from = &copyOfSelf;
     }
@@ -339,37 +393,7 @@ void StretchImage(const QImage& src, int sx, int sy, int sw, int sh, QImage& dst
     for (int ty = y0; ty < y1; ++ty) {
         const int s = sy + MapCoordinate(ty - y, h, sh) - oy;
         if (s < 0 || s >= from->height()) continue;
-        const std::uint8_t* in = inBase + s * inStride;
-        std::uint8_t* out = outBase + ty * outStride + firstCol * bpp;
-        switch (bpp) {
-            case 4: {
-                auto* o = reinterpret_cast<std::uint32_t*>(out);
-                const auto* i = reinterpret_cast<const std::uint32_t*>(in);
-                for (std::size_t k = 0; k < cols.size(); ++k) o[k] = i[cols[k]];
-                break;
-            }
-            case 2: {
-                auto* o = reinterpret_cast<std::uint16_t*>(out);
-                const auto* i = reinterpret_cast<const std::uint16_t*>(in);
-                for (std::size_t k = 0; k < cols.size(); ++k) o[k] = i[cols[k]];
-                break;
-            }
-            case 3:
-                for (std::size_t k = 0; k < cols.size(); ++k) {
-                    const std::uint8_t* p = in + cols[k] * 3;
-                    std::uint8_t* q = out + k * 3;
-                    q[0] = p[0];
-                    q[1] = p[1];
-                    q[2] = p[2];
-                }
-                break;
-            default:
-                for (std::size_t k = 0; k < cols.size(); ++k) {
-                    const std::uint8_t* p = in + cols[k] * bpp;
-                    std::uint8_t* q = out + k * static_cast<std::size_t>(bpp);
-                    for (int b = 0; b < bpp; ++b) q[b] = p[b];
-                }
-        }
+        CopyMappedRow(bpp, inBase + s * inStride, outBase + ty * outStride + firstCol * bpp, cols);
     }
 }
 

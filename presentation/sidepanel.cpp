@@ -265,41 +265,53 @@ void DrawPausePanel(QImage& image, const QImage& background, const TPausePanelTe
                t.Bonus + QStringLiteral("  +") + GroupThousands(*d.LevelBonus));
 }
 
-QRgb WithLightness(QRgb colour, int lightness) {
-    constexpr int HLSMAX = 240, RGBMAX = 255, UNDEFINED = HLSMAX * 2 / 3;
+namespace {
+
+constexpr int HLSMAX = 240, RGBMAX = 255;
+
+// Hue and saturation on the 0..240 scale, with integer rounding throughout.
+void HueAndSaturation(QRgb colour, int& H, int& S) {
     const int R = qRed(colour), G = qGreen(colour), B = qBlue(colour);
     const int cMax = std::max({R, G, B}), cMin = std::min({R, G, B});
-    int H = UNDEFINED, S = 0;
-    if (cMax != cMin) {
-        const int L0 = ((cMax + cMin) * HLSMAX + RGBMAX) / (2 * RGBMAX);
-        if (L0 <= HLSMAX / 2)
-            S = ((cMax - cMin) * HLSMAX + (cMax + cMin) / 2) / (cMax + cMin);
-        else
-            S = ((cMax - cMin) * HLSMAX + (2 * RGBMAX - cMax - cMin) / 2) /
-                (2 * RGBMAX - cMax - cMin);
-        const int span = cMax - cMin;
-        const int Rd = ((cMax - R) * (HLSMAX / 6) + span / 2) / span;
-        const int Gd = ((cMax - G) * (HLSMAX / 6) + span / 2) / span;
-        const int Bd = ((cMax - B) * (HLSMAX / 6) + span / 2) / span;
-        if (R == cMax)
-            H = Bd - Gd;
-        else if (G == cMax)
-            H = HLSMAX / 3 + Rd - Bd;
-        else
-            H = 2 * HLSMAX / 3 + Gd - Rd;
-        if (H < 0) H += HLSMAX;
-        if (H > HLSMAX) H -= HLSMAX;
-    }
+    H = HLSMAX * 2 / 3;  // undefined hue: grey
+    S = 0;
+    if (cMax == cMin) return;
+    const int L0 = ((cMax + cMin) * HLSMAX + RGBMAX) / (2 * RGBMAX);
+    if (L0 <= HLSMAX / 2)
+        S = ((cMax - cMin) * HLSMAX + (cMax + cMin) / 2) / (cMax + cMin);
+    else
+        S = ((cMax - cMin) * HLSMAX + (2 * RGBMAX - cMax - cMin) / 2) / (2 * RGBMAX - cMax - cMin);
+    const int span = cMax - cMin;
+    const int Rd = ((cMax - R) * (HLSMAX / 6) + span / 2) / span;
+    const int Gd = ((cMax - G) * (HLSMAX / 6) + span / 2) / span;
+    const int Bd = ((cMax - B) * (HLSMAX / 6) + span / 2) / span;
+    if (R == cMax)
+        H = Bd - Gd;
+    else if (G == cMax)
+        H = HLSMAX / 3 + Rd - Bd;
+    else
+        H = 2 * HLSMAX / 3 + Gd - Rd;
+    if (H < 0) H += HLSMAX;
+    if (H > HLSMAX) H -= HLSMAX;
+}
+
+// One channel's value between the two magic levels, for the hue `h`.
+int HueToLevel(int n1, int n2, int h) {
+    if (h < 0) h += HLSMAX;
+    if (h > HLSMAX) h -= HLSMAX;
+    if (h < HLSMAX / 6) return n1 + ((n2 - n1) * h + HLSMAX / 12) / (HLSMAX / 6);
+    if (h < HLSMAX / 2) return n2;
+    if (h < HLSMAX * 2 / 3)
+        return n1 + ((n2 - n1) * (HLSMAX * 2 / 3 - h) + HLSMAX / 12) / (HLSMAX / 6);
+    return n1;
+}
+
+}  // namespace
+
+QRgb WithLightness(QRgb colour, int lightness) {
+    int H = 0, S = 0;
+    HueAndSaturation(colour, H, S);
     const int L = lightness;
-    auto hue = [&](int n1, int n2, int h) {
-        if (h < 0) h += HLSMAX;
-        if (h > HLSMAX) h -= HLSMAX;
-        if (h < HLSMAX / 6) return n1 + ((n2 - n1) * h + HLSMAX / 12) / (HLSMAX / 6);
-        if (h < HLSMAX / 2) return n2;
-        if (h < HLSMAX * 2 / 3)
-            return n1 + ((n2 - n1) * (HLSMAX * 2 / 3 - h) + HLSMAX / 12) / (HLSMAX / 6);
-        return n1;
-    };
     int r, g, b;
     if (S == 0) {
         r = g = b = L * RGBMAX / HLSMAX;
@@ -307,9 +319,9 @@ QRgb WithLightness(QRgb colour, int lightness) {
         const int m2 = L <= HLSMAX / 2 ? (L * (HLSMAX + S) + HLSMAX / 2) / HLSMAX
                                        : L + S - (L * S + HLSMAX / 2) / HLSMAX;
         const int m1 = 2 * L - m2;
-        r = (hue(m1, m2, H + HLSMAX / 3) * RGBMAX + HLSMAX / 2) / HLSMAX;
-        g = (hue(m1, m2, H) * RGBMAX + HLSMAX / 2) / HLSMAX;
-        b = (hue(m1, m2, H - HLSMAX / 3) * RGBMAX + HLSMAX / 2) / HLSMAX;
+        r = (HueToLevel(m1, m2, H + HLSMAX / 3) * RGBMAX + HLSMAX / 2) / HLSMAX;
+        g = (HueToLevel(m1, m2, H) * RGBMAX + HLSMAX / 2) / HLSMAX;
+        b = (HueToLevel(m1, m2, H - HLSMAX / 3) * RGBMAX + HLSMAX / 2) / HLSMAX;
     }
     return qRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
 }
