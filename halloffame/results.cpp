@@ -93,6 +93,52 @@ TResultsLoadReport TResults::LoadResults(const QString& path) {
     return ReadResults(in);
 }
 
+namespace {
+
+using TResultItems = std::array<std::string, 12>;
+
+// One entry's text items; false when the file ends first.
+bool ReadItems(std::istream& in, int items, TResultItems& item) {
+    for (int k = 0; k < items; ++k) {
+        const auto rec = ReadStringRecord(in);
+        if (!rec) return false;
+        item[static_cast<std::size_t>(k)] = DecodeText(*rec);
+    }
+    return true;
+}
+
+// The entry the items describe, or nothing when a number is damaged or the
+// sums fail: a damaged number is beyond the sums' reach.
+std::optional<TResultEntry> EntryFromItems(const TResultItems& item, int items) {
+    // The older form has no sent flag and no level.
+    const std::size_t o = items == 12 ? 2 : 0;
+    const auto face = ParseInt32(item[0]);
+    const auto reserved = ParseInt32(item[1]);
+    const auto level = items == 12 ? ParseInt32(item[8]) : std::optional<std::int32_t>(0);
+    const auto score = ParseInt32(item[7 + o]);
+    const auto sum1 = ParseInt32(item[8 + o]);
+    const auto sum2 = ParseInt32(item[9 + o]);
+    TResultEntry read;
+    read.Name = Cut(item[2], MaxNameLength);
+    read.Message = Cut(item[3], MaxMessageLength);
+    read.EMail = Cut(item[4], MaxEMailLength);
+    read.City = Cut(item[5], MaxCityLength);
+    read.Cheat = Upper(item[6]) == "TRUE";
+    read.Sent = items == 12 && Upper(item[7]) == "TRUE";
+    if (!face || !reserved || !level || !score || !sum1 || !sum2) return std::nullopt;
+    if (*sum1 != ResultSum1(read.Name, *score) || *sum2 != ResultSum2(*sum1)) return std::nullopt;
+    // The face picks a portrait; one outside the picture shows the first.
+    read.Face = *face >= 0 && *face < FaceCount ? *face : 0;
+    read.Reserved = *reserved;
+    read.Level = *level;
+    read.Score = *score;
+    read.Sum1 = *sum1;
+    read.Sum2 = *sum2;
+    return read;
+}
+
+}  // namespace
+
 TResultsLoadReport TResults::ReadResults(std::istream& in) {
     TResultsLoadReport report{TResultsFileState::Loaded, 0};
     const auto header = ReadStringRecord(in);
@@ -109,46 +155,18 @@ TResultsLoadReport TResults::ReadResults(std::istream& in) {
     std::array<TResultTable, ResultTableCount> tables;
     for (TResultTable& table : tables) {
         for (TResultEntry& e : table) {
-            std::array<std::string, 12> item;
-            for (int k = 0; k < items; ++k) {
-                const auto rec = ReadStringRecord(in);
-                if (!rec) {
-                    Clear();
-                    return {TResultsFileState::Truncated, 0};
-                }
-                item[static_cast<std::size_t>(k)] = DecodeText(*rec);
+            TResultItems item;
+            if (!ReadItems(in, items, item)) {
+                Clear();
+                return {TResultsFileState::Truncated, 0};
             }
-            // The older form has no sent flag and no level.
-            const std::size_t o = items == 12 ? 2 : 0;
-            const auto face = ParseInt32(item[0]);
-            const auto reserved = ParseInt32(item[1]);
-            const auto level = items == 12 ? ParseInt32(item[8]) : std::optional<std::int32_t>(0);
-            const auto score = ParseInt32(item[7 + o]);
-            const auto sum1 = ParseInt32(item[8 + o]);
-            const auto sum2 = ParseInt32(item[9 + o]);
-            TResultEntry read;
-            read.Name = Cut(item[2], MaxNameLength);
-            read.Message = Cut(item[3], MaxMessageLength);
-            read.EMail = Cut(item[4], MaxEMailLength);
-            read.City = Cut(item[5], MaxCityLength);
-            read.Cheat = Upper(item[6]) == "TRUE";
-            read.Sent = items == 12 && Upper(item[7]) == "TRUE";
-            // A damaged number is beyond the sums' reach: the entry goes,
-            // as one whose sums fail.
-            const bool numbers = face && reserved && level && score && sum1 && sum2;
-            if (!numbers || *sum1 != ResultSum1(read.Name, *score) || *sum2 != ResultSum2(*sum1)) {
+            std::optional<TResultEntry> read = EntryFromItems(item, items);
+            if (read) {
+                e = std::move(*read);
+            } else {
                 ++report.EntriesEmptied;
                 e = TResultEntry{};
-                continue;
             }
-            // The face picks a portrait; one outside the picture shows the first.
-            read.Face = *face >= 0 && *face < FaceCount ? *face : 0;
-            read.Reserved = *reserved;
-            read.Level = *level;
-            read.Score = *score;
-            read.Sum1 = *sum1;
-            read.Sum2 = *sum2;
-            e = std::move(read);
         }
         SortResultTable(table);
     }

@@ -115,50 +115,92 @@ QString PackPath(const QString& target) {
     return pack;
 }
 
+namespace {
+
+// Deflates `length` bytes of `in` onto `out` behind their 4-byte length.
+bool DeflateStream(QFile& in, qint64 length, platform::TNewFile& out) {
+    z_stream z{};
+    if (length > 0xFFFFFFFFLL || deflateInit2(&z, 9, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    char head[4];
+    PutU32(head, static_cast<quint32>(length));
+    bool good = out.Write(head, 4);
+    std::vector<char> inBuf(static_cast<size_t>(StreamChunk));
+    std::vector<unsigned char> outBuf(static_cast<size_t>(ZlibBuffer));
+    qint64 copied = 0;
+    auto pump = [&](int flush) {
+        int rc = Z_OK;
+        do {
+            z.next_out = outBuf.data();
+            z.avail_out = static_cast<uInt>(outBuf.size());
+            rc = deflate(&z, flush);
+            if (rc == Z_STREAM_ERROR) return false;
+            const qint64 have = static_cast<qint64>(outBuf.size() - z.avail_out);
+            if (have > 0 && !out.Write(reinterpret_cast<const char*>(outBuf.data()), have))
+                return false;
+        } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+        return true;
+    };
+    while (good && copied < length) {
+        const qint64 got = in.read(inBuf.data(), std::min(StreamChunk, length - copied));
+        if (got <= 0) break;
+        z.next_in = reinterpret_cast<Bytef*>(inBuf.data());
+        z.avail_in = static_cast<uInt>(got);
+        good = pump(Z_NO_FLUSH);
+        copied += got;
+    }
+    z.next_in = nullptr;
+    z.avail_in = 0;
+    good = good && pump(Z_FINISH);
+    deflateEnd(&z);
+    return good && copied == length;
+}
+
+// Inflates `in` onto `out` until `expected` bytes came out; a write failure
+// leaves its reason in `writeError`.
+bool InflateStream(QFile& in, qint64 expected, platform::TNewFile& out, int& writeError) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    std::vector<char> inBuf(static_cast<size_t>(ZlibBuffer));
+    std::vector<unsigned char> outBuf(static_cast<size_t>(StreamChunk));
+    qint64 copied = 0;
+    bool ended = false;
+    bool good = true;
+    while (good && !ended && copied < expected) {
+        if (z.avail_in == 0) {
+            const qint64 got = in.read(inBuf.data(), ZlibBuffer);
+            if (got <= 0) break;
+            z.next_in = reinterpret_cast<Bytef*>(inBuf.data());
+            z.avail_in = static_cast<uInt>(got);
+        }
+        const qint64 room = std::min<qint64>(StreamChunk, expected - copied);
+        z.next_out = outBuf.data();
+        z.avail_out = static_cast<uInt>(room);
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        const qint64 have = room - z.avail_out;
+        if (have > 0 && !out.Write(reinterpret_cast<const char*>(outBuf.data()), have)) {
+            writeError = out.Error();
+            good = false;
+        }
+        copied += have;
+        ended = rc == Z_STREAM_END;
+        // A stalled stream with input left is as damaged as an error.
+        const bool stalled = rc == Z_BUF_ERROR && have == 0 && z.avail_in != 0;
+        if (!ended && ((rc != Z_OK && rc != Z_BUF_ERROR) || stalled)) good = false;
+    }
+    inflateEnd(&z);
+    return good && copied == expected;
+}
+
+}  // namespace
+
 bool CompressFile(const QString& source, const QString& target) {
     QFile in(source);
     platform::TNewFile out;
-    bool ok = false;
-    if (in.open(QIODevice::ReadOnly) &&
-        out.Create(target, platform::TFileKind::Data, platform::TSync::Transient) == 0) {
-        const qint64 length = in.size();
-        z_stream z{};
-        if (length <= 0xFFFFFFFFLL &&
-            deflateInit2(&z, 9, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK) {
-            char head[4];
-            PutU32(head, static_cast<quint32>(length));
-            bool good = out.Write(head, 4);
-            std::vector<char> inBuf(static_cast<size_t>(StreamChunk));
-            std::vector<unsigned char> outBuf(static_cast<size_t>(ZlibBuffer));
-            qint64 copied = 0;
-            auto pump = [&](int flush) {
-                int rc = Z_OK;
-                do {
-                    z.next_out = outBuf.data();
-                    z.avail_out = static_cast<uInt>(outBuf.size());
-                    rc = deflate(&z, flush);
-                    if (rc == Z_STREAM_ERROR) return false;
-                    const qint64 have = static_cast<qint64>(outBuf.size() - z.avail_out);
-                    if (have > 0 && !out.Write(reinterpret_cast<const char*>(outBuf.data()), have))
-                        return false;
-                } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
-                return true;
-            };
-            while (good && copied < length) {
-                const qint64 got = in.read(inBuf.data(), std::min(StreamChunk, length - copied));
-                if (got <= 0) break;
-                z.next_in = reinterpret_cast<Bytef*>(inBuf.data());
-                z.avail_in = static_cast<uInt>(got);
-                good = pump(Z_NO_FLUSH);
-                copied += got;
-            }
-            z.next_in = nullptr;
-            z.avail_in = 0;
-            good = good && pump(Z_FINISH);
-            deflateEnd(&z);
-            ok = good && copied == length && out.Commit() == 0;
-        }
-    }
+    const bool ok =
+        in.open(QIODevice::ReadOnly) &&
+        out.Create(target, platform::TFileKind::Data, platform::TSync::Transient) == 0 &&
+        DeflateStream(in, in.size(), out) && out.Commit() == 0;
     if (!ok) {
         out.Discard();
         RemoveFailedTarget(target);
@@ -179,46 +221,10 @@ bool DecompressFile(const QString& source, const QString& target, int& writeErro
     char head[4];
     if (in.open(QIODevice::ReadOnly) && in.read(head, 4) == 4) {
         writeError = out.Create(target, platform::TFileKind::Data, platform::TSync::Transient);
-        z_stream z{};
-        if (writeError == 0 && inflateInit(&z) == Z_OK) {
-            const qint64 expected = GetU32(head);
-            std::vector<char> inBuf(static_cast<size_t>(ZlibBuffer));
-            std::vector<unsigned char> outBuf(static_cast<size_t>(StreamChunk));
-            qint64 copied = 0;
-            bool ended = false;
-            bool good = true;
-            while (good && !ended && copied < expected) {
-                if (z.avail_in == 0) {
-                    const qint64 got = in.read(inBuf.data(), ZlibBuffer);
-                    if (got <= 0) break;
-                    z.next_in = reinterpret_cast<Bytef*>(inBuf.data());
-                    z.avail_in = static_cast<uInt>(got);
-                }
-                const qint64 room = std::min<qint64>(StreamChunk, expected - copied);
-                z.next_out = outBuf.data();
-                z.avail_out = static_cast<uInt>(room);
-                const int rc = inflate(&z, Z_NO_FLUSH);
-                const qint64 have = room - z.avail_out;
-                if (have > 0) {
-                    if (!out.Write(reinterpret_cast<const char*>(outBuf.data()), have)) {
-                        writeError = out.Error();
-                        good = false;
-                    }
-                    copied += have;
-                }
-                if (rc == Z_STREAM_END)
-                    ended = true;
-                else if (rc != Z_OK && rc != Z_BUF_ERROR)
-                    good = false;
-                else if (rc == Z_BUF_ERROR && have == 0 && z.avail_in != 0)
-                    good = false;
-            }
-            inflateEnd(&z);
-            ok = good && copied == expected;
-            if (ok) {
-                writeError = out.Commit();
-                ok = writeError == 0;
-            }
+        ok = writeError == 0 && InflateStream(in, GetU32(head), out, writeError);
+        if (ok) {
+            writeError = out.Commit();
+            ok = writeError == 0;
         }
     }
     if (!ok) {
@@ -273,7 +279,7 @@ QStringList ExtractList(QFile& archive, qint32& readPosition, const QString& lis
                         const QString& folder) {
     ExtractRecord(archive, readPosition, folder + listName);
     SkipCount(readPosition);
-    const QStringList entries = LoadLines(folder + listName);
+    QStringList entries = LoadLines(folder + listName);
     for (const QString& e : entries)
         if (!IsBareFileName(e)) throw Damaged(archive, Tr("\"%1\" is not a file name").arg(e));
     for (qsizetype i = entries.size() - 1; i >= 0; --i)
@@ -337,6 +343,87 @@ qint64 ExecutableImageSize(const QString& path) {
     return ExecutableImageSize(f);
 }
 
+namespace {
+
+// Reads the headers of a little-endian ELF file of either width, with every
+// offset and length checked against the file's size.
+struct TElfReader {
+    QFile& File;
+    bool Wide;
+    quint64 Size;
+
+    static quint64 U16(const QByteArray& b, int at) {
+        return static_cast<quint64>(static_cast<unsigned char>(b[at]) |
+                                    (static_cast<unsigned char>(b[at + 1]) << 8));
+    }
+    static quint64 U32(const QByteArray& b, int at) { return GetU32(b.constData() + at); }
+    static quint64 U64(const QByteArray& b, int at) { return U32(b, at) | (U32(b, at + 4) << 32); }
+    // A field that is 8 bytes wide in 64-bit files and 4 in 32-bit ones.
+    quint64 Word(const QByteArray& b, int at64, int at32) const {
+        return Wide ? U64(b, at64) : U32(b, at32);
+    }
+    bool Within(quint64 offset, quint64 length) const {
+        return offset <= Size && length <= Size - offset;
+    }
+    // Entry `index` of a table, or nothing when it does not lie in the file.
+    QByteArray Entry(quint64 offset, quint64 index, quint64 entsize, int need) const {
+        const quint64 at = offset + index * entsize;
+        if (!Within(at, static_cast<quint64>(need)) || !File.seek(static_cast<qint64>(at)))
+            return {};
+        QByteArray b = File.read(need);
+        return b.size() == need ? b : QByteArray();
+    }
+
+    // The end of what the program headers and their segments cover; 0 when
+    // anything lies outside the file.
+    quint64 ProgramEnd(const QByteArray& head) const {
+        const quint64 phoff = Word(head, 0x20, 0x1C);
+        const quint64 phentsize = U16(head, Wide ? 0x36 : 0x2A);
+        const quint64 phnum = U16(head, Wide ? 0x38 : 0x2C);
+        const int need = Wide ? 56 : 32;
+        if (phnum == 0) return 1;
+        if (phentsize < static_cast<quint64>(need) || !Within(phoff, phnum * phentsize)) return 0;
+        quint64 end = phoff + phnum * phentsize;
+        for (quint64 i = 0; i < phnum; ++i) {
+            const QByteArray ph = Entry(phoff, i, phentsize, need);
+            if (ph.isEmpty()) return 0;
+            const quint64 off = Word(ph, 8, 4), filesz = Word(ph, 32, 16);
+            if (!Within(off, filesz)) return 0;
+            end = std::max(end, off + filesz);
+        }
+        return end;
+    }
+
+    // The same for the section headers and the sections that take room.
+    quint64 SectionEnd(const QByteArray& head) const {
+        const quint64 shoff = Word(head, 0x28, 0x20);
+        const quint64 shentsize = U16(head, Wide ? 0x3A : 0x2E);
+        quint64 shnum = U16(head, Wide ? 0x3C : 0x30);
+        const int need = Wide ? 64 : 40;
+        if (shoff == 0) return 1;
+        if (shentsize < static_cast<quint64>(need)) return 0;
+        if (shnum == 0) {  // extended numbering: the count sits in section 0
+            const QByteArray first = Entry(shoff, 0, shentsize, need);
+            if (first.isEmpty()) return 0;
+            shnum = Word(first, 32, 20);
+        }
+        if (shnum > Size / shentsize || !Within(shoff, shnum * shentsize)) return 0;
+        quint64 end = shoff + shnum * shentsize;
+        for (quint64 i = 0; i < shnum; ++i) {
+            const QByteArray sh = Entry(shoff, i, shentsize, need);
+            if (sh.isEmpty()) return 0;
+            const quint64 type = U32(sh, 4);
+            if (type == 8 /* no bits */ || type == 0 /* unused */) continue;
+            const quint64 off = Word(sh, 24, 16), sz = Word(sh, 32, 20);
+            if (!Within(off, sz)) return 0;
+            end = std::max(end, off + sz);
+        }
+        return end;
+    }
+};
+
+}  // namespace
+
 qint64 ExecutableImageSize(QFile& file) {
     const qint64 size = file.size();
     if (size < 52 || !file.seek(0)) return -1;
@@ -350,74 +437,13 @@ qint64 ExecutableImageSize(QFile& file) {
     if (!wide && elfClass != 1) return -1;
     if (wide && head.size() < 64) return -1;
 
-    auto u16 = [](const QByteArray& b, int at) -> quint64 {
-        return static_cast<quint64>(static_cast<unsigned char>(b[at]) |
-                                    (static_cast<unsigned char>(b[at + 1]) << 8));
-    };
-    auto u32 = [](const QByteArray& b, int at) -> quint64 { return GetU32(b.constData() + at); };
-    auto u64 = [&](const QByteArray& b, int at) -> quint64 {
-        return u32(b, at) | (u32(b, at + 4) << 32);
-    };
-    auto word = [&](const QByteArray& b, int at64, int at32) -> quint64 {
-        return wide ? u64(b, at64) : u32(b, at32);
-    };
-
-    const quint64 ehsize = u16(head, wide ? 0x34 : 0x28);
-    const quint64 phoff = word(head, 0x20, 0x1C);
-    const quint64 shoff = word(head, 0x28, 0x20);
-    const quint64 phentsize = u16(head, wide ? 0x36 : 0x2A);
-    const quint64 phnum = u16(head, wide ? 0x38 : 0x2C);
-    const quint64 shentsize = u16(head, wide ? 0x3A : 0x2E);
-    quint64 shnum = u16(head, wide ? 0x3C : 0x30);
-    const quint64 usize = static_cast<quint64>(size);
-
-    auto within = [&](quint64 offset, quint64 length) {
-        return offset <= usize && length <= usize - offset;
-    };
-    auto table = [&](quint64 offset, quint64 index, quint64 entsize, int need) -> QByteArray {
-        const quint64 at = offset + index * entsize;
-        if (!within(at, static_cast<quint64>(need)) || !file.seek(static_cast<qint64>(at)))
-            return {};
-        QByteArray b = file.read(need);
-        return b.size() == need ? b : QByteArray();
-    };
-
-    quint64 end = std::max<quint64>(ehsize, wide ? 64 : 52);
-    if (phnum > 0) {
-        if (phentsize < static_cast<quint64>(wide ? 56 : 32) || !within(phoff, phnum * phentsize))
-            return -1;
-        end = std::max(end, phoff + phnum * phentsize);
-        for (quint64 i = 0; i < phnum; ++i) {
-            const QByteArray ph = table(phoff, i, phentsize, wide ? 56 : 32);
-            if (ph.isEmpty()) return -1;
-            const quint64 off = word(ph, 8, 4);
-            const quint64 filesz = word(ph, 32, 16);
-            if (!within(off, filesz)) return -1;
-            end = std::max(end, off + filesz);
-        }
-    }
-    if (shoff != 0) {
-        const int shsize = wide ? 64 : 40;
-        if (shentsize < static_cast<quint64>(shsize)) return -1;
-        if (shnum == 0) {  // extended numbering: the count sits in section 0
-            const QByteArray first = table(shoff, 0, shentsize, shsize);
-            if (first.isEmpty()) return -1;
-            shnum = word(first, 32, 20);
-        }
-        if (shnum > usize / shentsize || !within(shoff, shnum * shentsize)) return -1;
-        end = std::max(end, shoff + shnum * shentsize);
-        for (quint64 i = 0; i < shnum; ++i) {
-            const QByteArray sh = table(shoff, i, shentsize, shsize);
-            if (sh.isEmpty()) return -1;
-            const quint64 type = u32(sh, 4);
-            if (type == 8 /* no bits */ || type == 0 /* unused */) continue;
-            const quint64 off = word(sh, 24, 16);
-            const quint64 sz = word(sh, 32, 20);
-            if (!within(off, sz)) return -1;
-            end = std::max(end, off + sz);
-        }
-    }
-    return end <= usize ? static_cast<qint64>(end) : -1;
+    const TElfReader elf{file, wide, static_cast<quint64>(size)};
+    const quint64 programs = elf.ProgramEnd(head);
+    const quint64 sections = elf.SectionEnd(head);
+    if (programs == 0 || sections == 0) return -1;
+    const quint64 end = std::max({TElfReader::U16(head, wide ? 0x34 : 0x28),
+                                  static_cast<quint64>(wide ? 64 : 52), programs, sections});
+    return end <= elf.Size ? static_cast<qint64>(end) : -1;
 }
 
 }  // namespace brikolo::installer

@@ -43,6 +43,31 @@ QString Resolve(const QDir& base, const QString& path) {
     return path.isEmpty() ? QString() : QDir::cleanPath(base.absoluteFilePath(path));
 }
 
+// Takes one line of a section into the package; false when the section has
+// no such entry.
+bool TakeEntry(Package& p, const QDir& base, const QString& section, const QString& key,
+               const QString& value, qsizetype eq) {
+    auto is = [&](const char* name) {
+        return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    if (section == QStringLiteral("options") && is("File")) {
+        p.options = Resolve(base, value);
+    } else if (section == QStringLiteral("programs") && is("Kelvo")) {
+        p.launcher = Resolve(base, value);
+    } else if (section == QStringLiteral("programs") && is("Uninstall")) {
+        p.uninstaller = Resolve(base, value);
+    } else if (section == QStringLiteral("files") && eq > 0) {
+        p.files.append({key, Resolve(base, value)});
+    } else if (section == QStringLiteral("folders") && eq < 0) {
+        p.folders.append(key);
+    } else if (section == QStringLiteral("languages") && eq < 0) {
+        p.languages.append(Resolve(base, key));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 Package ReadDescription(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) Fail(QStringLiteral("cannot read %1").arg(path));
@@ -62,25 +87,9 @@ Package ReadDescription(const QString& path) {
         const qsizetype eq = line.indexOf(QChar('='));
         const QString key = eq < 0 ? line : line.left(eq).trimmed();
         const QString value = eq < 0 ? QString() : line.mid(eq + 1).trimmed();
-        const QString where = QStringLiteral("%1:%2: ").arg(path).arg(number);
-        if (section == QStringLiteral("options") &&
-            key.compare(QStringLiteral("File"), Qt::CaseInsensitive) == 0) {
-            p.options = Resolve(base, value);
-        } else if (section == QStringLiteral("programs") &&
-                   key.compare(QStringLiteral("Kelvo"), Qt::CaseInsensitive) == 0) {
-            p.launcher = Resolve(base, value);
-        } else if (section == QStringLiteral("programs") &&
-                   key.compare(QStringLiteral("Uninstall"), Qt::CaseInsensitive) == 0) {
-            p.uninstaller = Resolve(base, value);
-        } else if (section == QStringLiteral("files") && eq > 0) {
-            p.files.append({key, Resolve(base, value)});
-        } else if (section == QStringLiteral("folders") && eq < 0) {
-            p.folders.append(key);
-        } else if (section == QStringLiteral("languages") && eq < 0) {
-            p.languages.append(Resolve(base, key));
-        } else {
-            Fail(where + QStringLiteral("not understood: %1").arg(line));
-        }
+        if (!TakeEntry(p, base, section, key, value, eq))
+            Fail(QStringLiteral("%1:%2: not understood: %3")
+                     .arg(path, QString::number(number), line));
     }
     return p;
 }

@@ -40,9 +40,9 @@ QString HelpPagePath(const QString& exeDir, const QString& programName, bool eng
 
 QString ChooseHelpPage(const QString& helpDir, const QString& programName, const QString& language,
                        bool cyrillic) {
-    const QString page = PageIn(helpDir, programName, language);
+    QString page = PageIn(helpDir, programName, language);
     if (QFileInfo(page).isFile()) return page;
-    const QString english = PageIn(helpDir, programName, English);
+    QString english = PageIn(helpDir, programName, English);
     if (!cyrillic && QFileInfo(english).isFile()) return english;
     return PageIn(helpDir, programName, QString());
 }
