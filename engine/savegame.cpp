@@ -27,7 +27,7 @@ namespace {
 std::string FormatTimeOfDay(double days) {
     double fraction = days - static_cast<double>(static_cast<long long>(days));
     if (fraction < 0) fraction += 1;
-    long long seconds = std::llround(fraction * 86400.0) % 86400;
+    long long seconds = static_cast<long long>(std::floor(fraction * 86400.0 + 0.5)) % 86400;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
                   seconds % 60);

@@ -27,9 +27,9 @@ using TValues = QMap<QString, QString>;
 
 TValues AllValues(const platform::IniFile& ini) {
     TValues out;
-    for (const QString& s : ini.sections())
-        for (const QString& k : ini.keys(s))
-            out.insert(s.toLower() + '\n' + k.toLower(), ini.value(s, k));
+    for (const QString& s : ini.Sections())
+        for (const QString& k : ini.Keys(s))
+            out.insert(s.toLower() + '\n' + k.toLower(), ini.Value(s, k));
     return out;
 }
 
@@ -38,19 +38,19 @@ void RoundTrip(const std::string& input) {
     QFile::remove(copy);
     FUZZ_CHECK(QFile::copy(QString::fromStdString(input), copy));
     platform::IniFile ini(copy);
-    FUZZ_CHECK(ini.readOk());
+    FUZZ_CHECK(ini.ReadOk());
     const TValues before = AllValues(ini);
-    for (const QString& s : ini.sections())
-        for (const QString& k : ini.keys(s)) {
+    for (const QString& s : ini.Sections())
+        for (const QString& k : ini.Keys(s)) {
             int n = 0;
-            (void)ini.intValue(s, k, 0);
-            (void)platform::ParseProfileInt(ini.value(s, k), &n);
+            (void)ini.IntValue(s, k, 0);
+            (void)platform::ParseProfileInt(ini.Value(s, k), &n);
         }
-    FUZZ_CHECK(ini.setValue(QStringLiteral("Added"), QStringLiteral("Key"), QStringLiteral(" v ")));
-    FUZZ_CHECK(ini.save());
+    FUZZ_CHECK(ini.SetValue(QStringLiteral("Added"), QStringLiteral("Key"), QStringLiteral(" v ")));
+    FUZZ_CHECK(ini.Save());
     const platform::IniFile again(copy);
     TValues after = AllValues(again);
-    FUZZ_CHECK(again.value(QStringLiteral("Added"), QStringLiteral("Key")) ==
+    FUZZ_CHECK(again.Value(QStringLiteral("Added"), QStringLiteral("Key")) ==
                QStringLiteral(" v "));
     const QString added = QStringLiteral("added\nkey");
     for (auto it = before.begin(); it != before.end(); ++it)

@@ -175,7 +175,7 @@ bool THallOfFameFile::SaveResultsFile() {
 
 void TFormGlory::ApplyLanguage(const platform::IniFile& language) {
     auto text = [&language](const char* section, const char* key, const QString& now) {
-        return language.value(QLatin1String(section), QLatin1String(key), now);
+        return language.Value(QLatin1String(section), QLatin1String(key), now);
     };
     setWindowTitle(text("GloryForm", "Caption", windowTitle()));
     for (auto [button, key] : {std::pair{butOk, "OK"}, std::pair{butHelp, "Help"},

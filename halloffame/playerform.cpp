@@ -125,7 +125,7 @@ TFormPlayer::TFormPlayer(IGameShell& shell, const QString& playersPath, TGloryHo
 
 void TFormPlayer::ApplyLanguage(const platform::IniFile& language) {
     auto text = [&language](const char* section, const char* key, const QString& now) {
-        return language.value(QLatin1String(section), QLatin1String(key), now);
+        return language.Value(QLatin1String(section), QLatin1String(key), now);
     };
     setWindowTitle(text("NewPlayerForm", "Caption", windowTitle()));
     for (auto [label, key] :

@@ -22,11 +22,11 @@ void Info(IGameShell& shell, const char* key, const char* builtin) {
 std::optional<TThresholds> ReadThresholds(const QString& path) {
     // A threshold that is not a number counts as a site that gave no data.
     const platform::IniFile ini(path);
-    if (!ini.readOk()) return std::nullopt;
+    if (!ini.ReadOk()) return std::nullopt;
     const auto classic = ParseInt32(
-        ini.value(QStringLiteral("0"), QStringLiteral("Score"), QStringLiteral("0")).toStdString());
+        ini.Value(QStringLiteral("0"), QStringLiteral("Score"), QStringLiteral("0")).toStdString());
     const auto big = ParseInt32(
-        ini.value(QStringLiteral("1"), QStringLiteral("Score"), QStringLiteral("0")).toStdString());
+        ini.Value(QStringLiteral("1"), QStringLiteral("Score"), QStringLiteral("0")).toStdString());
     if (!classic || !big) return std::nullopt;
     return TThresholds{*classic, *big};
 }

@@ -112,7 +112,7 @@ void Validate(const Package& p) {
     if (p.options.isEmpty() || !QFileInfo(p.options).isFile())
         Fail(QStringLiteral("the options file is missing"));
     const platform::IniFile options(p.options);
-    if (options.value(QStringLiteral("Options"), QStringLiteral("ProductForeignName")).isEmpty())
+    if (options.Value(QStringLiteral("Options"), QStringLiteral("ProductForeignName")).isEmpty())
         std::fprintf(stderr,
                      "packsetup: warning: the options give no ProductForeignName; setup will "
                      "refuse this package\n");

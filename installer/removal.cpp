@@ -97,11 +97,11 @@ TRemovalStart TRemoval::Start(const QString& programFile, const QString& shownNa
     }
 
     const platform::IniFile options(OptionsPath());
-    ProductName = options.value(OptionsSection, QStringLiteral("ProductForeignName"));
-    ProgGroup = options.value(OptionsSection, QStringLiteral("ProgGroup"));
-    BackgroundColorOption = options.value(OptionsSection, QStringLiteral("BackgroundColor"));
+    ProductName = options.Value(OptionsSection, QStringLiteral("ProductForeignName"));
+    ProgGroup = options.Value(OptionsSection, QStringLiteral("ProgGroup"));
+    BackgroundColorOption = options.Value(OptionsSection, QStringLiteral("BackgroundColor"));
     ProductFolder =
-        WithSlash(options.value(OptionsSection, QStringLiteral("InitDir"))) + ProductName;
+        WithSlash(options.Value(OptionsSection, QStringLiteral("InitDir"))) + ProductName;
     // These records decide what is deleted: a product folder that is not a
     // plain subfolder of an absolute folder is refused.
     if (!IsBareFileName(ProductName) || !IsRemovableProductFolder(ProductFolder)) {

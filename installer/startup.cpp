@@ -29,7 +29,7 @@ QString WithSlash(QString path) {
 void ReadOptions(SetupState& state, const QString& file) {
     const QString section = QStringLiteral("Options");
     const platform::IniFile options(file);
-    auto read = [&](const char* key) { return options.value(section, QString::fromUtf8(key)); };
+    auto read = [&](const char* key) { return options.Value(section, QString::fromUtf8(key)); };
     state.BackgroundColorOption = read("BackgroundColor");
     state.ProductNativeName = read("ProductNativeName");
     state.ProductForeignName = read("ProductForeignName");

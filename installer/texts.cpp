@@ -50,15 +50,15 @@ bool WriteIniString(const QString& file, const QString& section, const QString& 
                     const QString& value, int& error) {
     platform::IniFile ini(ProfilePath(file));
     error = 0;
-    if (!ini.readOk()) {
+    if (!ini.ReadOk()) {
         error = EIO;
         return false;
     }
-    if (!ini.setValue(section, key, value)) {
+    if (!ini.SetValue(section, key, value)) {
         error = EINVAL;
         return false;
     }
-    return ini.save(error);
+    return ini.Save(error);
 }
 
 QString ReplaceMarker(const QString& text, const QString& marker, const QString& value) {

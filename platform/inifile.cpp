@@ -11,30 +11,30 @@
 
 namespace platform {
 
-IniFile::IniFile(QString path, Encoding fallback) : path_(std::move(path)) {
-    QFile f(path_);
+IniFile::IniFile(QString path, Encoding fallback) : Path_(std::move(path)) {
+    QFile f(Path_);
     if (!f.exists()) return;
     if (!f.open(QIODevice::ReadOnly)) {
-        readOk_ = false;
+        ReadOk_ = false;
         return;
     }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
-        readOk_ = false;
+        ReadOk_ = false;
         return;
     }
-    const QString text = decode(bytes, &encoding_, fallback);
-    lineEnd_ =
+    const QString text = Decode(bytes, &Encoding_, fallback);
+    LineEnd_ =
         text.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
     QString normal = text;
     normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normal.replace(QChar('\r'), QChar('\n'));
     QStringList raw = normal.split(QChar('\n'));
     if (!raw.isEmpty() && raw.last().isEmpty()) raw.removeLast();
-    for (const QString& l : raw) lines_.append(parse(l));
+    for (const QString& l : raw) Lines_.append(Parse(l));
 }
 
-QString IniFile::decode(const QByteArray& bytes, Encoding* detected, Encoding fallback) {
+QString IniFile::Decode(const QByteArray& bytes, Encoding* detected, Encoding fallback) {
     QByteArray body = bytes;
     if (body.startsWith("\xEF\xBB\xBF")) body.remove(0, 3);
     if (IsValidUtf8(body)) {
@@ -49,65 +49,65 @@ QString IniFile::decode(const QByteArray& bytes, Encoding* detected, Encoding fa
     return DecodeCp1251(body);
 }
 
-QString IniFile::unquote(const QString& trimmed) {
+QString IniFile::Unquote(const QString& trimmed) {
     if (trimmed.size() >= 2 && trimmed.front() == QChar('"') && trimmed.back() == QChar('"'))
         return trimmed.mid(1, trimmed.size() - 2);
     return trimmed;
 }
 
-bool IniFile::needsQuotes(const QString& value) {
+bool IniFile::NeedsQuotes(const QString& value) {
     if (value != value.trimmed()) return true;
     return value.size() >= 2 && value.front() == QChar('"') && value.back() == QChar('"');
 }
 
-IniFile::Line IniFile::parse(const QString& text) {
+IniFile::Line IniFile::Parse(const QString& text) {
     Line line;
-    line.text = text;
+    line.Text = text;
     const QString t = text.trimmed();
     if (t.startsWith(QChar('['))) {
         const qsizetype close = t.indexOf(QChar(']'));
-        line.kind = Line::Section;
-        line.name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+        line.Kind = Line::Section;
+        line.Name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
         return line;
     }
     if (t.startsWith(QChar(';'))) return line;
     const qsizetype eq = text.indexOf(QChar('='));
     if (eq < 0) return line;
-    line.kind = Line::Pair;
-    line.name = text.left(eq).trimmed();
-    line.value = unquote(text.mid(eq + 1).trimmed());
+    line.Kind = Line::Pair;
+    line.Name = text.left(eq).trimmed();
+    line.Value = Unquote(text.mid(eq + 1).trimmed());
     return line;
 }
 
-int IniFile::findSection(const QString& section) const {
+int IniFile::FindSection(const QString& section) const {
     const QString want = section.trimmed();
-    for (int i = 0; i < lines_.size(); ++i)
-        if (lines_[i].kind == Line::Section &&
-            lines_[i].name.compare(want, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < Lines_.size(); ++i)
+        if (Lines_[i].Kind == Line::Section &&
+            Lines_[i].Name.compare(want, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
-int IniFile::sectionEnd(int header) const {
+int IniFile::SectionEnd(int header) const {
     int i = header + 1;
-    while (i < lines_.size() && lines_[i].kind != Line::Section) ++i;
+    while (i < Lines_.size() && Lines_[i].Kind != Line::Section) ++i;
     return i;
 }
 
-int IniFile::findKey(int header, const QString& key) const {
+int IniFile::FindKey(int header, const QString& key) const {
     if (header < 0) return -1;
     const QString want = key.trimmed();
-    const int end = sectionEnd(header);
+    const int end = SectionEnd(header);
     for (int i = header + 1; i < end; ++i)
-        if (lines_[i].kind == Line::Pair && lines_[i].name.compare(want, Qt::CaseInsensitive) == 0)
+        if (Lines_[i].Kind == Line::Pair && Lines_[i].Name.compare(want, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
-QString IniFile::value(const QString& section, const QString& key,
+QString IniFile::Value(const QString& section, const QString& key,
                        const QString& defaultValue) const {
-    const int i = findKey(findSection(section), key);
-    return i < 0 ? defaultValue : lines_[i].value;
+    const int i = FindKey(FindSection(section), key);
+    return i < 0 ? defaultValue : Lines_[i].Value;
 }
 
 bool ParseProfileInt(const QString& text, int* value) {
@@ -142,47 +142,47 @@ bool ParseProfileInt(const QString& text, int* value) {
     return true;
 }
 
-int IniFile::intValue(const QString& section, const QString& key, int defaultValue) const {
+int IniFile::IntValue(const QString& section, const QString& key, int defaultValue) const {
     int v = 0;
-    return ParseProfileInt(value(section, key), &v) ? v : defaultValue;
+    return ParseProfileInt(Value(section, key), &v) ? v : defaultValue;
 }
 
-bool IniFile::boolValue(const QString& section, const QString& key, bool defaultValue) const {
-    return intValue(section, key, defaultValue ? 1 : 0) != 0;
+bool IniFile::BoolValue(const QString& section, const QString& key, bool defaultValue) const {
+    return IntValue(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-bool IniFile::setInt(const QString& section, const QString& key, int value) {
-    return setValue(section, key, QString::number(value));
+bool IniFile::SetInt(const QString& section, const QString& key, int value) {
+    return SetValue(section, key, QString::number(value));
 }
 
-bool IniFile::setBool(const QString& section, const QString& key, bool value) {
-    return setValue(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+bool IniFile::SetBool(const QString& section, const QString& key, bool value) {
+    return SetValue(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool IniFile::contains(const QString& section, const QString& key) const {
-    return findKey(findSection(section), key) >= 0;
+bool IniFile::Contains(const QString& section, const QString& key) const {
+    return FindKey(FindSection(section), key) >= 0;
 }
 
-bool IniFile::containsSection(const QString& section) const {
-    return findSection(section) >= 0;
+bool IniFile::ContainsSection(const QString& section) const {
+    return FindSection(section) >= 0;
 }
 
-QStringList IniFile::sections() const {
+QStringList IniFile::Sections() const {
     QStringList out;
-    for (const Line& l : lines_)
-        if (l.kind == Line::Section && findSection(l.name) == static_cast<int>(&l - lines_.data()))
-            out.append(l.name);
+    for (const Line& l : Lines_)
+        if (l.Kind == Line::Section && FindSection(l.Name) == static_cast<int>(&l - Lines_.data()))
+            out.append(l.Name);
     return out;
 }
 
-QStringList IniFile::keys(const QString& section) const {
+QStringList IniFile::Keys(const QString& section) const {
     QStringList out;
-    const int header = findSection(section);
+    const int header = FindSection(section);
     if (header < 0) return out;
-    const int end = sectionEnd(header);
+    const int end = SectionEnd(header);
     for (int i = header + 1; i < end; ++i)
-        if (lines_[i].kind == Line::Pair && findKey(header, lines_[i].name) == i)
-            out.append(lines_[i].name);
+        if (Lines_[i].Kind == Line::Pair && FindKey(header, Lines_[i].Name) == i)
+            out.append(Lines_[i].Name);
     return out;
 }
 
@@ -192,7 +192,7 @@ bool HasBreak(const QString& s) {
 }
 }  // namespace
 
-bool IniFile::setValue(const QString& section, const QString& key, const QString& value) {
+bool IniFile::SetValue(const QString& section, const QString& key, const QString& value) {
     const QString sec = section.trimmed();
     const QString k = key.trimmed();
     if (sec.isEmpty() || HasBreak(sec) || sec.contains(QChar(']'))) return false;
@@ -202,87 +202,87 @@ bool IniFile::setValue(const QString& section, const QString& key, const QString
     if (HasBreak(value)) return false;
 
     Line pair;
-    pair.kind = Line::Pair;
-    pair.value = value;
-    const QString stored = needsQuotes(value) ? QChar('"') + value + QChar('"') : value;
+    pair.Kind = Line::Pair;
+    pair.Value = value;
+    const QString stored = NeedsQuotes(value) ? QChar('"') + value + QChar('"') : value;
 
-    int header = findSection(sec);
+    int header = FindSection(sec);
     if (header < 0) {
-        if (!lines_.isEmpty() && !lines_.last().text.trimmed().isEmpty()) lines_.append(Line{});
+        if (!Lines_.isEmpty() && !Lines_.last().Text.trimmed().isEmpty()) Lines_.append(Line{});
         Line head;
-        head.kind = Line::Section;
-        head.name = sec;
-        head.text = QChar('[') + sec + QChar(']');
-        lines_.append(head);
+        head.Kind = Line::Section;
+        head.Name = sec;
+        head.Text = QChar('[') + sec + QChar(']');
+        Lines_.append(head);
         // Lines are counted in int throughout: files of over 2 GiB are out of reach.
-        header = static_cast<int>(lines_.size() - 1);
+        header = static_cast<int>(Lines_.size() - 1);
     }
-    const int existing = findKey(header, k);
+    const int existing = FindKey(header, k);
     if (existing >= 0) {
-        pair.name = lines_[existing].name;
-        pair.text = pair.name + QChar('=') + stored;
-        lines_[existing] = pair;
+        pair.Name = Lines_[existing].Name;
+        pair.Text = pair.Name + QChar('=') + stored;
+        Lines_[existing] = pair;
         return true;
     }
-    pair.name = k;
-    pair.text = k + QChar('=') + stored;
-    int at = sectionEnd(header);
-    while (at - 1 > header && lines_[at - 1].text.trimmed().isEmpty()) --at;
-    lines_.insert(at, pair);
+    pair.Name = k;
+    pair.Text = k + QChar('=') + stored;
+    int at = SectionEnd(header);
+    while (at - 1 > header && Lines_[at - 1].Text.trimmed().isEmpty()) --at;
+    Lines_.insert(at, pair);
     return true;
 }
 
-void IniFile::removeKey(const QString& section, const QString& key) {
-    const int i = findKey(findSection(section), key);
-    if (i >= 0) lines_.removeAt(i);
+void IniFile::RemoveKey(const QString& section, const QString& key) {
+    const int i = FindKey(FindSection(section), key);
+    if (i >= 0) Lines_.removeAt(i);
 }
 
-void IniFile::removeSection(const QString& section) {
-    int header = findSection(section);
+void IniFile::RemoveSection(const QString& section) {
+    int header = FindSection(section);
     if (header < 0) return;
-    const int end = sectionEnd(header);
-    // The blank line that setValue put in front of a new last section goes
+    const int end = SectionEnd(header);
+    // The blank line that SetValue put in front of a new last section goes
     // with it, so that adding and removing a section leaves the file as it was.
-    if (end == lines_.size() && header > 0 && lines_[header - 1].kind == Line::Other &&
-        lines_[header - 1].text.trimmed().isEmpty())
+    if (end == Lines_.size() && header > 0 && Lines_[header - 1].Kind == Line::Other &&
+        Lines_[header - 1].Text.trimmed().isEmpty())
         --header;
-    lines_.remove(header, end - header);
+    Lines_.remove(header, end - header);
 }
 
-bool IniFile::save() {
+bool IniFile::Save() {
     int error = 0;
-    return save(error);
+    return Save(error);
 }
 
-bool IniFile::save(int& error) {
+bool IniFile::Save(int& error) {
     // Only the lines that could be read would be written back.
     error = EIO;
-    if (!readOk_) return false;
+    if (!ReadOk_) return false;
     QString text;
-    for (const Line& l : lines_) text += l.text + lineEnd_;
+    for (const Line& l : Lines_) text += l.Text + LineEnd_;
     QByteArray bytes;
-    if ((encoding_ == Encoding::Windows1251 && EncodeCp1251(text, bytes)) ||
-        (encoding_ == Encoding::Windows1252 && EncodeCp1252(text, bytes))) {
+    if ((Encoding_ == Encoding::Windows1251 && EncodeCp1251(text, bytes)) ||
+        (Encoding_ == Encoding::Windows1252 && EncodeCp1252(text, bytes))) {
         // kept in the file's own code page
     } else {
         bytes = text.toUtf8();
-        encoding_ = Encoding::Utf8;
+        Encoding_ = Encoding::Utf8;
     }
-    const QFileInfo info(path_);
+    const QFileInfo info(Path_);
     QDir().mkpath(info.absolutePath());
-    return WriteWholeFile(path_, bytes, error);
+    return WriteWholeFile(Path_, bytes, error);
 }
 
 QString ReadProfileString(const QString& file, const QString& section, const QString& key,
                           const QString& defaultValue) {
-    return IniFile(file).value(section, key, defaultValue);
+    return IniFile(file).Value(section, key, defaultValue);
 }
 
 bool WriteProfileString(const QString& file, const QString& section, const QString& key,
                         const QString& value) {
     IniFile ini(file);
-    if (!ini.readOk()) return false;
-    return ini.setValue(section, key, value) && ini.save();
+    if (!ini.ReadOk()) return false;
+    return ini.SetValue(section, key, value) && ini.Save();
 }
 
 }  // namespace platform

@@ -17,70 +17,70 @@ class IniFile {
     // that are not UTF-8 are read in the fallback code page.
     explicit IniFile(QString path, Encoding fallback = Encoding::Windows1251);
 
-    const QString& path() const { return path_; }
+    const QString& Path() const { return Path_; }
     // False when the file exists but could not be read.
-    bool readOk() const { return readOk_; }
+    bool ReadOk() const { return ReadOk_; }
 
-    QString value(const QString& section, const QString& key,
+    QString Value(const QString& section, const QString& key,
                   const QString& defaultValue = QString()) const;
     // Whole numbers as the profile readers take them: decimal, "$1F" or "0x1F"
     // hexadecimal, an optional sign; anything else (or out of range) gives
     // the default. Booleans are numbers, non-zero is true.
-    int intValue(const QString& section, const QString& key, int defaultValue) const;
-    bool boolValue(const QString& section, const QString& key, bool defaultValue) const;
-    bool contains(const QString& section, const QString& key) const;
-    bool containsSection(const QString& section) const;
-    QStringList sections() const;
-    QStringList keys(const QString& section) const;
+    int IntValue(const QString& section, const QString& key, int defaultValue) const;
+    bool BoolValue(const QString& section, const QString& key, bool defaultValue) const;
+    bool Contains(const QString& section, const QString& key) const;
+    bool ContainsSection(const QString& section) const;
+    QStringList Sections() const;
+    QStringList Keys(const QString& section) const;
 
     // False when the value cannot be stored so that it reads back the same
     // (a line break or NUL in it, or an unusable section or key name).
-    [[nodiscard]] bool setValue(const QString& section, const QString& key, const QString& value);
-    [[nodiscard]] bool setInt(const QString& section, const QString& key, int value);
-    [[nodiscard]] bool setBool(const QString& section, const QString& key,
+    [[nodiscard]] bool SetValue(const QString& section, const QString& key, const QString& value);
+    [[nodiscard]] bool SetInt(const QString& section, const QString& key, int value);
+    [[nodiscard]] bool SetBool(const QString& section, const QString& key,
                                bool value);  // "1" or "0"
-    void removeKey(const QString& section, const QString& key);
-    void removeSection(const QString& section);
+    void RemoveKey(const QString& section, const QString& key);
+    void RemoveSection(const QString& section);
 
     // Writes the whole file through a temporary file and a rename; never over a
     // file that exists but could not be read.
-    [[nodiscard]] bool save();
+    [[nodiscard]] bool Save();
     // The same, with the system's reason for a failure in `error` (ELOOP: a
     // link stands at the file's name).
-    [[nodiscard]] bool save(int& error);
+    [[nodiscard]] bool Save(int& error);
 
-    Encoding encoding() const { return encoding_; }
-    void setEncoding(Encoding e) { encoding_ = e; }
-    QString lineEnd() const { return lineEnd_; }
-    void setLineEnd(const QString& eol) { lineEnd_ = eol; }
+    Encoding FileEncoding() const { return Encoding_; }
+    void SetFileEncoding(Encoding e) { Encoding_ = e; }
+    QString LineEnd() const { return LineEnd_; }
+    void SetLineEnd(const QString& eol) { LineEnd_ = eol; }
 
     // Decodes file bytes: UTF-8 (a BOM is dropped) when well-formed, else
     // Windows-1251.
-    static QString decode(const QByteArray& bytes, Encoding* detected = nullptr,
+    static QString Decode(const QByteArray& bytes, Encoding* detected = nullptr,
                           Encoding fallback = Encoding::Windows1251);
 
   private:
     struct Line {
-        enum Kind { Other, Section, Pair } kind = Other;
-        QString text;   // the line as it stands in the file
-        QString name;   // section name or key, trimmed
-        QString value;  // for pairs: the value as read
+        enum LineKind { Other, Section, Pair } Kind = Other;
+        QString Text;   // the line as it stands in the file
+        QString Name;   // section name or key, trimmed
+        QString Value;  // for pairs: the value as read
     };
-    int findSection(const QString& section) const;  // index of the header line, -1
-    int sectionEnd(int header) const;               // index after the section's last line
-    int findKey(int header, const QString& key) const;
-    static Line parse(const QString& text);
-    static QString unquote(const QString& trimmed);
-    static bool needsQuotes(const QString& value);
+    int FindSection(const QString& section) const;  // index of the header line, -1
+    int SectionEnd(int header) const;               // index after the section's last line
+    int FindKey(int header, const QString& key) const;
+    static Line Parse(const QString& text);
+    static QString Unquote(const QString& trimmed);
+    static bool NeedsQuotes(const QString& value);
 
-    QString path_;
-    QList<Line> lines_;
-    Encoding encoding_ = Encoding::Utf8;
-    QString lineEnd_ = QStringLiteral("\n");
-    bool readOk_ = true;
+    QString Path_;
+    QList<Line> Lines_;
+    Encoding Encoding_ = Encoding::Utf8;
+    QString LineEnd_ = QStringLiteral("\n");
+    bool ReadOk_ = true;
 };
 
-// Parses a whole number the way intValue does; false when it is not one.
+// Parses a whole number the way IntValue does; false when it is not one.
 bool ParseProfileInt(const QString& text, int* value);
 
 // One-call helpers in the manner of the profile functions: open, read or write

@@ -34,7 +34,7 @@ QString Registry::StoreFile() {
 QString Registry::ReadString(const QString& hive, const QString& key, const QString& name) {
     const IniFile store(StoreFile());
     const QString section = Section(hive, key);
-    if (store.contains(section, name)) return store.value(section, name);
+    if (store.Contains(section, name)) return store.Value(section, name);
     if (hive.compare(kLocalMachine, Qt::CaseInsensitive) == 0 &&
         name.compare(QStringLiteral("RegisteredOwner"), Qt::CaseInsensitive) == 0 &&
         (section.compare(
@@ -48,59 +48,59 @@ QString Registry::ReadString(const QString& hive, const QString& key, const QStr
 }
 
 bool Registry::KeyExists(const QString& hive, const QString& key) {
-    return IniFile(StoreFile()).containsSection(Section(hive, key));
+    return IniFile(StoreFile()).ContainsSection(Section(hive, key));
 }
 
 bool Registry::WriteString(const QString& hive, const QString& key, const QString& name,
                            const QString& value) {
     if (name.compare(kKeyMarker, Qt::CaseInsensitive) == 0) return false;
     IniFile store(StoreFile());
-    if (!store.readOk()) return false;
-    return store.setValue(Section(hive, key), name, value) && store.save();
+    if (!store.ReadOk()) return false;
+    return store.SetValue(Section(hive, key), name, value) && store.Save();
 }
 
 bool Registry::CreateKey(const QString& hive, const QString& key) {
     IniFile store(StoreFile());
-    if (!store.readOk()) return false;
+    if (!store.ReadOk()) return false;
     const QString section = Section(hive, key);
-    if (store.containsSection(section)) return true;
-    return store.setValue(section, kKeyMarker, QString()) && store.save();
+    if (store.ContainsSection(section)) return true;
+    return store.SetValue(section, kKeyMarker, QString()) && store.Save();
 }
 
 bool Registry::DeleteValue(const QString& hive, const QString& key, const QString& name) {
     IniFile store(StoreFile());
-    if (!store.readOk()) return false;
+    if (!store.ReadOk()) return false;
     const QString section = Section(hive, key);
-    if (!store.contains(section, name)) return true;
-    store.removeKey(section, name);
+    if (!store.Contains(section, name)) return true;
+    store.RemoveKey(section, name);
     // An emptied key keeps its marker, so it still exists.
-    if (store.keys(section).isEmpty() && !store.setValue(section, kKeyMarker, QString()))
+    if (store.Keys(section).isEmpty() && !store.SetValue(section, kKeyMarker, QString()))
         return false;
-    return store.save();
+    return store.Save();
 }
 
 bool Registry::DeleteKey(const QString& hive, const QString& key) {
     IniFile store(StoreFile());
-    if (!store.readOk()) return false;
+    if (!store.ReadOk()) return false;
     const QString section = Section(hive, key);
-    if (!store.containsSection(section)) return true;
-    store.removeSection(section);
-    return store.save();
+    if (!store.ContainsSection(section)) return true;
+    store.RemoveSection(section);
+    return store.Save();
 }
 
 bool Registry::DeleteKeyTree(const QString& hive, const QString& key) {
     IniFile store(StoreFile());
-    if (!store.readOk()) return false;
+    if (!store.ReadOk()) return false;
     const QString section = Section(hive, key);
     const QString prefix = section + QChar('\\');
     bool changed = false;
-    for (const QString& s : store.sections())
+    for (const QString& s : store.Sections())
         if (s.compare(section, Qt::CaseInsensitive) == 0 ||
             s.startsWith(prefix, Qt::CaseInsensitive)) {
-            store.removeSection(s);
+            store.RemoveSection(s);
             changed = true;
         }
-    return !changed || store.save();
+    return !changed || store.Save();
 }
 
 }  // namespace platform

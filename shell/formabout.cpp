@@ -180,14 +180,14 @@ TFormAbout::~TFormAbout() = default;
 
 void TFormAbout::ApplyLanguage(const platform::IniFile& language) {
     const QString about = QStringLiteral("AboutForm");
-    setWindowTitle(language.value(about, QStringLiteral("Caption"), windowTitle()));
+    setWindowTitle(language.Value(about, QStringLiteral("Caption"), windowTitle()));
     for (auto [label, key] :
          {std::pair{labAuthor, "Author"}, std::pair{labVersion, "Version"},
           std::pair{labAuthorName, "AuthorName"}, std::pair{labAuthorNote, "AuthorNote"}}) {
-        label->setText(language.value(about, QLatin1String(key), label->text()));
+        label->setText(language.Value(about, QLatin1String(key), label->text()));
         label->adjustSize();
     }
-    butOk->setText(language.value(QStringLiteral("Buttons"), QStringLiteral("OK"), butOk->text()));
+    butOk->setText(language.Value(QStringLiteral("Buttons"), QStringLiteral("OK"), butOk->text()));
 }
 
 int TFormAbout::TimerInterval() const {

@@ -448,7 +448,7 @@ QString TFormGame::StyleName(int style) const {
         {"BigGame", "Большая игра"},
         {"ItsGame", "Своя игра"}};
     const auto& [key, builtin] = styles[std::clamp(style, 0, 2)];
-    return LanguageSoFar().value(QStringLiteral("NewGameForm"), QLatin1String(key),
+    return LanguageSoFar().Value(QStringLiteral("NewGameForm"), QLatin1String(key),
                                  QString::fromUtf8(builtin));
 }
 
@@ -464,7 +464,7 @@ QString TFormGame::DirectionName(int direction) const {
     const int i = std::clamp(direction, 0, 5);
     if (!LanguageApplied_ && i == 5) return QStringLiteral("Случайно");
     const auto& [key, builtin] = sides[i];
-    return LanguageSoFar().value(QStringLiteral("OptionsForm"), QLatin1String(key),
+    return LanguageSoFar().Value(QStringLiteral("OptionsForm"), QLatin1String(key),
                                  QString::fromUtf8(builtin));
 }
 

@@ -63,7 +63,7 @@ void TFormGame::ApplyLanguage(const platform::IniFile& language) {
                                     : QStringLiteral("BM_MENU_LAT")));
     // Every key is read with the text in place as its default.
     auto text = [&language](const char* section, const char* key, const QString& now) {
-        return language.value(QLatin1String(section), QLatin1String(key), now);
+        return language.Value(QLatin1String(section), QLatin1String(key), now);
     };
     for (auto [label, key] :
          {std::pair{labScore, "Score"}, std::pair{labLevel, "LevelGame"},

@@ -45,15 +45,15 @@ std::optional<TLanguageEntry> ReadLanguageEntry(const QString& path) {
     const platform::IniFile ini = OpenLanguageFile(path);
     const QString main = QStringLiteral("Main");
     TLanguageEntry e;
-    e.DisplayName = ini.value(main, QStringLiteral("Language"));
+    e.DisplayName = ini.Value(main, QStringLiteral("Language"));
     if (e.DisplayName.isEmpty()) return std::nullopt;
-    e.Fields << QFileInfo(path).fileName() << ini.value(main, QStringLiteral("Version"));
+    e.Fields << QFileInfo(path).fileName() << ini.Value(main, QStringLiteral("Version"));
     for (int i = 1; i <= 15; ++i)
-        e.Fields << ini.value(main, QStringLiteral("Flag%1").arg(i, 2, 10, QLatin1Char('0')),
+        e.Fields << ini.Value(main, QStringLiteral("Flag%1").arg(i, 2, 10, QLatin1Char('0')),
                               QStringLiteral("FFFFFFFFFFFFFFFFFFFF"));
-    const QString translation = ini.value(main, QStringLiteral("Translation"));
+    const QString translation = ini.Value(main, QStringLiteral("Translation"));
     if (!translation.isEmpty()) e.Fields << translation;
-    const QString commentary = ini.value(main, QStringLiteral("CommentaryOfTranslation"));
+    const QString commentary = ini.Value(main, QStringLiteral("CommentaryOfTranslation"));
     if (!commentary.isEmpty()) e.Fields << commentary.split(QLatin1Char('|'));
     return e;
 }
@@ -153,14 +153,14 @@ TFormLanguage::TFormLanguage(QWidget* parent) : TFadingDialog(parent) {
 
 void TFormLanguage::ApplyLanguage(const platform::IniFile& language) {
     const QString section = QStringLiteral("LanguageForm");
-    setWindowTitle(language.value(section, QStringLiteral("Caption"), windowTitle()));
+    setWindowTitle(language.Value(section, QStringLiteral("Caption"), windowTitle()));
     labTranslator->setText(
-        language.value(section, QStringLiteral("Translator"), labTranslator->text()));
+        language.Value(section, QStringLiteral("Translator"), labTranslator->text()));
     labTranslator->adjustSize();
     for (auto [button, key] :
          {std::pair{butOk, "OK"}, std::pair{butCancel, "Cancel"}, std::pair{butHelp, "Help"}})
         button->setText(
-            language.value(QStringLiteral("Buttons"), QLatin1String(key), button->text()));
+            language.Value(QStringLiteral("Buttons"), QLatin1String(key), button->text()));
 }
 
 void TFormLanguage::FillList() {

@@ -116,15 +116,15 @@ void TFormMsgBox::ApplyLanguage(const platform::IniFile& language) {
     for (auto [caption, key] : {std::pair{&OkCaption, "OK"}, std::pair{&CancelCaption, "Cancel"},
                                 std::pair{&HelpCaption, "Help"}, std::pair{&YesCaption, "Yes"},
                                 std::pair{&NoCaption, "No"}})
-        *caption = language.value(buttons, QLatin1String(key), *caption);
-    _labelCheckBox->setText(language.value(
+        *caption = language.Value(buttons, QLatin1String(key), *caption);
+    _labelCheckBox->setText(language.Value(
         QStringLiteral("MsgForm"), QStringLiteral("AnymoreRemind"), _labelCheckBox->text()));
     _labelCheckBox->adjustSize();
     // Captions by kind: information, error, question, warning.
     const char* kinds[4] = {"Info", "Error", "Quest", "Warning"};
     for (int i = 0; i < 4; ++i)
         KindCaptions[i] =
-            language.value(QStringLiteral("Messages"), QLatin1String(kinds[i]), KindCaptions[i]);
+            language.Value(QStringLiteral("Messages"), QLatin1String(kinds[i]), KindCaptions[i]);
 }
 
 void TFormMsgBox::SetChecked(bool checked) {

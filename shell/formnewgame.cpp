@@ -43,7 +43,7 @@ TFormNewGame::TFormNewGame(QWidget* parent) : TFadingDialog(parent) {
 
 void TFormNewGame::ApplyLanguage(const platform::IniFile& language) {
     auto text = [&language](const char* section, const char* key, const QString& now) {
-        return language.value(QLatin1String(section), QLatin1String(key), now);
+        return language.Value(QLatin1String(section), QLatin1String(key), now);
     };
     setWindowTitle(text("NewGameForm", "Caption", windowTitle()));
     // The group's caption belongs to the options dialog's texts.

@@ -204,7 +204,7 @@ TFormOptions::TFormOptions(QWidget* parent) : TFadingDialog(parent) {
 
 void TFormOptions::ApplyLanguage(const platform::IniFile& language) {
     auto text = [&language](const char* section, const char* key, const QString& now) {
-        return language.value(QLatin1String(section), QLatin1String(key), now);
+        return language.Value(QLatin1String(section), QLatin1String(key), now);
     };
     auto item = [&text](QComboBox* list, int i, const char* key) {
         list->setItemText(i, text("OptionsForm", key, list->itemText(i)));

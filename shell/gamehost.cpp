@@ -155,17 +155,17 @@ void TGameHost::ApplyLanguage(const platform::IniFile& language) {
     LanguageFlags_ = ReadLanguageFlags(language);
     Endpoints_ = EndpointsFor(LanguageFlags_);
     ProductName_ =
-        language.value(QStringLiteral("MainForm"), QStringLiteral("Caption"), ProductName_);
+        language.Value(QStringLiteral("MainForm"), QStringLiteral("Caption"), ProductName_);
     // A key the file lacks keeps the text an earlier file gave.
     const QString dialogs = QStringLiteral("Dialogs");
     for (const char* key : {"OpenGame", "OpenGameFilter", "SaveGame", "SaveGameFilter"}) {
         const QString id = dialogs + QLatin1Char('/') + QLatin1String(key);
-        if (language.contains(dialogs, QLatin1String(key)))
-            Texts_[id] = language.value(dialogs, QLatin1String(key));
+        if (language.Contains(dialogs, QLatin1String(key)))
+            Texts_[id] = language.Value(dialogs, QLatin1String(key));
     }
     const QString messages = QStringLiteral("Messages");
-    for (const QString& key : language.keys(messages))
-        Texts_[messages + QLatin1Char('/') + key] = language.value(messages, key);
+    for (const QString& key : language.Keys(messages))
+        Texts_[messages + QLatin1Char('/') + key] = language.Value(messages, key);
 }
 
 QString TGameHost::Msg(const QString& key, const QString& builtin) const {

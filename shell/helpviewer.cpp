@@ -109,7 +109,7 @@ void THelpViewer::SetEnglish(bool english) {
 
 void THelpViewer::ApplyLanguage(const platform::IniFile& language) {
     auto text = [&language](const char* key, const QString& now) {
-        return language.value(QStringLiteral("HelpForm"), QLatin1String(key), now);
+        return language.Value(QStringLiteral("HelpForm"), QLatin1String(key), now);
     };
     butContents->setText(text("Contents", butContents->text()));
     butBack->setText(text("Back", butBack->text()));

@@ -6,32 +6,32 @@ namespace brikolo {
 
 platform::IniFile OpenLanguageFile(const QString& path) {
     platform::IniFile ini(path);
-    if (ini.encoding() != platform::IniFile::Encoding::Utf8 &&
-        ini.value(QStringLiteral("Main"), QStringLiteral("ThreeFirstLettersOfTheAlphabet")) ==
+    if (ini.FileEncoding() != platform::IniFile::Encoding::Utf8 &&
+        ini.Value(QStringLiteral("Main"), QStringLiteral("ThreeFirstLettersOfTheAlphabet")) ==
             QStringLiteral("ABC"))
         return platform::IniFile(path, platform::IniFile::Encoding::Windows1252);
     return ini;
 }
 
 void MergeLanguage(platform::IniFile& into, const platform::IniFile& from) {
-    if (into.sections().isEmpty()) {
+    if (into.Sections().isEmpty()) {
         into = from;
         return;
     }
-    for (const QString& section : from.sections())
-        for (const QString& key : from.keys(section))
+    for (const QString& section : from.Sections())
+        for (const QString& key : from.Keys(section))
             // Only what a reader of `from` would find there.
-            if (from.contains(section, key))
-                (void)into.setValue(section, key, from.value(section, key));
+            if (from.Contains(section, key))
+                (void)into.SetValue(section, key, from.Value(section, key));
 }
 
 TLanguageFlags ReadLanguageFlags(const platform::IniFile& ini) {
     const QString main = QStringLiteral("Main"),
                   key = QStringLiteral("ThreeFirstLettersOfTheAlphabet");
     TLanguageFlags f;
-    f.CyrillicAlphabet = ini.value(main, key, QStringLiteral("АБВ")) == QStringLiteral("АБВ");
-    f.LatinAlphabet = ini.value(main, key, QString()) == QStringLiteral("ABC");
-    const QString code = ini.value(main, QStringLiteral("Code"));
+    f.CyrillicAlphabet = ini.Value(main, key, QStringLiteral("АБВ")) == QStringLiteral("АБВ");
+    f.LatinAlphabet = ini.Value(main, key, QString()) == QStringLiteral("ABC");
+    const QString code = ini.Value(main, QStringLiteral("Code"));
     f.EnglishLanguage = f.LatinAlphabet && code == QStringLiteral("ENG");
     f.RussianLanguage = f.CyrillicAlphabet && code == QStringLiteral("RUS");
     f.UkrainianLanguage = f.CyrillicAlphabet && code == QStringLiteral("UKR");

@@ -59,10 +59,10 @@ struct TReader {
     const platform::IniFile& Ini;
     QString Section;
     void operator()(const char* key, bool& value) const {
-        value = Ini.boolValue(Section, QLatin1String(key), value);
+        value = Ini.BoolValue(Section, QLatin1String(key), value);
     }
     void operator()(const char* key, int& value, int lo, int hi) const {
-        value = std::clamp(Ini.intValue(Section, QLatin1String(key), value), lo, hi);
+        value = std::clamp(Ini.IntValue(Section, QLatin1String(key), value), lo, hi);
     }
 };
 
@@ -71,13 +71,13 @@ struct TWriter {
     QString Section;
     bool& Ok;
     void operator()(const char* key, bool value) const {
-        Ok = Ini.setBool(Section, QLatin1String(key), value) && Ok;
+        Ok = Ini.SetBool(Section, QLatin1String(key), value) && Ok;
     }
     void operator()(const char* key, int value, int = 0, int = 0) const {
-        Ok = Ini.setInt(Section, QLatin1String(key), value) && Ok;
+        Ok = Ini.SetInt(Section, QLatin1String(key), value) && Ok;
     }
     void operator()(const char* key, const QString& value) const {
-        Ok = Ini.setValue(Section, QLatin1String(key), value) && Ok;
+        Ok = Ini.SetValue(Section, QLatin1String(key), value) && Ok;
     }
 };
 
@@ -86,9 +86,9 @@ void ReadPlacements(const platform::IniFile& ini, TSettings& s) {
         const QString section = QLatin1String(name);
         TPlacement& p = s.Placements[section];
         int value = 0;
-        if (platform::ParseProfileInt(ini.value(section, QStringLiteral("Left")), &value))
+        if (platform::ParseProfileInt(ini.Value(section, QStringLiteral("Left")), &value))
             p.Left = value;
-        if (platform::ParseProfileInt(ini.value(section, QStringLiteral("Top")), &value))
+        if (platform::ParseProfileInt(ini.Value(section, QStringLiteral("Top")), &value))
             p.Top = value;
     };
     for (const char* name : WindowsFirst) read(name);
@@ -107,7 +107,7 @@ void WritePlacement(platform::IniFile& ini, const TSettings& s, const char* name
 // not be written back: it is taken as missing.
 QString ReadText(const platform::IniFile& ini, const QString& section, const char* key,
                  const QString& now) {
-    const QString v = ini.value(section, QLatin1String(key), now);
+    const QString v = ini.Value(section, QLatin1String(key), now);
     return v.contains(QChar(u'\0')) ? now : v;
 }
 
@@ -122,7 +122,7 @@ void TSettingsFile::LoadSettings(TSettings& s, TEngineOptions& e, TOneGame& cust
     custom.Direction = static_cast<std::uint8_t>(direction);
     TReader{Ini_, QStringLiteral("NewGame")}("TypeGame", e.TypeGame, 0, 2);
     // A set that does not exist leaves the current one.
-    const int skin = Ini_.intValue(OptionsSection, QStringLiteral("Skin"), s.Skin);
+    const int skin = Ini_.IntValue(OptionsSection, QStringLiteral("Skin"), s.Skin);
     if (skin >= 0 && skin <= 15) s.Skin = skin;
     TReader{Ini_, OptionsSection}("WindowSize", s.WindowSize, 0, 4);
     const QString dirs = QStringLiteral("Dirs");
@@ -133,7 +133,7 @@ void TSettingsFile::LoadSettings(TSettings& s, TEngineOptions& e, TOneGame& cust
     ReadPlacements(Ini_, s);
     s.LanguageFile = ReadText(Ini_, QStringLiteral("LanguageForm"), "LanguageFile", s.LanguageFile);
     const QString player = QStringLiteral("Player");
-    s.PlayerPicture = std::clamp(Ini_.intValue(player, QStringLiteral("Picture"), 0), 0, 199);
+    s.PlayerPicture = std::clamp(Ini_.IntValue(player, QStringLiteral("Picture"), 0), 0, 199);
     s.PlayerName = ReadText(Ini_, player, "Name", s.PlayerName);
     TReader{Ini_, QStringLiteral("AboutForm")}("TimerInterval", s.AboutTimerInterval, 1, 5000);
 }
@@ -160,7 +160,7 @@ bool TSettingsFile::SaveSettings(const TSettings& s, const TEngineOptions& e,
     dirs("LastOpenDir", s.LastOpenDir);
     if (SaveSecretsRequested(args)) VisitNotToChange(s, e, TWriter{Ini_, NotToChangeSection, ok});
     // Whatever could be stored is written even when a value could not.
-    return Ini_.save() && ok;
+    return Ini_.Save() && ok;
 }
 
 void LoadSettings(const QString& path, TSettings& s, TEngineOptions& e, TOneGame& custom) {

@@ -20,7 +20,7 @@ class TSettingsFile {
     // Reads the file; a missing one reads as empty.
     explicit TSettingsFile(const QString& path);
 
-    const QString& Path() const { return Ini_.path(); }
+    const QString& Path() const { return Ini_.Path(); }
 
     // Every key is read with the value held now as its default, and brought
     // into its range.

@@ -111,16 +111,16 @@ class TSettingsFile : public TTarget {
 
     void WriteEarlier(bool large) override {
         platform::IniFile ini(QPath());
-        ASSERT_TRUE(ini.setInt(QStringLiteral("FormGame"), QStringLiteral("Left"), 12));
+        ASSERT_TRUE(ini.SetInt(QStringLiteral("FormGame"), QStringLiteral("Left"), 12));
         for (int i = 0; large && i < 80; ++i)
-            ASSERT_TRUE(ini.setValue(QStringLiteral("Notes%1").arg(i), QStringLiteral("Text"),
+            ASSERT_TRUE(ini.SetValue(QStringLiteral("Notes%1").arg(i), QStringLiteral("Text"),
                                      QString(100, QLatin1Char(static_cast<char>('a' + i % 26)))));
-        ASSERT_TRUE(ini.save());
+        ASSERT_TRUE(ini.Save());
         TSettings s;
         TEngineOptions e;
         s.LastSaveDir = s.LastOpenDir = QStringLiteral("/old/");
         ASSERT_TRUE(SaveSettings(QPath(), s, e, Custom, {}));
-        Sections = platform::IniFile(QPath()).sections().size();
+        Sections = platform::IniFile(QPath()).Sections().size();
     }
     bool Save() override {
         TEngineOptions e;
@@ -143,8 +143,8 @@ class TSettingsFile : public TTarget {
         EXPECT_EQ(s.Skin, 11);
         // The other sections are kept.
         const platform::IniFile ini(QPath());
-        EXPECT_EQ(ini.intValue(QStringLiteral("FormGame"), QStringLiteral("Left"), 0), 12);
-        EXPECT_EQ(ini.sections().size(), Sections);
+        EXPECT_EQ(ini.IntValue(QStringLiteral("FormGame"), QStringLiteral("Left"), 0), 12);
+        EXPECT_EQ(ini.Sections().size(), Sections);
     }
 
   private:

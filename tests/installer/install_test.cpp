@@ -335,10 +335,10 @@ TEST_F(InstallTest, InstallsEverythingAndTheUninstallerRemovesItAgain) {
         EXPECT_EQ(pos, program.size() - 4);
         EXPECT_EQ(ReadAll(out.filePath("language.ini")), ReadAll(LANGUAGE_DIR "/english.ini"));
         const platform::IniFile options(out.filePath("options.ini"));
-        EXPECT_EQ(options.value("Options", "ProductForeignName"), "Brikolo");
-        EXPECT_EQ(options.value("Options", "InitDir"), env->Home() + "/Games/");
-        EXPECT_EQ(options.value("Options", "ProgGroup"), "Brikolo");
-        EXPECT_EQ(options.value("Options", "ExeName"), "cubes");
+        EXPECT_EQ(options.Value("Options", "ProductForeignName"), "Brikolo");
+        EXPECT_EQ(options.Value("Options", "InitDir"), env->Home() + "/Games/");
+        EXPECT_EQ(options.Value("Options", "ProgGroup"), "Brikolo");
+        EXPECT_EQ(options.Value("Options", "ExeName"), "cubes");
         EXPECT_EQ(LoadLines(out.filePath("listfiles.dat")),
                   (QStringList{"\\Language\\russian.lng", "\\Language\\english.lng",
                                "\\Help\\cubes.html", "\\cubes"}));

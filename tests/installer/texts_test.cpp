@@ -94,13 +94,13 @@ TEST(IniText, MissingKeysKeepTheCurrentText) {
     EXPECT_EQ(ReadIniString(file, "Buttons", "Cancel"), QString());
     ASSERT_TRUE(WriteIniString(file, "Buttons", "Cancel", QStringLiteral("Отмена")));
     EXPECT_EQ(ReadIniString(file, "Buttons", "Cancel"), QStringLiteral("Отмена"));
-    EXPECT_EQ(platform::IniFile(file).encoding(), platform::IniFile::Encoding::Windows1251);
+    EXPECT_EQ(platform::IniFile(file).FileEncoding(), platform::IniFile::Encoding::Windows1251);
 }
 
 TEST(IniText, BareNamesLiveInTheWindowsFolder) {
     TestEnvironment env;
     ASSERT_TRUE(WriteIniString("cubes.ini", "Registration", "UserName", "Ann"));
-    EXPECT_EQ(platform::IniFile(env.Windows() + "/cubes.ini").value("Registration", "UserName"),
+    EXPECT_EQ(platform::IniFile(env.Windows() + "/cubes.ini").Value("Registration", "UserName"),
               "Ann");
     EXPECT_EQ(ReadIniString("cubes.ini", "registration", "username"), "Ann");
 }
@@ -117,7 +117,7 @@ namespace {
 
 QString Lang(const char* file, const char* section, const char* key) {
     return platform::IniFile(QStringLiteral(LANGUAGE_DIR "/") + file)
-        .value(section, key, "<missing>");
+        .Value(section, key, "<missing>");
 }
 
 }  // namespace
@@ -133,18 +133,18 @@ TEST(LanguageFiles, EncodingLineEndsAndKeys) {
         EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
         const platform::IniFile ini(QStringLiteral(LANGUAGE_DIR "/") + f);
         QStringList keys;
-        for (const QString& s : ini.sections())
-            for (const QString& k : ini.keys(s)) keys.append(s + "/" + k);
+        for (const QString& s : ini.Sections())
+            for (const QString& k : ini.Keys(s)) keys.append(s + "/" + k);
         // The keys of the Parts, and the ends of an installation and a removal
         // that did not complete.
         EXPECT_EQ(keys.size(), 51);
         if (firstKeys.isEmpty()) firstKeys = keys;
         EXPECT_EQ(keys, firstKeys);
-        EXPECT_EQ(ini.sections(), (QStringList{"Main", "Buttons", "Caption", "Message", "Error"}));
+        EXPECT_EQ(ini.Sections(), (QStringList{"Main", "Buttons", "Caption", "Message", "Error"}));
     }
-    EXPECT_EQ(platform::IniFile(QStringLiteral(LANGUAGE_DIR "/russian.ini")).encoding(),
+    EXPECT_EQ(platform::IniFile(QStringLiteral(LANGUAGE_DIR "/russian.ini")).FileEncoding(),
               platform::IniFile::Encoding::Windows1251);
-    EXPECT_EQ(platform::IniFile(QStringLiteral(LANGUAGE_DIR "/ukrainian.ini")).encoding(),
+    EXPECT_EQ(platform::IniFile(QStringLiteral(LANGUAGE_DIR "/ukrainian.ini")).FileEncoding(),
               platform::IniFile::Encoding::Windows1251);
 }
 

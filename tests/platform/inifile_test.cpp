@@ -89,15 +89,15 @@ TEST_F(IniTest, ProfileLookupRules) {
         {"Missing", "Key", QStringLiteral("default")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ini.value(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+        EXPECT_EQ(ini.Value(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
                             QStringLiteral("default")),
                   c.expected)
             << c.section << "/" << c.key;
-    EXPECT_TRUE(ini.contains(QStringLiteral("MAIN"), QStringLiteral("empty")));
-    EXPECT_FALSE(ini.contains(QStringLiteral("Main"), QStringLiteral("Other")));
-    EXPECT_EQ(ini.sections(), (QStringList{QStringLiteral("Main"), QStringLiteral("Next")}));
+    EXPECT_TRUE(ini.Contains(QStringLiteral("MAIN"), QStringLiteral("empty")));
+    EXPECT_FALSE(ini.Contains(QStringLiteral("Main"), QStringLiteral("Other")));
+    EXPECT_EQ(ini.Sections(), (QStringList{QStringLiteral("Main"), QStringLiteral("Next")}));
     EXPECT_EQ(
-        ini.keys(QStringLiteral("main")),
+        ini.Keys(QStringLiteral("main")),
         (QStringList{QStringLiteral("Name"), QStringLiteral("Quoted"), QStringLiteral("Empty")}));
 }
 
@@ -107,11 +107,11 @@ TEST_F(IniTest, ReadsWindows1251AndUtf8) {
           "bom.ini");
     write(QStringLiteral("[Main]\nName=Українська\n").toUtf8(), "utf8.ini");
     for (const char* name : {"cp.ini", "bom.ini", "utf8.ini"})
-        EXPECT_EQ(IniFile(path(name)).value(QStringLiteral("Main"), QStringLiteral("Name")),
+        EXPECT_EQ(IniFile(path(name)).Value(QStringLiteral("Main"), QStringLiteral("Name")),
                   QStringLiteral("Українська"))
             << name;
-    EXPECT_EQ(IniFile(path("cp.ini")).encoding(), IniFile::Encoding::Windows1251);
-    EXPECT_EQ(IniFile(path("utf8.ini")).encoding(), IniFile::Encoding::Utf8);
+    EXPECT_EQ(IniFile(path("cp.ini")).FileEncoding(), IniFile::Encoding::Windows1251);
+    EXPECT_EQ(IniFile(path("utf8.ini")).FileEncoding(), IniFile::Encoding::Utf8);
 }
 
 TEST_F(IniTest, EditsKeepTheFileAndItsCodePage) {
@@ -119,11 +119,11 @@ TEST_F(IniTest, EditsKeepTheFileAndItsCodePage) {
         "; keep me\r\n[Options]\r\nProductName=Кубики\r\nOld=1\r\n\r\n[Other]\r\nA=b\r\n")));
     IniFile ini(path());
     ASSERT_TRUE(
-        ini.setValue(QStringLiteral("options"), QStringLiteral("OLD"), QStringLiteral("2")));
-    ASSERT_TRUE(ini.setValue(QStringLiteral("Options"), QStringLiteral("InitDir"),
+        ini.SetValue(QStringLiteral("options"), QStringLiteral("OLD"), QStringLiteral("2")));
+    ASSERT_TRUE(ini.SetValue(QStringLiteral("Options"), QStringLiteral("InitDir"),
                              QStringLiteral("Папка")));
-    ASSERT_TRUE(ini.setValue(QStringLiteral("New"), QStringLiteral("Key"), QStringLiteral("v")));
-    ASSERT_TRUE(ini.save());
+    ASSERT_TRUE(ini.SetValue(QStringLiteral("New"), QStringLiteral("Key"), QStringLiteral("v")));
+    ASSERT_TRUE(ini.Save());
     EXPECT_EQ(read(), Cp1251(QStringLiteral(
                           "; keep me\r\n[Options]\r\nProductName=Кубики\r\nOld=2\r\n"
                           "InitDir=Папка\r\n\r\n[Other]\r\nA=b\r\n\r\n[New]\r\nKey=v\r\n")));
@@ -134,12 +134,12 @@ TEST_F(IniTest, NeverLosesACharacter) {
     write(Cp1251(QStringLiteral("[Player]\r\nName=Иван\r\n")));
     IniFile ini(path());
     const QString foreign = QStringLiteral("Zoë 日本 €");
-    ASSERT_TRUE(ini.setValue(QStringLiteral("Player"), QStringLiteral("City"), foreign));
-    ASSERT_TRUE(ini.save());
-    EXPECT_EQ(ini.encoding(), IniFile::Encoding::Utf8);  // the code page could not hold it
+    ASSERT_TRUE(ini.SetValue(QStringLiteral("Player"), QStringLiteral("City"), foreign));
+    ASSERT_TRUE(ini.Save());
+    EXPECT_EQ(ini.FileEncoding(), IniFile::Encoding::Utf8);  // the code page could not hold it
     const IniFile back(path());
-    EXPECT_EQ(back.value(QStringLiteral("Player"), QStringLiteral("City")), foreign);
-    EXPECT_EQ(back.value(QStringLiteral("Player"), QStringLiteral("Name")), QStringLiteral("Иван"));
+    EXPECT_EQ(back.Value(QStringLiteral("Player"), QStringLiteral("City")), foreign);
+    EXPECT_EQ(back.Value(QStringLiteral("Player"), QStringLiteral("Name")), QStringLiteral("Иван"));
 }
 
 TEST_F(IniTest, AwkwardValuesReadBackExactly) {
@@ -152,34 +152,34 @@ TEST_F(IniTest, AwkwardValuesReadBackExactly) {
     IniFile ini(path());
     int i = 0;
     for (const QString& v : values)
-        ASSERT_TRUE(ini.setValue(QStringLiteral("S"), QStringLiteral("K%1").arg(i++), v));
-    ASSERT_TRUE(ini.save());
+        ASSERT_TRUE(ini.SetValue(QStringLiteral("S"), QStringLiteral("K%1").arg(i++), v));
+    ASSERT_TRUE(ini.Save());
     const IniFile back(path());
     i = 0;
     for (const QString& v : values)
-        EXPECT_EQ(back.value(QStringLiteral("S"), QStringLiteral("K%1").arg(i++)), v);
+        EXPECT_EQ(back.Value(QStringLiteral("S"), QStringLiteral("K%1").arg(i++)), v);
 }
 
 TEST_F(IniTest, RefusesWhatCannotBeStored) {
     write("[S]\nK=old\n");
     IniFile ini(path());
     EXPECT_FALSE(
-        ini.setValue(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("two\nlines")));
+        ini.SetValue(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("two\nlines")));
     EXPECT_FALSE(
-        ini.setValue(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("cr\rhere")));
-    EXPECT_FALSE(ini.setValue(QStringLiteral("S"), QStringLiteral("a=b"), QStringLiteral("v")));
-    EXPECT_FALSE(ini.setValue(QStringLiteral("S"), QString(), QStringLiteral("v")));
-    EXPECT_FALSE(ini.setValue(QStringLiteral("S]"), QStringLiteral("K"), QStringLiteral("v")));
-    EXPECT_EQ(ini.value(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("old"));
-    EXPECT_EQ(ini.lineEnd(), QStringLiteral("\n"));
+        ini.SetValue(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("cr\rhere")));
+    EXPECT_FALSE(ini.SetValue(QStringLiteral("S"), QStringLiteral("a=b"), QStringLiteral("v")));
+    EXPECT_FALSE(ini.SetValue(QStringLiteral("S"), QString(), QStringLiteral("v")));
+    EXPECT_FALSE(ini.SetValue(QStringLiteral("S]"), QStringLiteral("K"), QStringLiteral("v")));
+    EXPECT_EQ(ini.Value(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("old"));
+    EXPECT_EQ(ini.LineEnd(), QStringLiteral("\n"));
 }
 
 TEST_F(IniTest, RemovesKeysAndSections) {
     write("[A]\nx=1\ny=2\n[B]\nz=3\n");
     IniFile ini(path());
-    ini.removeKey(QStringLiteral("a"), QStringLiteral("X"));
-    ini.removeSection(QStringLiteral("b"));
-    ASSERT_TRUE(ini.save());
+    ini.RemoveKey(QStringLiteral("a"), QStringLiteral("X"));
+    ini.RemoveSection(QStringLiteral("b"));
+    ASSERT_TRUE(ini.Save());
     EXPECT_EQ(read(), QByteArray("[A]\ny=2\n"));
 }
 
@@ -213,16 +213,16 @@ TEST_F(IniTest, NumbersAndFlags) {
                  {"Spaced", 5},
                  {"Plus", 3},
                  {"Missing", -1}};
-    for (const Case& c : cases) EXPECT_EQ(ini.intValue("N", c.key, -1), c.expected) << c.key;
-    EXPECT_TRUE(ini.boolValue("N", "True", false));
-    EXPECT_FALSE(ini.boolValue("N", "False", true));
-    EXPECT_TRUE(ini.boolValue("N", "Word", true));  // not a number: the default
-    EXPECT_FALSE(ini.boolValue("N", "Missing", false));
+    for (const Case& c : cases) EXPECT_EQ(ini.IntValue("N", c.key, -1), c.expected) << c.key;
+    EXPECT_TRUE(ini.BoolValue("N", "True", false));
+    EXPECT_FALSE(ini.BoolValue("N", "False", true));
+    EXPECT_TRUE(ini.BoolValue("N", "Word", true));  // not a number: the default
+    EXPECT_FALSE(ini.BoolValue("N", "Missing", false));
 
     IniFile out(path("out.ini"));
-    ASSERT_TRUE(out.setInt("S", "I", -123));
-    ASSERT_TRUE(out.setBool("S", "B", true));
-    ASSERT_TRUE(out.save());
+    ASSERT_TRUE(out.SetInt("S", "I", -123));
+    ASSERT_TRUE(out.SetBool("S", "B", true));
+    ASSERT_TRUE(out.Save());
     EXPECT_EQ(read("out.ini"), QByteArray("[S]\nI=-123\nB=1\n"));
 }
 
@@ -241,9 +241,9 @@ TEST_F(IniTest, AFileThatCouldNotBeReadIsNeverReplaced) {
         setfsuid(static_cast<uid_t>(fsuid));
         setfsgid(static_cast<gid_t>(fsgid));
     }
-    EXPECT_FALSE(ini.readOk());
-    EXPECT_TRUE(ini.setValue(QStringLiteral("New"), QStringLiteral("Key"), QStringLiteral("v")));
-    EXPECT_FALSE(ini.save());
+    EXPECT_FALSE(ini.ReadOk());
+    EXPECT_TRUE(ini.SetValue(QStringLiteral("New"), QStringLiteral("Key"), QStringLiteral("v")));
+    EXPECT_FALSE(ini.Save());
     ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     EXPECT_EQ(read(), QByteArray("[Keep]\nAll=of it\n"));
 }

@@ -45,7 +45,7 @@ TEST_F(EnvTest, RegistryValuesLiveInTheOverriddenStore) {
         Registry::ReadString(platform::kCurrentUser, kKey, QStringLiteral("Path")).isEmpty());
     // human-readable: one section per key
     EXPECT_EQ(platform::IniFile(Registry::StoreFile())
-                  .value(QStringLiteral("HKEY_LOCAL_MACHINE\\") + kKey, QStringLiteral("Path")),
+                  .Value(QStringLiteral("HKEY_LOCAL_MACHINE\\") + kKey, QStringLiteral("Path")),
               QStringLiteral("/home/x/Games/"));
     ASSERT_TRUE(Registry::DeleteValue(platform::kLocalMachine, kKey, QStringLiteral("Path")));
     EXPECT_TRUE(Registry::KeyExists(platform::kLocalMachine, kKey));

@@ -35,7 +35,7 @@ class ShippedLanguage : public ::testing::TestWithParam<TShipped> {};
 TEST_P(ShippedLanguage, ReadsInItsOwnCodePageWithoutLoss) {
     const TShipped& s = GetParam();
     const platform::IniFile ini = brikolo::OpenLanguageFile(SourceFile(s.File));
-    ASSERT_TRUE(ini.readOk());
+    ASSERT_TRUE(ini.ReadOk());
     QFile raw(SourceFile(s.File));
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     const QByteArray bytes = raw.readAll();
@@ -43,15 +43,15 @@ TEST_P(ShippedLanguage, ReadsInItsOwnCodePageWithoutLoss) {
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!ascii) {
         // Code-page bytes that happened to form UTF-8 would be read wrongly.
-        EXPECT_NE(ini.encoding(), platform::IniFile::Encoding::Utf8);
+        EXPECT_NE(ini.FileEncoding(), platform::IniFile::Encoding::Utf8);
     }
-    EXPECT_EQ(ini.value(QStringLiteral("Main"), QStringLiteral("Language")),
+    EXPECT_EQ(ini.Value(QStringLiteral("Main"), QStringLiteral("Language")),
               QString::fromUtf8(s.DisplayName));
     int values = 0;
-    for (const QString& section : ini.sections())
-        for (const QString& key : ini.keys(section)) {
+    for (const QString& section : ini.Sections())
+        for (const QString& key : ini.Keys(section)) {
             ++values;
-            const QString v = ini.value(section, key);
+            const QString v = ini.Value(section, key);
             EXPECT_FALSE(v.contains(QChar(0xFFFD))) << qPrintable(section + "/" + key);
             EXPECT_FALSE(v.contains(QChar('\r')) || v.contains(QChar('\n')))
                 << qPrintable(section + "/" + key);
@@ -77,7 +77,7 @@ TEST_P(ShippedLanguage, FiltersBecomeDialogFilters) {
     const platform::IniFile ini = brikolo::OpenLanguageFile(SourceFile(GetParam().File));
     for (const char* key : {"OpenGameFilter", "SaveGameFilter"}) {
         const QString filter =
-            brikolo::DialogFilter(ini.value(QStringLiteral("Dialogs"), QLatin1String(key)));
+            brikolo::DialogFilter(ini.Value(QStringLiteral("Dialogs"), QLatin1String(key)));
         EXPECT_TRUE(filter.endsWith(QStringLiteral(" (*.sav)"))) << qPrintable(filter);
         EXPECT_FALSE(filter.contains(QChar('|'))) << qPrintable(filter);
     }
@@ -111,7 +111,7 @@ TEST(ShippedLanguageTexts, KeepTheirLettersAndBlanks) {
     };
     for (const TCase& c : cases) {
         const platform::IniFile ini = brikolo::OpenLanguageFile(SourceFile(c.File));
-        EXPECT_EQ(ini.value(QLatin1String(c.Section), QLatin1String(c.Key), QStringLiteral("?")),
+        EXPECT_EQ(ini.Value(QLatin1String(c.Section), QLatin1String(c.Key), QStringLiteral("?")),
                   QString::fromUtf8(c.Text))
             << c.File << " " << c.Section << "/" << c.Key;
     }

@@ -308,9 +308,9 @@ TEST(About, TheIntervalIsReadAndWrittenInItsSection) {
     SavePlacement(&b.Box, s);
     ASSERT_TRUE(SaveSettings(ini, s, e, custom, {}));
     const platform::IniFile saved(ini);
-    EXPECT_EQ(saved.intValue(QStringLiteral("AboutForm"), QStringLiteral("TimerInterval"), 0), 78);
-    EXPECT_TRUE(saved.contains(QStringLiteral("FormAbout"), QStringLiteral("Left")));
-    EXPECT_TRUE(saved.contains(QStringLiteral("FormAbout"), QStringLiteral("Top")));
+    EXPECT_EQ(saved.IntValue(QStringLiteral("AboutForm"), QStringLiteral("TimerInterval"), 0), 78);
+    EXPECT_TRUE(saved.Contains(QStringLiteral("FormAbout"), QStringLiteral("Left")));
+    EXPECT_TRUE(saved.Contains(QStringLiteral("FormAbout"), QStringLiteral("Top")));
 }
 
 // ---------------------------------------------------------------- links

@@ -92,9 +92,9 @@ TEST(LanguageFiles, LatinFilesReadInTheirCodePage) {
     d.WriteCp1251(
         "ru.lng",
         QStringLiteral("[Main]\r\nLanguage=Русский\r\nThreeFirstLettersOfTheAlphabet=АБВ\r\n"));
-    EXPECT_EQ(OpenLanguageFile(d.Path("fr.lng")).value("Main", "Language"),
+    EXPECT_EQ(OpenLanguageFile(d.Path("fr.lng")).Value("Main", "Language"),
               QStringLiteral("Français"));
-    EXPECT_EQ(OpenLanguageFile(d.Path("ru.lng")).value("Main", "Language"),
+    EXPECT_EQ(OpenLanguageFile(d.Path("ru.lng")).Value("Main", "Language"),
               QStringLiteral("Русский"));
 }
 

@@ -60,8 +60,8 @@ struct TLanguageRun {
 QString Longest(const QString& file, const char* section) {
     const platform::IniFile ini = OpenLanguageFile(file);
     QString longest;
-    for (const QString& key : ini.keys(QLatin1String(section))) {
-        const QString value = ini.value(QLatin1String(section), key, QString());
+    for (const QString& key : ini.Keys(QLatin1String(section))) {
+        const QString value = ini.Value(QLatin1String(section), key, QString());
         if (value.size() > longest.size()) longest = value;
     }
     return longest;
@@ -334,8 +334,8 @@ TEST_F(GameLayout, EveryWindowFitsItsTextsInEachLanguage) {
         if (run.Language != QStringLiteral("russian")) {
             QStringList own = run.LanguageNames;
             const platform::IniFile ini = OpenLanguageFile(run.File);
-            for (const QString& section : ini.sections())
-                for (const QString& key : ini.keys(section)) own << ini.value(section, key);
+            for (const QString& section : ini.Sections())
+                for (const QString& key : ini.Keys(section)) own << ini.Value(section, key);
             EXPECT_GT(own.size(), 100) << run.File.toStdString();
             for (auto it = run.Texts.cbegin(); it != run.Texts.cend(); ++it)
                 run.Problems += testing::BuiltInTextsShown(it.key(), run.Language, it.value(),

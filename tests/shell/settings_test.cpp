@@ -94,10 +94,10 @@ TEST(SettingsFile, HiddenSectionOnlyWithTheSwitch) {
         l.S.Skin = 9;
         ASSERT_TRUE(SaveSettings(f.Path, l.S, l.E, l.Custom, c.args));
         const platform::IniFile ini(f.Path);
-        EXPECT_EQ(ini.containsSection(QStringLiteral("NotToChange")), c.written)
+        EXPECT_EQ(ini.ContainsSection(QStringLiteral("NotToChange")), c.written)
             << c.args.join(' ').toStdString();
-        EXPECT_EQ(ini.intValue(QStringLiteral("Options"), QStringLiteral("Skin"), -1), 9);
-        EXPECT_TRUE(ini.contains(QStringLiteral("Dirs"), QStringLiteral("LastSaveDir")));
+        EXPECT_EQ(ini.IntValue(QStringLiteral("Options"), QStringLiteral("Skin"), -1), 9);
+        EXPECT_TRUE(ini.Contains(QStringLiteral("Dirs"), QStringLiteral("LastSaveDir")));
         TLoaded back;
         back.Load(f.Path);
         EXPECT_EQ(back.S.Skin, 9);
@@ -152,7 +152,7 @@ TEST(SettingsFile, AFolderWithANulIsNoFolder) {
     EXPECT_EQ(l.S.LastOpenDir, QStringLiteral("/home/x"));
     const QString again = f.Dir.filePath(QStringLiteral("again.ini"));
     ASSERT_TRUE(SaveSettings(again, l.S, l.E, l.Custom, {}));
-    EXPECT_EQ(platform::IniFile(again).value(QStringLiteral("Dirs"), QStringLiteral("LastSaveDir")),
+    EXPECT_EQ(platform::IniFile(again).Value(QStringLiteral("Dirs"), QStringLiteral("LastSaveDir")),
               QStringLiteral("/before/"));
 }
 

@@ -86,8 +86,8 @@ TEST(WindowSizeSetting, IsSavedAndReadBackWithinRange) {
         {
             platform::IniFile ini(path);
             ASSERT_TRUE(
-                ini.setValue(QStringLiteral("Options"), QStringLiteral("WindowSize"), written));
-            ASSERT_TRUE(ini.save());
+                ini.SetValue(QStringLiteral("Options"), QStringLiteral("WindowSize"), written));
+            ASSERT_TRUE(ini.Save());
         }
         TSettings s;
         TEngineOptions e;

@@ -413,8 +413,8 @@ QList<TLayoutProblem> BuiltInTextsShown(const QString& window, const QString& la
 QStringList LanguageFileTexts(const QString& path) {
     QStringList out;
     const platform::IniFile ini(path);
-    for (const QString& section : ini.sections())
-        for (const QString& key : ini.keys(section)) out << ini.value(section, key, QString());
+    for (const QString& section : ini.Sections())
+        for (const QString& key : ini.Keys(section)) out << ini.Value(section, key, QString());
     return out;
 }
 
