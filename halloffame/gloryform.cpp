@@ -20,15 +20,25 @@ QString Utf8(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+constexpr int ShadowOffset = 2;
+// Where the columns begin, in the table's logical pixels.
+constexpr int PositionX = 5, FaceX = 30, NameX = 65, MessageX = 180, ScoreLeft = 420;
+// Free pixels between a cut name or message and the next column.
+constexpr int NameGap = 3, MessageGap = 4;
+
 // Text at its top-left corner, bold, over a silver shadow 2 pixels off.
-void ShadowText(QPainter& p, const QFont& font, QPoint at, const QString& text,
-                const QColor& colour) {
+// Returns the rectangle the two take.
+QRect ShadowText(QPainter& p, const QFont& font, QPoint at, const QString& text,
+                 const QColor& colour) {
     p.setFont(font);
-    const int baseline = QFontMetrics(font).ascent();
+    const QFontMetrics metrics(font);
+    const int baseline = metrics.ascent();
     p.setPen(QColor(0xC0, 0xC0, 0xC0));
-    p.drawText(at + QPoint(2, 2 + baseline), text);
+    p.drawText(at + QPoint(ShadowOffset, ShadowOffset + baseline), text);
     p.setPen(colour);
     p.drawText(at + QPoint(0, baseline), text);
+    return {at, QSize(metrics.horizontalAdvance(text), metrics.height()) +
+                    QSize(ShadowOffset, ShadowOffset)};
 }
 
 QPushButton* Button(QWidget* parent, const QString& caption, QRect place) {
@@ -144,10 +154,18 @@ TFormGlory::TFormGlory(IGameShell& shell, std::unique_ptr<THallOfFameFile> own,
     // showing; until then the empty box draws nothing, as a clear one would.
 }
 
+int TFormGlory::Factor() const {
+    return PictureFactor(devicePixelRatioF());
+}
+
 void TFormGlory::showEvent(QShowEvent* event) {
-    // Drawn when first shown rather than at every start of the game.
-    if (imageBack->Picture().isNull())
-        imageBack->SetPicture(GloryBackground(ClientWidth, ClientHeight));
+    // Drawn when first shown rather than at every start of the game, and
+    // again when the window size has changed since.
+    const int k = Factor();
+    const QImage& back = imageBack->Picture();
+    if (back.isNull() || FactorOf(back) != k)
+        imageBack->SetPicture(GloryBackground(ClientWidth, ClientHeight, k));
+    if (!TableImage().isNull() && FactorOf(TableImage()) != k) StyleClick(StyleShown_);
     QDialog::showEvent(event);
 }
 
@@ -206,22 +224,44 @@ void TFormGlory::StyleClick(int style) {
 }
 
 void TFormGlory::PrepareTable() {
-    QImage img(imageTable->size(), QImage::Format_ARGB32_Premultiplied);
+    QImage img = FactorImage(imageTable->size(), Factor(), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     imageTable->SetPicture(img);
     Rows_ = {};
 }
 
+QString TFormGlory::TDrawnRow::Text(int column) const {
+    switch (column) {
+        case PositionColumn:
+            return Position;
+        case NameColumn:
+            return Name;
+        case MessageColumn:
+            return Message;
+        case ScoreColumn:
+            return Score;
+        default:
+            return {};
+    }
+}
+
 void TFormGlory::DrawTable(int style) {
+    // Laid out in logical pixels; the picture holds the factor's device
+    // pixels, so text and faces are drawn at the screen's resolution.
     QImage img = imageTable->Picture();
-    const QFont positionFont = TableFont(20);
+    const int k = FactorOf(img);
+    const int tableWidth = imageTable->width();
+    const QFont positionFont = TablePositionFont(FaceX - PositionX - ShadowOffset);
     const QFont nameFont = TableFont(18);
     const QFont messageFont = TableFont(10);
     // Room for the widest score and its shadow.
-    const QFont scoreFont = TableScoreFont(img.width() - 420 - 2);
+    const QFont scoreFont = TableScoreFont(tableWidth - ScoreLeft - ShadowOffset);
     const QFontMetrics nameMetrics(nameFont), messageMetrics(messageFont), scoreMetrics(scoreFont);
-    const int scoreRight = 420 + scoreMetrics.horizontalAdvance(GroupDigits(9999999));
+    const int scoreRight = ScoreLeft + scoreMetrics.horizontalAdvance(GroupDigits(9999999));
     const QString noname = Utf8(Shell_.Text("Noname", "Безымянный"));
+    // A name cut at 110 pixels ends with the letter that passed them, which
+    // may reach the messages: it then stops short of them.
+    const int nameRoom = MessageX - NameX - ShadowOffset - NameGap;
 
     QPainter p(&img);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -229,17 +269,27 @@ void TFormGlory::DrawTable(int style) {
         const TResultEntry& e = Results().Table(style)[static_cast<std::size_t>(i)];
         TDrawnRow& row = Rows_[static_cast<std::size_t>(i)];
         const int top = 32 * i;
+        const auto room = [top](int left, int right) { return QRect(left, top, right - left, 32); };
         row.Colour = e.Cheat ? QColor(Qt::black) : QColor(Qt::red);
         row.Position = QString::number(i + 1) + QLatin1Char('.');
-        ShadowText(p, positionFont, {5, top + 5}, row.Position, row.Colour);
+        row.Needs[PositionColumn] =
+            ShadowText(p, positionFont, {PositionX, top + 5}, row.Position, row.Colour);
+        row.Rooms[PositionColumn] = room(PositionX, FaceX);
 
         row.Face = e.Face >= 0 && e.Face < FaceCount ? e.Face : 0;
-        p.drawImage(30, top, FaceImage(row.Face));
+        p.drawImage(FaceX, top, FaceImage(row.Face, k));
 
         const QString name = e.Name.empty() ? noname : FromCp1251(e.Name);
         row.Name = CutToWidth(name, nameMetrics, 110);
-        row.NameX = 65;
-        ShadowText(p, nameFont, {65, top + 8}, row.Name, row.Colour);
+        if (nameMetrics.horizontalAdvance(row.Name) > nameRoom) {
+            row.Name = CutWithin(name, nameMetrics, nameRoom);
+            // "Александр ..." reads as two words; "Александр..." as one cut.
+            const QString dots = QStringLiteral("...");
+            if (row.Name.endsWith(dots)) row.Name = row.Name.chopped(dots.size()).trimmed() + dots;
+        }
+        row.NameX = NameX;
+        row.Needs[NameColumn] = ShadowText(p, nameFont, {NameX, top + 8}, row.Name, row.Colour);
+        row.Rooms[NameColumn] = room(NameX, MessageX);
 
         row.Score = GroupDigits(e.Score);
         row.ScoreRight = scoreRight;
@@ -249,12 +299,16 @@ void TFormGlory::DrawTable(int style) {
         // its shadow, short of the score.
         const QString message = FromCp1251(e.Message);
         row.Message = CutToWidth(message, messageMetrics, 260);
-        const int room = row.ScoreX - 180 - 6;
-        if (messageMetrics.horizontalAdvance(row.Message) > room)
-            row.Message = CutWithin(message, messageMetrics, room);
-        ShadowText(p, messageFont, {180, top + 11}, row.Message, QColor(Qt::blue));
+        const int messageRoom = row.ScoreX - MessageX - ShadowOffset - MessageGap;
+        if (messageMetrics.horizontalAdvance(row.Message) > messageRoom)
+            row.Message = CutWithin(message, messageMetrics, messageRoom);
+        row.Needs[MessageColumn] =
+            ShadowText(p, messageFont, {MessageX, top + 11}, row.Message, QColor(Qt::blue));
+        row.Rooms[MessageColumn] = room(MessageX, row.ScoreX);
 
-        ShadowText(p, scoreFont, {row.ScoreX, top + 5}, row.Score, row.Colour);
+        row.Needs[ScoreColumn] =
+            ShadowText(p, scoreFont, {row.ScoreX, top + 5}, row.Score, row.Colour);
+        row.Rooms[ScoreColumn] = room(ScoreLeft, tableWidth);
     }
     p.end();
     imageTable->SetPicture(img);

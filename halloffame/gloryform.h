@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -118,12 +119,18 @@ class TFormGlory : public QDialog {
     // The three tables as text, as the hidden export copies them.
     QString ExportText() const;
 
+    // The table's columns of text, left to right.
+    enum TTableColumn { PositionColumn, NameColumn, MessageColumn, ScoreColumn, TableColumns };
     // What the last drawing put in each row.
     struct TDrawnRow {
         QString Position, Name, Message, Score;
         QColor Colour;
         int Face = 0;
         int NameX = 0, ScoreX = 0, ScoreRight = 0;
+        // By column, in the table's logical pixels: where each text with its
+        // shadow was drawn, and the room it has before the next column.
+        std::array<QRect, TableColumns> Needs{}, Rooms{};
+        QString Text(int column) const;
     };
     const std::array<TDrawnRow, ResultPositions>& DrawnRows() const { return Rows_; }
     const QImage& TableImage() const;
@@ -144,6 +151,8 @@ class TFormGlory : public QDialog {
   private:
     TFormGlory(IGameShell& shell, std::unique_ptr<THallOfFameFile> own, THallOfFameFile* shared,
                TGloryHooks hooks, QWidget* parent);
+    // Device pixels per logical one on the window's screen.
+    int Factor() const;
     void StyleClick(int style);
     void PrepareTable();
     void DrawTable(int style);
@@ -220,10 +229,10 @@ class TFormPlayer : public QDialog {
     void wheelEvent(QWheelEvent* event) override;
 
   private:
+    int Factor() const;
     void FillFromPlayer(int index);
-    // The faces at double size, made when first needed (3.4 MB of pixels
-    // that a game mostly never shows).
-    const QImage& DoubleFaces();
+    // Puts the faces back under the frame of the selected one.
+    void EraseFrame(QImage& img) const;
     void HandleWheel(int delta);
     bool NameBoxFocused() const;
 
@@ -234,8 +243,8 @@ class TFormPlayer : public QDialog {
     bool PlayersReadable_ = true;
     TResults* Results_ = nullptr;
     TFinishedGame Game_;
-    QImage DoubleFaces_;
     int SelectedFace_ = 0;
+    bool FaceFramed_ = false;
     QString LastName_;
 };
 

@@ -186,7 +186,15 @@ void TFormPlayer::FillFromPlayer(int index) {
 void TFormPlayer::SelectFace(int column, int row) {
     column = std::clamp(column, 1, FaceColumns);
     row = std::clamp(row, 1, FaceRows);
-    QImage img = DoubleFaces();
+    const int k = Factor();
+    // One picture of the faces at double size, marked in place: at 4x it
+    // holds 55 MB, too much to keep a spare.
+    QImage img = imageFaces->Picture();
+    imageFaces->SetPicture(QImage());
+    if (img.isNull() || FactorOf(img) != k)
+        img = DoubleSizeFaces(k);
+    else if (FaceFramed_)
+        EraseFrame(img);
     {
         QPainter p(&img);
         p.setPen(QPen(Qt::red, 3));
@@ -196,11 +204,22 @@ void TFormPlayer::SelectFace(int column, int row) {
     }
     imageFaces->SetPicture(img);
     SelectedFace_ = (row - 1) * FaceColumns + column - 1;
+    FaceFramed_ = true;
 }
 
-const QImage& TFormPlayer::DoubleFaces() {
-    if (DoubleFaces_.isNull()) DoubleFaces_ = DoubleSizeFaces();
-    return DoubleFaces_;
+void TFormPlayer::EraseFrame(QImage& img) const {
+    const QRect cell(QPoint(SelectedFace_ % FaceColumns, SelectedFace_ / FaceColumns) * DoubleFace,
+                     QSize(DoubleFace, DoubleFace));
+    // The pen, 3 pixels wide, reaches past the cell on every side.
+    const QRect under =
+        cell.adjusted(-2, -2, 2, 2) & QRect(0, 0, FaceColumns * DoubleFace, FaceRows * DoubleFace);
+    QPainter p(&img);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(under.topLeft(), DoubleSizeFaces(FactorOf(img), under));
+}
+
+int TFormPlayer::Factor() const {
+    return PictureFactor(devicePixelRatioF());
 }
 
 void TFormPlayer::ScrollFaceIntoView() {
@@ -318,14 +337,18 @@ void TFormPlayer::wheelEvent(QWheelEvent* event) {
 }
 
 void TFormPlayer::paintEvent(QPaintEvent*) {
-    QImage img(size(), QImage::Format_RGB32);
+    QImage img = FactorImage(size(), Factor(), QImage::Format_RGB32);
     TileBackground(img);
     QPainter p(this);
     p.drawImage(0, 0, img);
 }
 
 void TFormPlayer::showEvent(QShowEvent* event) {
-    if (imageFaces->Picture().isNull()) imageFaces->SetPicture(DoubleFaces());
+    // Drawn anew when the window size has changed since.
+    if (FaceFramed_ && FactorOf(imageFaces->Picture()) != Factor())
+        SelectFace(SelectedFace_ % FaceColumns + 1, SelectedFace_ / FaceColumns + 1);
+    else if (imageFaces->Picture().isNull() || FactorOf(imageFaces->Picture()) != Factor())
+        imageFaces->SetPicture(DoubleSizeFaces(Factor()));
     QDialog::showEvent(event);
     ScrollFaceIntoView();
     cbPlayerName->setFocus();

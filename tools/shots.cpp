@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include <QTabWidget>
+#include "halloffame/codepage.h"
 #include "halloffame/gloryform.h"
 #include "resources/gameresources.h"
 #include "shell/formgame.h"
@@ -36,6 +37,34 @@ bool PlayAMove(TFormGame& form) {
                 return true;
             }
     return false;
+}
+
+// A table of the style shown, full of results as players write them.
+void FillResults(TResults& results, int style) {
+    const std::pair<const char*, const char*> entries[] = {
+        {"Александр Македонский-Ст", "Всем привет из солнечного Севастополя! Играйте все"},
+        {"Оля", "Ура!"},
+        {"", ""},
+        {"John Smith", "Hello from London"},
+        {"Ёжик в тумане", "Лошадка!"},
+        {"Jean-Baptiste Delacourt", "Bonjour a tous depuis Saint-Etienne-du-Rouvray !!"},
+        {"Юля", "Привет"},
+        {"Щукин", "Йошкар-Ола"},
+        {"Олександра Костянтинівна", "Щиро вітаю всіх з Івано-Франківська!"},
+        {"Ян", "Кто последний?"}};
+    const std::int32_t scores[] = {9999999, 1234567, 987654, 543210, 100000,
+                                   99999,   12345,   1000,   100,    7};
+    for (std::size_t i = 0; i < std::size(entries); ++i) {
+        TResultEntry& e = results.Table(style)[i];
+        e = TResultEntry{};
+        e.Name = ToCp1251(QString::fromUtf8(entries[i].first)).value_or(std::string());
+        e.Message = ToCp1251(QString::fromUtf8(entries[i].second)).value_or(std::string());
+        e.Score = scores[i];
+        e.Cheat = i % 5 == 1;
+        e.Face = static_cast<std::int32_t>(i * 23 % 210);
+        e.Sum1 = ResultSum1(e.Name, e.Score);
+        e.Sum2 = ResultSum2(e.Sum1);
+    }
 }
 
 }  // namespace
@@ -131,8 +160,16 @@ int main(int argc, char** argv) {
         dialog(&form.NewGameDialog(), QStringLiteral("11-new-game"));
         form.LanguageDialog().FillList();
         dialog(&form.LanguageDialog(), QStringLiteral("12-language"));
-        form.HallOfFame().PrepareHallOfFame(form.Host().Engine().Options.TypeGame);
+        // Shown with results; the player's own come back before they are written.
+        const int style = form.Host().Engine().Options.TypeGame;
+        const TResults kept = form.HallOfFame().Results();
+        FillResults(form.HallOfFame().Results(), style);
+        form.HallOfFame().PrepareHallOfFame(style);
         dialog(&form.HallOfFame(), QStringLiteral("13-hall-of-fame"));
+        form.PlayerDialog().PrepareAsk({style, 5000, 2, false}, form.HallOfFame().Results(), 23,
+                                       QString());
+        dialog(&form.PlayerDialog(), QStringLiteral("14-player"));
+        form.HallOfFame().Results() = kept;
         agree = true;
         form.Host().Engine().EndGame();  // no hall-of-fame question in the picture run
         form.close();

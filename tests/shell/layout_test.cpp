@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "halloffame/codepage.h"
 #include "halloffame/gloryform.h"
 #include "platform/inifile.h"
 #include "shell/formabout.h"
@@ -64,6 +65,60 @@ QString Longest(const QString& file, const char* section) {
         if (value.size() > longest.size()) longest = value;
     }
     return longest;
+}
+
+// Every table full of the widest entries the results file holds: names of
+// 20 to 25 letters in each language's script (as far as the file's code
+// page writes it), the nameless (the language's word for them), messages of
+// 50 letters and seven-digit scores. The lowest still lets a game of
+// 9.999.996 points in.
+void FillWidestResults(TResults& results) {
+    const std::pair<const char*, const char*> entries[] = {
+        {"Константин Константинов", "Всем привет из солнечного Севастополя! Играйте все"},
+        {"Maximilian Wolfgang Smith", "Greetings from Wolverhampton! Who will beat me now"},
+        {"Jean-Baptiste Delacourt", "Bonjour a tous depuis Saint-Etienne-du-Rouvray !!"},
+        {"Олександра Костянтинівна", "Щиро вітаю всіх з Івано-Франківська! Грайте з нами"},
+        {"", ""},
+        {"WWWWWWWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
+        {"Щербаков-Шумейко Ширяев", "Ш"},
+        {"Жанна-Ґражина Їжакевич", "Моя найкраща гра"},
+        {"Ли", "Ура!"},
+        {"Mmmmmmmmmmmmmmmmmmmmmmmm", "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm"}};
+    for (int table = 0; table < ResultTableCount; ++table)
+        for (int i = 0; i < ResultPositions; ++i) {
+            TResultEntry& e = results.Table(table)[static_cast<std::size_t>(i)];
+            const auto& [name, message] = entries[i];
+            e = TResultEntry{};
+            e.Name = ToCp1251(QString::fromUtf8(name)).value();
+            e.Message = ToCp1251(QString::fromUtf8(message)).value();
+            e.Score = i == 0 ? 9999999 : 8888888 - 777777 * i;
+            e.Level = 99;
+            e.Face = 23 * i;
+            e.Sum1 = ResultSum1(e.Name, e.Score);
+            e.Sum2 = ResultSum2(e.Sum1);
+        }
+}
+
+// The hall of fame's table as drawn: every cell with the room before the
+// next column. The language's own words (the nameless) apart from the
+// players' (`players`), which are the same in every language.
+QList<TDrawnText> TableTexts(const TFormGlory& glory, bool players) {
+    static const char* const columns[] = {"position", "name", "message", "score"};
+    QList<TDrawnText> out;
+    for (int i = 0; i < ResultPositions; ++i) {
+        const auto& row = glory.DrawnRows()[static_cast<std::size_t>(i)];
+        const bool nameless =
+            glory.Results().Table(glory.StyleShown())[static_cast<std::size_t>(i)].Name.empty();
+        for (int c = 0; c < TFormGlory::TableColumns; ++c) {
+            const bool language = nameless && c == TFormGlory::NameColumn;
+            if (language == players) continue;
+            const auto at = static_cast<std::size_t>(c);
+            out.push_back(
+                {QStringLiteral("table, row %1, %2").arg(i + 1).arg(QLatin1String(columns[c])),
+                 row.Text(c), row.Needs[at], row.Rooms[at]});
+        }
+    }
+    return out;
 }
 
 class GameLayout : public ::testing::Test {
@@ -206,9 +261,19 @@ class GameLayout : public ::testing::Test {
             &form.AboutBox(), [&] { form.mAboutClick(); },
             [&] { check(&form.AboutBox(), QStringLiteral("about")); },
             [&] { form.AboutBox().accept(); });
+        FillWidestResults(form.HallOfFame().Results());
         whileOpen(
             &form.HallOfFame(), [&] { form.mGloryClick(); },
-            [&] { check(&form.HallOfFame(), QStringLiteral("hall of fame")); },
+            [&] {
+                check(&form.HallOfFame(), QStringLiteral("hall of fame"),
+                      TableTexts(form.HallOfFame(), false));
+                // The players' own texts show alike in every language.
+                TLayoutCheck table(QStringLiteral("hall of fame"), run.Language);
+                const QList<TDrawnText> players = TableTexts(form.HallOfFame(), true);
+                EXPECT_EQ(players.size(), 4 * ResultPositions - 1);
+                table.CheckDrawn(players);
+                run.Problems += table.Problems();
+            },
             [&] { form.HallOfFame().reject(); });
         whileOpen(
             &form.PlayerDialog(),

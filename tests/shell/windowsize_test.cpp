@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <functional>
 
+#include "halloffame/gloryform.h"
 #include "presentation/boardrenderer.h"
 #include "presentation/fieldview.h"
 #include "presentation/pixelbuffer.h"
@@ -295,6 +296,41 @@ TEST(WindowSizeMenu, ChangesTheFactorAndTheSettingsKeepIt) {
     Action(again.Form, "mWindowSize1").trigger();
     EXPECT_EQ(again.Form.WindowScale(), 1);
     EXPECT_EQ(again.Form.windowHandle()->devicePixelRatio(), 1);
+}
+
+// The hall of fame and the player dialog, made at one window size, draw at
+// the next one the player chooses: on opening, or on showing again.
+TEST(WindowSizeMenu, HallOfFameAndPlayerDialogFollowTheFactor) {
+    TGameDriver d(3);
+    Action(d.Form, "mWindowSize1").trigger();
+    TFormGlory& glory = d.Form.HallOfFame();
+    glory.PrepareHallOfFame(0);
+    glory.show();
+    EXPECT_EQ(glory.TableImage().devicePixelRatio(), 1);
+    EXPECT_EQ(glory.imageBack->Picture().size(), QSize(536, 401));
+    glory.hide();
+
+    Action(d.Form, "mWindowSize3").trigger();
+    glory.show();  // not prepared again: the picture of factor 1 is drawn anew
+    EXPECT_EQ(glory.TableImage().devicePixelRatio(), 3);
+    EXPECT_EQ(glory.TableImage().size(), QSize(506, 321) * 3);
+    EXPECT_EQ(glory.imageBack->Picture().size(), QSize(536, 401) * 3);
+    glory.hide();
+
+    Action(d.Form, "mWindowSize2").trigger();
+    TFormPlayer& player = d.Form.PlayerDialog();
+    player.PrepareAsk({0, 5000, 2, false}, glory.Results(), 9, QString());
+    EXPECT_EQ(player.imageFaces->Picture().size(), QSize(448, 1920) * 2);
+    player.show();
+    EXPECT_EQ(player.imageFaces->Picture().devicePixelRatio(), 2);
+    EXPECT_EQ(player.SelectedFace(), 9);
+    player.hide();
+    Action(d.Form, "mWindowSize1").trigger();
+    player.show();
+    EXPECT_EQ(player.imageFaces->Picture().size(), QSize(448, 1920));
+    // Still framed where it was: face 9 is column 3, row 2.
+    EXPECT_EQ(player.imageFaces->Picture().pixel(128 + 30, 64), qRgb(255, 0, 0));
+    player.hide();
 }
 
 TEST(WindowSizeMenu, FullScreenDrawsAtTheLargestFactorThatFits) {
