@@ -1,5 +1,5 @@
 // Installer and uninstaller packages: any file is either walked and unpacked
-// or refused with an ArchiveError; nothing is written outside the work folder.
+// or refused with an TArchiveError; nothing is written outside the work folder.
 #include <QDir>
 #include <QFile>
 
@@ -29,7 +29,7 @@ void Unpack(const QString& input, const QString& work) {
         for (const QString& e : entries) FUZZ_CHECK(IsBareFileName(e));
         for (int i = 0; i < 8; ++i)
             ExtractRecord(archive, pos, work + QStringLiteral("record.dat"));
-    } catch (const ArchiveError&) {
+    } catch (const TArchiveError&) {
     }
 }
 
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QDir(work).removeRecursively();
     FUZZ_CHECK(QDir().mkpath(work));
 
-    const ChainCheck check = VerifySetupArchive(input);
+    const TChainCheck check = VerifySetupArchive(input);
     FUZZ_CHECK(check.Ok || !check.Problem.isEmpty());
     (void)ExecutableImageSize(input);
     Unpack(input, work);

@@ -25,7 +25,7 @@ QByteArray Bytes(const QString& path) {
 
 using TValues = QMap<QString, QString>;
 
-TValues AllValues(const platform::IniFile& ini) {
+TValues AllValues(const platform::TIniFile& ini) {
     TValues out;
     for (const QString& s : ini.Sections())
         for (const QString& k : ini.Keys(s))
@@ -37,7 +37,7 @@ void RoundTrip(const std::string& input) {
     const QString copy = Scratch("copy.ini");
     QFile::remove(copy);
     FUZZ_CHECK(QFile::copy(QString::fromStdString(input), copy));
-    platform::IniFile ini(copy);
+    platform::TIniFile ini(copy);
     FUZZ_CHECK(ini.ReadOk());
     const TValues before = AllValues(ini);
     for (const QString& s : ini.Sections())
@@ -48,7 +48,7 @@ void RoundTrip(const std::string& input) {
         }
     FUZZ_CHECK(ini.SetValue(QStringLiteral("Added"), QStringLiteral("Key"), QStringLiteral(" v ")));
     FUZZ_CHECK(ini.Save());
-    const platform::IniFile again(copy);
+    const platform::TIniFile again(copy);
     TValues after = AllValues(again);
     FUZZ_CHECK(again.Value(QStringLiteral("Added"), QStringLiteral("Key")) ==
                QStringLiteral(" v "));
@@ -58,7 +58,7 @@ void RoundTrip(const std::string& input) {
 }
 
 void Language(const std::string& input) {
-    const platform::IniFile ini = OpenLanguageFile(QString::fromStdString(input));
+    const platform::TIniFile ini = OpenLanguageFile(QString::fromStdString(input));
     const TLanguageFlags flags = ReadLanguageFlags(ini);
     FUZZ_CHECK(!(flags.CyrillicAlphabet && flags.LatinAlphabet));
     const TEndpoints e = EndpointsFor(flags);

@@ -173,7 +173,7 @@ bool THallOfFameFile::SaveResultsFile() {
     return SaveResultsTelling(File_, Shell_);
 }
 
-void TFormGlory::ApplyLanguage(const platform::IniFile& language) {
+void TFormGlory::ApplyLanguage(const platform::TIniFile& language) {
     auto text = [&language](const char* section, const char* key, const QString& now) {
         return language.Value(QLatin1String(section), QLatin1String(key), now);
     };

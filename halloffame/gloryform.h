@@ -101,7 +101,7 @@ class TFormGlory : public QDialog {
     bool SaveResultsFile() { return File_.SaveResultsFile(); }
     // The window's texts from a language file; a key the file lacks keeps the
     // text in place. The style buttons carry the new-game dialog's words.
-    void ApplyLanguage(const platform::IniFile& language);
+    void ApplyLanguage(const platform::TIniFile& language);
 
     void ShowHallOfFame(int style);
     // All of ShowHallOfFame but the modal run.
@@ -191,7 +191,7 @@ class TFormPlayer : public QDialog {
                     const QString& lastName);
     // The dialog's texts from a language file; a key the file lacks keeps the
     // text in place.
-    void ApplyLanguage(const platform::IniFile& language);
+    void ApplyLanguage(const platform::TIniFile& language);
 
     void SelectFace(int column, int row);
     void ScrollFaceIntoView();

@@ -123,7 +123,7 @@ TFormPlayer::TFormPlayer(IGameShell& shell, const QString& playersPath, TGloryHo
     setTabOrder(edCity, edEMail);
 }
 
-void TFormPlayer::ApplyLanguage(const platform::IniFile& language) {
+void TFormPlayer::ApplyLanguage(const platform::TIniFile& language) {
     auto text = [&language](const char* section, const char* key, const QString& now) {
         return language.Value(QLatin1String(section), QLatin1String(key), now);
     };

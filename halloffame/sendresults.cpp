@@ -21,7 +21,7 @@ void Info(IGameShell& shell, const char* key, const char* builtin) {
 
 std::optional<TThresholds> ReadThresholds(const QString& path) {
     // A threshold that is not a number counts as a site that gave no data.
-    const platform::IniFile ini(path);
+    const platform::TIniFile ini(path);
     if (!ini.ReadOk()) return std::nullopt;
     const auto classic = ParseInt32(
         ini.Value(QStringLiteral("0"), QStringLiteral("Score"), QStringLiteral("0")).toStdString());
@@ -95,11 +95,11 @@ TSendOutcome SendResults(TResultsFile& file, IGameShell& shell, const TSendTarge
         t.SenderAddress.isEmpty() ? NoReplyAddress(t.ResultsInfoUrl) : t.SenderAddress;
     switch (platform::SendMail(t.MailServer, from, t.SupportAddress, t.Subject,
                                QString::fromLatin1(hex))) {
-        case platform::MailResult::Sent:
+        case platform::TMailResult::Sent:
             results.MarkAllSent();
             Info(shell, "ResultsAreEd", "Результаты отосланы");
             return TSendOutcome::Sent;
-        case platform::MailResult::SocketError:
+        case platform::TMailResult::SocketError:
             // A socket failure is named as the mail client names its error class.
             shell.ShowMessageBox(TMsgKind::Error, "EIdSocketError", mbOK);
             return TSendOutcome::SocketError;

@@ -29,19 +29,19 @@ quint32 GetU32(const char* p) {
     return v;
 }
 
-ArchiveError ReadError(const QFile& file) {
-    return ArchiveError(ArchiveError::TKind::Read, file.fileName(), EIO,
-                        Tr("Read error in %1").arg(file.fileName()));
+TArchiveError ReadError(const QFile& file) {
+    return TArchiveError(TArchiveError::TKind::Read, file.fileName(), EIO,
+                         Tr("Read error in %1").arg(file.fileName()));
 }
 
-ArchiveError WriteError(const QString& path, int code) {
-    return ArchiveError(ArchiveError::TKind::Write, path, code,
-                        Tr("Cannot write %1: %2").arg(path, platform::ErrorReason(code)));
+TArchiveError WriteError(const QString& path, int code) {
+    return TArchiveError(TArchiveError::TKind::Write, path, code,
+                         Tr("Cannot write %1: %2").arg(path, platform::ErrorReason(code)));
 }
 
-ArchiveError Damaged(const QFile& file, const QString& what) {
-    return ArchiveError(ArchiveError::TKind::Damaged, file.fileName(), 0,
-                        Tr("The archive in %1 is damaged: %2").arg(file.fileName(), what));
+TArchiveError Damaged(const QFile& file, const QString& what) {
+    return TArchiveError(TArchiveError::TKind::Damaged, file.fileName(), 0,
+                         Tr("The archive in %1 is damaged: %2").arg(file.fileName(), what));
 }
 
 // Copies `count` bytes from `in`'s position into `out` in chunks; returns the
@@ -331,7 +331,8 @@ QByteArray ListText(const QStringList& entries) {
     for (const QString& e : entries) {
         QByteArray line;
         if (!platform::EncodeCp1251(e, line))
-            throw ArchiveError(Tr("\"%1\" cannot be written in the Windows-1251 code page").arg(e));
+            throw TArchiveError(
+                Tr("\"%1\" cannot be written in the Windows-1251 code page").arg(e));
         out += line + "\r\n";
     }
     return out;

@@ -14,12 +14,12 @@ namespace brikolo::installer {
 // An I/O failure or a damaged chain; the step in progress is abandoned.
 // `message()` is for developers; users are told by the kind, the file and the
 // system's error number.
-class ArchiveError : public std::runtime_error {
+class TArchiveError : public std::runtime_error {
   public:
     enum class TKind { Damaged, Read, Write };
 
-    explicit ArchiveError(const QString& message) : std::runtime_error(message.toStdString()) {}
-    ArchiveError(TKind kind, const QString& file, int code, const QString& message)
+    explicit TArchiveError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    TArchiveError(TKind kind, const QString& file, int code, const QString& message)
         : std::runtime_error(message.toStdString()), Kind(kind), File(file), Code(code) {}
     QString Message() const { return QString::fromStdString(what()); }
 
@@ -49,7 +49,7 @@ bool DecompressFile(const QString& source, const QString& target, int& writeErro
 
 // Unpacks the record whose back pointer stands at `readPosition` into
 // `target` (through `target`'s ".pack" file) and moves `readPosition` to the
-// back pointer of the record in front of it. Throws ArchiveError on an I/O
+// back pointer of the record in front of it. Throws TArchiveError on an I/O
 // error, a work file that cannot be written, or a back pointer that does not
 // point backwards into the file. A body that does not unpack leaves no target.
 void ExtractRecord(QFile& archive, qint32& readPosition, const QString& target);
@@ -82,7 +82,7 @@ bool IsBareFileName(const QString& entry);
 qint64 ExecutableImageSize(QFile& file);
 qint64 ExecutableImageSize(const QString& path);
 
-// Little-endian helpers over a QFile; they throw ArchiveError on short I/O.
+// Little-endian helpers over a QFile; they throw TArchiveError on short I/O.
 quint32 ReadU32(QFile& file, qint64 at);
 void WriteU32(QFile& file, quint32 value);
 void WriteU16(QFile& file, quint16 value);

@@ -24,18 +24,18 @@ class Walker {
     // Reads the record whose back pointer is at `pos`; checks it fits exactly.
     Record Take(qint64& pos, const char* what) {
         if (pos < ImageEnd || pos + 4 > File.size())
-            throw ArchiveError(
+            throw TArchiveError(
                 QStringLiteral("no room for the %1 record").arg(QString::fromUtf8(what)));
         Record r;
         r.Start = ReadU32(File, pos);
         if (r.Start < ImageEnd || r.Start + 8 > pos + 4)
-            throw ArchiveError(QStringLiteral("back pointer of the %1 record at %2 points to %3")
-                                   .arg(QString::fromUtf8(what))
-                                   .arg(pos)
-                                   .arg(r.Start));
+            throw TArchiveError(QStringLiteral("back pointer of the %1 record at %2 points to %3")
+                                    .arg(QString::fromUtf8(what))
+                                    .arg(pos)
+                                    .arg(r.Start));
         r.Length = ReadU32(File, r.Start);
         if (r.Start + 4 + r.Length != pos)
-            throw ArchiveError(
+            throw TArchiveError(
                 QStringLiteral(
                     "packed length of the %1 record at %2 does not reach its back pointer")
                     .arg(QString::fromUtf8(what))
@@ -47,7 +47,7 @@ class Walker {
     // Steps back over a count field without reading it: the number of
     // entries comes from the list record.
     void SkipCountField(qint64& pos) {
-        if (pos + 2 < ImageEnd) throw ArchiveError(QStringLiteral("no room for a count field"));
+        if (pos + 2 < ImageEnd) throw TArchiveError(QStringLiteral("no room for a count field"));
         pos -= 2;
     }
 
@@ -55,11 +55,11 @@ class Walker {
     QByteArray InflateBody(const Record& r, const char* what, bool keep) {
         if (r.Length == 0) return {};
         if (r.Length < 4 + 6)
-            throw ArchiveError(
+            throw TArchiveError(
                 QStringLiteral("the %1 record is too short").arg(QString::fromUtf8(what)));
         const qint64 expected = ReadU32(File, r.Start + 4);
         z_stream z{};
-        if (inflateInit(&z) != Z_OK) throw ArchiveError(QStringLiteral("zlib failed"));
+        if (inflateInit(&z) != Z_OK) throw TArchiveError(QStringLiteral("zlib failed"));
         std::vector<char> in(static_cast<size_t>(ZlibBuffer));
         std::vector<unsigned char> out(static_cast<size_t>(StreamChunk));
         QByteArray kept;
@@ -68,7 +68,7 @@ class Walker {
         int rc = Z_OK;
         if (!File.seek(r.Start + 8)) {
             inflateEnd(&z);
-            throw ArchiveError(QStringLiteral("seek error"));
+            throw TArchiveError(QStringLiteral("seek error"));
         }
         while (rc != Z_STREAM_END) {
             if (z.avail_in == 0) {
@@ -92,8 +92,8 @@ class Walker {
         const bool whole = rc == Z_STREAM_END && z.avail_in == 0 && remaining == 0;
         inflateEnd(&z);
         if (!whole || produced != expected)
-            throw ArchiveError(QStringLiteral("the %1 record does not unpack cleanly")
-                                   .arg(QString::fromUtf8(what)));
+            throw TArchiveError(QStringLiteral("the %1 record does not unpack cleanly")
+                                    .arg(QString::fromUtf8(what)));
         return kept;
     }
 
@@ -106,8 +106,8 @@ class Walker {
 
 }  // namespace
 
-ChainCheck VerifySetupArchive(const QString& path) {
-    ChainCheck check;
+TChainCheck VerifySetupArchive(const QString& path) {
+    TChainCheck check;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         check.Problem = QStringLiteral("cannot open %1").arg(path);
@@ -130,7 +130,7 @@ ChainCheck VerifySetupArchive(const QString& path) {
         const QStringList languages = Walker::Lines(w.InflateBody(langList, "language list", true));
         for (const QString& entry : languages)
             if (!IsBareFileName(entry))
-                throw ArchiveError(
+                throw TArchiveError(
                     QStringLiteral("the language list names \"%1\", which is not a file name")
                         .arg(entry));
         w.SkipCountField(pos);
@@ -146,7 +146,7 @@ ChainCheck VerifySetupArchive(const QString& path) {
         const Record uninstall = w.Take(pos, "uninstaller");
         const Record launcher = w.Take(pos, "launcher");
         if (launcher.Start != imageEnd)
-            throw ArchiveError(
+            throw TArchiveError(
                 QStringLiteral("the chain does not begin where the executable ends"));
 
         w.InflateBody(options, "options", false);
@@ -158,7 +158,7 @@ ChainCheck VerifySetupArchive(const QString& path) {
         check.FileCount = static_cast<int>(files.size());
         check.LanguageCount = static_cast<int>(languages.size());
         check.Ok = true;
-    } catch (const ArchiveError& e) {
+    } catch (const TArchiveError& e) {
         check.Problem = e.Message();
     }
     return check;

@@ -4,7 +4,7 @@
 
 namespace brikolo::installer {
 
-struct ChainCheck {
+struct TChainCheck {
     bool Ok = false;
     QString Problem;  // for developers and logs; users get a plain message
     int FileCount = 0;
@@ -18,6 +18,6 @@ struct ChainCheck {
 // image ends. The two count fields are stepped over unread: the number of
 // records behind each list comes from the list itself, as the installer reads
 // them.
-ChainCheck VerifySetupArchive(const QString& path);
+TChainCheck VerifySetupArchive(const QString& path);
 
 }  // namespace brikolo::installer

@@ -9,8 +9,8 @@
 
 namespace brikolo::setup {
 
-CopyPageServices DefaultCopyPageServices() {
-    CopyPageServices s;
+TCopyPageServices DefaultCopyPageServices() {
+    TCopyPageServices s;
     s.OpenFolder = ShowFolder;
     s.AskBreak = AskUser;
     s.ShowMessage = [](const QString& text) { TellUser(QString(), Shortened(text)); };
@@ -18,12 +18,12 @@ CopyPageServices DefaultCopyPageServices() {
     return s;
 }
 
-int OpenCopyPage(SetupState& state) {
+int OpenCopyPage(TSetupState& state) {
     TForm7 page(state);
     return page.Open();
 }
 
-TForm7::TForm7(SetupState& state, CopyPageServices services)
+TForm7::TForm7(TSetupState& state, TCopyPageServices services)
     : TPage(state, 432, 102, -1),
       Services(std::move(services)),
       Installation(std::make_unique<TInstallation>(state, static_cast<IInstallView&>(*this))) {

@@ -14,7 +14,7 @@
 namespace brikolo::setup {
 
 // What the copy page calls outside itself; tests put their own in.
-struct CopyPageServices {
+struct TCopyPageServices {
     // Shows the group folder in the desktop's file manager.
     std::function<void(const QString& folder)> OpenFolder;
     // The cancel question (title, text); true for Yes.
@@ -27,12 +27,12 @@ struct CopyPageServices {
     std::function<void()> Pumping;
 };
 
-CopyPageServices DefaultCopyPageServices();
+TCopyPageServices DefaultCopyPageServices();
 
 class TForm7 : public TPage, private IInstallView {
     Q_OBJECT
   public:
-    TForm7(SetupState& state, CopyPageServices services = DefaultCopyPageServices());
+    TForm7(TSetupState& state, TCopyPageServices services = DefaultCopyPageServices());
     ~TForm7() override;
     // Opener: texts, then shown modally; always ends with ResultCancel.
     int Open();
@@ -72,13 +72,13 @@ class TForm7 : public TPage, private IInstallView {
     void OpenGroupFolder(const QString& folder) override;
     void LetEventsThrough() override;
 
-    CopyPageServices Services;
+    TCopyPageServices Services;
     std::unique_ptr<TInstallation> Installation;
     bool Abandoned = false;
     bool Running = false;
 };
 
 // The wizard's copy-page opener with the default services.
-int OpenCopyPage(SetupState& state);
+int OpenCopyPage(TSetupState& state);
 
 }  // namespace brikolo::setup

@@ -61,14 +61,14 @@ QString GroupMenuStem(const QString& product, const QString& group) {
 QString LookUpProgramsFolder() {
     QString programs = platform::ProgramsFolder();
     if (programs.isEmpty())
-        programs = platform::Registry::ReadString(
-            platform::kCurrentUser,
+        programs = platform::TRegistry::ReadString(
+            platform::CurrentUser,
             QStringLiteral(
                 "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Explorer\\Shell Folders"),
             QStringLiteral("Programs"));
     if (programs.isEmpty())
-        programs = platform::Registry::ReadString(
-            platform::kCurrentUser,
+        programs = platform::TRegistry::ReadString(
+            platform::CurrentUser,
             QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"),
             QStringLiteral("Programs"));
     return programs;

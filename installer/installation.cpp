@@ -56,7 +56,7 @@ QByteArray IconBytes() {
 
 }  // namespace
 
-TInstallation::TInstallation(SetupState& state, IInstallView& view) : State(state), View(view) {
+TInstallation::TInstallation(TSetupState& state, IInstallView& view) : State(state), View(view) {
     ErrorPrefix = LanguageText(State.LanguageFile, QStringLiteral("Error"), QStringLiteral("Error"),
                                TBuiltInText::ErrorPrefix);
 }
@@ -92,8 +92,8 @@ TInstallResult TInstallation::Run() {
     QFile archive(State.ArchivePath);
     try {
         if (!archive.open(QIODevice::ReadOnly))
-            throw ArchiveError(ArchiveError::TKind::Read, State.ShownArchivePath, EIO,
-                               QStringLiteral("Cannot open %1").arg(State.ArchivePath));
+            throw TArchiveError(TArchiveError::TKind::Read, State.ShownArchivePath, EIO,
+                                QStringLiteral("Cannot open %1").arg(State.ArchivePath));
         if (!State.StopFlag) ReadLists(archive);
         if (!State.StopFlag) CreateFolders();
         if (!State.StopFlag) CopyFiles(archive);
@@ -104,15 +104,15 @@ TInstallResult TInstallation::Run() {
         }
         if (!State.StopFlag) WriteUserData();
         if (!State.StopFlag) WriteRegistry();
-    } catch (const ArchiveError& e) {
+    } catch (const TArchiveError& e) {
         switch (e.Kind) {
-            case ArchiveError::TKind::Damaged:
+            case TArchiveError::TKind::Damaged:
                 Abandon = BuiltInText(TBuiltInText::DamagedPackage, State.ShownArchivePath);
                 break;
-            case ArchiveError::TKind::Read:
+            case TArchiveError::TKind::Read:
                 Abandon = FailureLine(ErrorPrefix, e.Code, State.ShownArchivePath);
                 break;
-            case ArchiveError::TKind::Write:
+            case TArchiveError::TKind::Write:
                 Abandon = FailureLine(ErrorPrefix, e.Code, e.File) + QChar('\n') +
                           platform::ErrorReason(e.Code);
                 break;
@@ -252,13 +252,13 @@ void TInstallation::CreateGroup() {
     View.LetEventsThrough();
 
     const QString product = ProductFolder();
-    platform::ShellLink game;
-    game.name = State.ProductForeignName;
-    game.target = product + QChar('/') + ExeRelativePath(State.ExeName);
-    game.workingFolder = product + QChar('/') + ExeFolderPart(State.ExeName);
-    game.description = QStringLiteral("Run");
-    game.categories = {Categories[0], Categories[1]};
-    const QString name = State.ProductForeignName + platform::kLinkExtension;
+    platform::TShellLink game;
+    game.Name = State.ProductForeignName;
+    game.Target = product + QChar('/') + ExeRelativePath(State.ExeName);
+    game.WorkingFolder = product + QChar('/') + ExeFolderPart(State.ExeName);
+    game.Description = QStringLiteral("Run");
+    game.Categories = {Categories[0], Categories[1]};
+    const QString name = State.ProductForeignName + platform::LinkExtension;
     const platform::FileError error = platform::SaveShellLink(game, Group, name);
     if (error != 0) Fail(error, group + QChar('/') + name, false);
 }
@@ -322,16 +322,16 @@ void TInstallation::AppendInstallationData() {
     const QString work = State.WorkFolder;
     QFile uninstaller(work + UninstallerName);
     if (!uninstaller.open(QIODevice::ReadWrite))
-        throw ArchiveError(ArchiveError::TKind::Write, uninstaller.fileName(), EIO,
-                           QStringLiteral("Cannot open %1").arg(uninstaller.fileName()));
+        throw TArchiveError(TArchiveError::TKind::Write, uninstaller.fileName(), EIO,
+                            QStringLiteral("Cannot open %1").arg(uninstaller.fileName()));
     const QString staged = work + QStringLiteral("arhiv.dat");
     auto appendList = [&](const QStringList& list) {
         const platform::FileError error =
             Work.WriteFile(QStringLiteral("arhiv.dat"), ListText(list), platform::TFileKind::Data,
                            platform::TSync::Transient);
         if (error != 0)
-            throw ArchiveError(ArchiveError::TKind::Write, staged, error,
-                               QStringLiteral("Cannot write %1").arg(staged));
+            throw TArchiveError(TArchiveError::TKind::Write, staged, error,
+                                QStringLiteral("Cannot write %1").arg(staged));
         AppendRecord(uninstaller, staged);
     };
     appendList(FolderList);
@@ -339,26 +339,26 @@ void TInstallation::AppendInstallationData() {
     AppendRecord(uninstaller, work + QStringLiteral("options.ini"));
     AppendRecord(uninstaller, State.LanguageFile);
     if (!uninstaller.flush())
-        throw ArchiveError(ArchiveError::TKind::Write, uninstaller.fileName(), EIO,
-                           QStringLiteral("Cannot write %1").arg(uninstaller.fileName()));
+        throw TArchiveError(TArchiveError::TKind::Write, uninstaller.fileName(), EIO,
+                            QStringLiteral("Cannot write %1").arg(uninstaller.fileName()));
 }
 
 void TInstallation::WriteUninstallShortcutAndMenu(const QString& installed) {
     if (GroupError != 0) return;  // reported with the group
     const QString group = GroupFolderPath();
     const QString windows = NoSlash(State.WindowsFolder);
-    platform::ShellLink link;
+    platform::TShellLink link;
     QString title =
         ReadIniString(State.LanguageFile, QStringLiteral("Caption"), QStringLiteral("Uninstall"));
     if (title.isEmpty()) title = QStringLiteral("Uninstall XXXL");
-    link.name = ReplaceMarker(title, ProductMarker, State.ProductForeignName);
-    link.target = windows + QChar('/') + LauncherName;
-    link.arguments = {installed};
-    link.workingFolder = windows;
-    link.iconPath = ProductFolder() + QChar('/') + UninstallerIconName;
-    link.description = QStringLiteral("Uninstall");
-    link.categories = {Categories[0], Categories[1]};
-    const QString name = UninstallerName + platform::kLinkExtension;
+    link.Name = ReplaceMarker(title, ProductMarker, State.ProductForeignName);
+    link.Target = windows + QChar('/') + LauncherName;
+    link.Arguments = {installed};
+    link.WorkingFolder = windows;
+    link.IconPath = ProductFolder() + QChar('/') + UninstallerIconName;
+    link.Description = QStringLiteral("Uninstall");
+    link.Categories = {Categories[0], Categories[1]};
+    const QString name = UninstallerName + platform::LinkExtension;
     platform::FileError error = platform::SaveShellLink(link, Group, name);
     if (error != 0) Fail(error, group + QChar('/') + name, false);
 
@@ -366,7 +366,7 @@ void TInstallation::WriteUninstallShortcutAndMenu(const QString& installed) {
     if (levels.isEmpty()) return;  // the entries stand in the applications folder itself
     platform::TGroupMenu menu;
     menu.GroupLevels = levels;
-    menu.EntryFiles = {State.ProductForeignName + platform::kLinkExtension, name};
+    menu.EntryFiles = {State.ProductForeignName + platform::LinkExtension, name};
     menu.Title = levels.last();
     menu.FileStem = GroupMenuStem(State.ProductForeignName, State.ProgramGroup);
     QString failed;
@@ -388,28 +388,28 @@ void TInstallation::WriteUserData() {
 void TInstallation::WriteRegistry() {
     // An entry would offer to remove an installation whose files are missing.
     if (FilesMissing) return;
-    using platform::Registry;
+    using platform::TRegistry;
     const QString key = UninstallKey + State.ProductForeignName;
     auto require = [](bool ok, const QString& what) {
         if (!ok)
             throw RegistryError(QStringLiteral("Cannot write the registry value %1 in %2")
-                                    .arg(what, Registry::StoreFile()));
+                                    .arg(what, TRegistry::StoreFile()));
     };
-    require(Registry::CreateKey(platform::kLocalMachine, key), key);
-    require(Registry::WriteString(platform::kLocalMachine, key, QStringLiteral("DisplayName"),
-                                  State.ProductForeignName),
+    require(TRegistry::CreateKey(platform::LocalMachine, key), key);
+    require(TRegistry::WriteString(platform::LocalMachine, key, QStringLiteral("DisplayName"),
+                                   State.ProductForeignName),
             QStringLiteral("DisplayName"));
     const QString command =
         CommandLineArgument(NoSlash(State.WindowsFolder) + QChar('/') + LauncherName) + QChar(' ') +
         CommandLineArgument(ProductFolder() + QChar('/') + UninstallerName);
-    require(Registry::WriteString(platform::kLocalMachine, key, QStringLiteral("UninstallString"),
-                                  command),
+    require(TRegistry::WriteString(platform::LocalMachine, key, QStringLiteral("UninstallString"),
+                                   command),
             QStringLiteral("UninstallString"));
-    require(Registry::WriteString(platform::kLocalMachine, key, QStringLiteral("Version"),
-                                  State.ProductVersion),
+    require(TRegistry::WriteString(platform::LocalMachine, key, QStringLiteral("Version"),
+                                   State.ProductVersion),
             QStringLiteral("Version"));
-    require(Registry::WriteString(platform::kLocalMachine, key, QStringLiteral("Path"),
-                                  State.InstallParent),
+    require(TRegistry::WriteString(platform::LocalMachine, key, QStringLiteral("Path"),
+                                   State.InstallParent),
             QStringLiteral("Path"));
 }
 

@@ -39,7 +39,7 @@ enum class TInstallResult {
 
 class TInstallation {
   public:
-    TInstallation(SetupState& state, IInstallView& view);
+    TInstallation(TSetupState& state, IInstallView& view);
 
     TInstallResult Run();
     // What a confirmed cancel removes: the package's files and folders, last
@@ -73,7 +73,7 @@ class TInstallation {
     void WriteRegistry();
     QString WorkNameFor(const QString& bareName) const;
 
-    SetupState& State;
+    TSetupState& State;
     IInstallView& View;
     QStringList FolderList;  // ListBox1
     QStringList FileList;    // ListBox2

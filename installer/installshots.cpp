@@ -39,14 +39,14 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 10; ++i) QApplication::processEvents();
     };
 
-    SetupState state;
+    TSetupState state;
     QString product;
-    WizardServices services = DefaultWizardServices();
-    services.OpenCopyPage = [&](SetupState& s) {
+    TWizardServices services = DefaultWizardServices();
+    services.OpenCopyPage = [&](TSetupState& s) {
         product = s.InstallParent + s.ProductForeignName;
         TForm7* page = nullptr;
         bool midway = false;
-        CopyPageServices cs = DefaultCopyPageServices();
+        TCopyPageServices cs = DefaultCopyPageServices();
         cs.OpenFolder = [](const QString&) {};
         cs.Pumping = [&] {
             const int progress = page->Gauge1->Progress();
@@ -71,12 +71,12 @@ int main(int argc, char** argv) {
         return form7.Open();
     };
     TForm1 form(state, package, services);
-    if (form.Status() != StartupStatus::Ok) {
+    if (form.Status() != TStartupStatus::Ok) {
         std::fprintf(stderr, "installshots: the package did not start\n");
         return 1;
     }
     form.cbLanguage->setCurrentIndex(language);
-    WizardPages& p = form.Pages;
+    TWizardPages& p = form.Pages;
     const std::vector<std::pair<QWidget*, std::function<void()>>> steps = {
         {&form, [&] { form.butOk->click(); }},
         {p.Form2, [&] { p.Form2->butNext->click(); }},

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStringList arguments = app.arguments();
     arguments.removeFirst();
-    LauncherServices services;
+    TLauncherServices services;
     services.Tell = TellUser;
     services.Start = StartDetached;
     return RunLauncher(arguments, QDir::currentPath(), services);

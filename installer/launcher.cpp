@@ -23,7 +23,7 @@ bool StartDetached(const QString& program, const QString& folder) {
 }
 
 int RunLauncher(const QStringList& arguments, const QString& currentFolder,
-                const LauncherServices& services) {
+                const TLauncherServices& services) {
     QString folder = currentFolder;
     while (folder.size() > 1 && folder.endsWith(QChar('/'))) folder.chop(1);
     const QString copy =

@@ -14,7 +14,7 @@ inline const QString LauncherCopyName = QStringLiteral("un");
 // its messages.
 inline constexpr const char* ShownUninstallerVariable = "BRIKOLO_UNINSTALLER_FILE";
 
-struct LauncherServices {
+struct TLauncherServices {
     std::function<void(const QString& title, const QString& text)> Tell;
     // Starts `program` without arguments in `folder`; false when it cannot.
     std::function<bool(const QString& program, const QString& folder)> Start;
@@ -25,6 +25,6 @@ bool StartDetached(const QString& program, const QString& folder);
 
 // `arguments` without the program name. Returns the exit code.
 int RunLauncher(const QStringList& arguments, const QString& currentFolder,
-                const LauncherServices& services);
+                const TLauncherServices& services);
 
 }  // namespace brikolo::installer

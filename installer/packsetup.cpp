@@ -26,17 +26,17 @@ using namespace brikolo::installer;
 
 namespace {
 
-struct Package {
-    QString options;
-    QString launcher;
-    QString uninstaller;
-    QList<QPair<QString, QString>> files;  // entry, source
-    QStringList folders;
-    QStringList languages;  // sources
+struct TPackage {
+    QString Options;
+    QString Launcher;
+    QString Uninstaller;
+    QList<QPair<QString, QString>> Files;  // entry, source
+    QStringList Folders;
+    QStringList Languages;  // sources
 };
 
 [[noreturn]] void Fail(const QString& message) {
-    throw ArchiveError(message);
+    throw TArchiveError(message);
 }
 
 QString Resolve(const QDir& base, const QString& path) {
@@ -45,34 +45,34 @@ QString Resolve(const QDir& base, const QString& path) {
 
 // Takes one line of a section into the package; false when the section has
 // no such entry.
-bool TakeEntry(Package& p, const QDir& base, const QString& section, const QString& key,
+bool TakeEntry(TPackage& p, const QDir& base, const QString& section, const QString& key,
                const QString& value, qsizetype eq) {
     auto is = [&](const char* name) {
         return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
     };
     if (section == QStringLiteral("options") && is("File")) {
-        p.options = Resolve(base, value);
+        p.Options = Resolve(base, value);
     } else if (section == QStringLiteral("programs") && is("Kelvo")) {
-        p.launcher = Resolve(base, value);
+        p.Launcher = Resolve(base, value);
     } else if (section == QStringLiteral("programs") && is("Uninstall")) {
-        p.uninstaller = Resolve(base, value);
+        p.Uninstaller = Resolve(base, value);
     } else if (section == QStringLiteral("files") && eq > 0) {
-        p.files.append({key, Resolve(base, value)});
+        p.Files.append({key, Resolve(base, value)});
     } else if (section == QStringLiteral("folders") && eq < 0) {
-        p.folders.append(key);
+        p.Folders.append(key);
     } else if (section == QStringLiteral("languages") && eq < 0) {
-        p.languages.append(Resolve(base, key));
+        p.Languages.append(Resolve(base, key));
     } else {
         return false;
     }
     return true;
 }
 
-Package ReadDescription(const QString& path) {
+TPackage ReadDescription(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) Fail(QStringLiteral("cannot read %1").arg(path));
     const QDir base = QFileInfo(path).absoluteDir();
-    Package p;
+    TPackage p;
     QString section;
     int number = 0;
     const QStringList lines = QString::fromUtf8(f.readAll()).split(QChar('\n'));
@@ -108,25 +108,25 @@ QString ParentEntry(const QString& entry) {
     return entry.left(entry.lastIndexOf(QChar('\\')));
 }
 
-void Validate(const Package& p) {
-    if (p.options.isEmpty() || !QFileInfo(p.options).isFile())
+void Validate(const TPackage& p) {
+    if (p.Options.isEmpty() || !QFileInfo(p.Options).isFile())
         Fail(QStringLiteral("the options file is missing"));
-    const platform::IniFile options(p.options);
+    const platform::TIniFile options(p.Options);
     if (options.Value(QStringLiteral("Options"), QStringLiteral("ProductForeignName")).isEmpty())
         std::fprintf(stderr,
                      "packsetup: warning: the options give no ProductForeignName; setup will "
                      "refuse this package\n");
-    if (p.files.size() > 0xFFFF || p.languages.size() > 0xFFFF)
+    if (p.Files.size() > 0xFFFF || p.Languages.size() > 0xFFFF)
         Fail(QStringLiteral("too many entries"));
     QStringList known;
-    for (const QString& folder : p.folders) {
+    for (const QString& folder : p.Folders) {
         if (!IsProductEntry(folder)) Fail(QStringLiteral("bad folder entry: %1").arg(folder));
         const QString parent = ParentEntry(folder);
         if (!parent.isEmpty() && !known.contains(parent, Qt::CaseInsensitive))
             Fail(QStringLiteral("folder %1 is listed before its parent").arg(folder));
         known.append(folder);
     }
-    for (const auto& [entry, source] : p.files) {
+    for (const auto& [entry, source] : p.Files) {
         if (!IsProductEntry(entry)) Fail(QStringLiteral("bad file entry: %1").arg(entry));
         const QString parent = ParentEntry(entry);
         if (!parent.isEmpty() && !known.contains(parent, Qt::CaseInsensitive))
@@ -134,7 +134,7 @@ void Validate(const Package& p) {
         if (!QFileInfo(source).isFile())
             Fail(QStringLiteral("missing file for %1: %2").arg(entry, source));
     }
-    for (const QString& lang : p.languages)
+    for (const QString& lang : p.Languages)
         if (!QFileInfo(lang).isFile()) Fail(QStringLiteral("missing language file %1").arg(lang));
 }
 
@@ -166,7 +166,7 @@ void AppendText(QFile& archive, const QDir& stage, const QString& name, const QB
 }
 
 void Pack(const QString& setup, const QString& description, const QString& output) {
-    const Package p = ReadDescription(description);
+    const TPackage p = ReadDescription(description);
     Validate(p);
     QFile in(setup);
     if (!in.open(QIODevice::ReadOnly)) Fail(QStringLiteral("cannot read %1").arg(setup));
@@ -190,19 +190,19 @@ void Pack(const QString& setup, const QString& description, const QString& outpu
         left -= chunk.size();
     }
 
-    AppendAs(out, stage, p.launcher, QStringLiteral("Kelvo"));
-    AppendAs(out, stage, p.uninstaller, QStringLiteral("uninstall"));
+    AppendAs(out, stage, p.Launcher, QStringLiteral("Kelvo"));
+    AppendAs(out, stage, p.Uninstaller, QStringLiteral("uninstall"));
     QStringList fileEntries;
-    for (const auto& [entry, source] : p.files) {
+    for (const auto& [entry, source] : p.Files) {
         AppendAs(out, stage, source, entry.section(QChar('\\'), -1));
         fileEntries.append(entry);
     }
     if (!out.seek(out.size())) Fail(QStringLiteral("seek error"));
     WriteU16(out, static_cast<quint16>(fileEntries.size()));
     AppendText(out, stage, QStringLiteral("listfiles.dat"), ListText(fileEntries));
-    AppendText(out, stage, QStringLiteral("listdirs.dat"), ListText(p.folders));
+    AppendText(out, stage, QStringLiteral("listdirs.dat"), ListText(p.Folders));
     QStringList langEntries;
-    for (const QString& lang : p.languages) {
+    for (const QString& lang : p.Languages) {
         const QString name = QFileInfo(lang).fileName();
         AppendAs(out, stage, lang, name);
         langEntries.append(name);
@@ -210,13 +210,13 @@ void Pack(const QString& setup, const QString& description, const QString& outpu
     if (!out.seek(out.size())) Fail(QStringLiteral("seek error"));
     WriteU16(out, static_cast<quint16>(langEntries.size()));
     AppendText(out, stage, QStringLiteral("listlang.dat"), ListText(langEntries));
-    AppendAs(out, stage, p.options, QStringLiteral("options.ini"));
+    AppendAs(out, stage, p.Options, QStringLiteral("options.ini"));
     if (!out.flush()) Fail(QStringLiteral("write error in %1").arg(part));
     out.close();
     QFile::setPermissions(part, in.permissions() | QFileDevice::ExeOwner | QFileDevice::ReadOwner |
                                     QFileDevice::WriteOwner);
 
-    const ChainCheck check = VerifySetupArchive(part);
+    const TChainCheck check = VerifySetupArchive(part);
     if (!check.Ok) {
         QFile::remove(part);
         Fail(QStringLiteral("the written package does not check out: %1").arg(check.Problem));
@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
     }
     try {
         Pack(args[1], args[2], args[3]);
-    } catch (const ArchiveError& e) {
+    } catch (const TArchiveError& e) {
         std::fprintf(stderr, "packsetup: %s\n", e.what());
         return 1;
     }

@@ -67,10 +67,10 @@ TRemovalStart TRemoval::Start(const QString& programFile, const QString& shownNa
         QFile own;
         const platform::FileError opened = platform::OpenForReading(programFile, own);
         if (opened != 0)
-            throw ArchiveError(ArchiveError::TKind::Read, shownName, opened,
-                               QStringLiteral("Cannot open %1").arg(programFile));
+            throw TArchiveError(TArchiveError::TKind::Read, shownName, opened,
+                                QStringLiteral("Cannot open %1").arg(programFile));
         if (own.size() < 4 || own.size() > 0x7FFFFFFF)
-            throw ArchiveError(QStringLiteral("%1 holds no installation data").arg(programFile));
+            throw TArchiveError(QStringLiteral("%1 holds no installation data").arg(programFile));
         qint32 pos = static_cast<qint32>(own.size() - 4);
         ExtractRecord(own, pos, LanguagePath());
         LanguageMade = true;
@@ -84,10 +84,10 @@ TRemovalStart TRemoval::Start(const QString& programFile, const QString& shownNa
         ExtractRecord(own, pos, WorkFolder + QStringLiteral("listdirs.dat"));
         Folders = LoadLines(WorkFolder + QStringLiteral("listdirs.dat"));
         work.RemoveFile(QStringLiteral("listdirs.dat"));
-    } catch (const ArchiveError& e) {
+    } catch (const TArchiveError& e) {
         Detail = e.Message();
         DeleteWorkFiles();
-        if (e.Kind == ArchiveError::TKind::Write) {
+        if (e.Kind == TArchiveError::TKind::Write) {
             Message = FailureLine(builtInPrefix, e.Code, e.File) + QChar('\n') +
                       platform::ErrorReason(e.Code);
             return TRemovalStart::WorkFileError;
@@ -96,7 +96,7 @@ TRemovalStart TRemoval::Start(const QString& programFile, const QString& shownNa
         return TRemovalStart::Damaged;
     }
 
-    const platform::IniFile options(OptionsPath());
+    const platform::TIniFile options(OptionsPath());
     ProductName = options.Value(OptionsSection, QStringLiteral("ProductForeignName"));
     ProgGroup = options.Value(OptionsSection, QStringLiteral("ProgGroup"));
     BackgroundColorOption = options.Value(OptionsSection, QStringLiteral("BackgroundColor"));
@@ -135,8 +135,8 @@ bool TRemoval::Remove(IRemovalView& view) {
     RemoveFiles(view, done, total);
     RemoveFolders(view, done, total);
     RemoveGroup();
-    if (!platform::Registry::DeleteKeyTree(platform::kLocalMachine, UninstallKey + ProductName))
-        Fail(EIO, platform::Registry::StoreFile());
+    if (!platform::TRegistry::DeleteKeyTree(platform::LocalMachine, UninstallKey + ProductName))
+        Fail(EIO, platform::TRegistry::StoreFile());
     view.ShowAction(Text("Message", "DeleteRest"));
     view.ShowItem(QString());
     view.LetEventsThrough();
@@ -198,7 +198,7 @@ void TRemoval::RemoveGroup() {
     bool groupGone = error == ENOENT;
     if (error == 0) {
         for (const QString& name :
-             {ProductName + platform::kLinkExtension, UninstallerName + platform::kLinkExtension}) {
+             {ProductName + platform::LinkExtension, UninstallerName + platform::LinkExtension}) {
             const platform::FileError removed = group.RemoveFile(name);
             if (!Gone(removed)) Fail(removed, GroupFolderPath + QChar('/') + name);
         }

@@ -24,7 +24,7 @@ struct TRgb {
     bool operator==(const TRgb&) const = default;
 };
 
-struct SetupState {
+struct TSetupState {
     QString WindowsFolder;     // ends with '/'
     QString WorkFolder;        // private folder under the temporary folder, ends with '/'
     QString ArchivePath;       // the installer's own program file

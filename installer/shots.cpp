@@ -23,16 +23,16 @@ int main(int argc, char** argv) {
     const QDir out(QString::fromLocal8Bit(argv[3]));
     QDir().mkpath(out.path());
 
-    SetupState state;
-    WizardServices services = DefaultWizardServices();
-    services.OpenCopyPage = [](SetupState&) { return ResultCancel; };
+    TSetupState state;
+    TWizardServices services = DefaultWizardServices();
+    services.OpenCopyPage = [](TSetupState&) { return ResultCancel; };
     TForm1 form(state, package, services);
-    if (form.Status() != StartupStatus::Ok) {
+    if (form.Status() != TStartupStatus::Ok) {
         std::fprintf(stderr, "setupshots: the package did not start\n");
         return 1;
     }
     form.cbLanguage->setCurrentIndex(language);
-    WizardPages& p = form.Pages;
+    TWizardPages& p = form.Pages;
 
     struct Step {
         QWidget* page;

@@ -26,9 +26,9 @@ QString WithSlash(QString path) {
     return path;
 }
 
-void ReadOptions(SetupState& state, const QString& file) {
+void ReadOptions(TSetupState& state, const QString& file) {
     const QString section = QStringLiteral("Options");
-    const platform::IniFile options(file);
+    const platform::TIniFile options(file);
     auto read = [&](const char* key) { return options.Value(section, QString::fromUtf8(key)); };
     state.BackgroundColorOption = read("BackgroundColor");
     state.ProductNativeName = read("ProductNativeName");
@@ -39,9 +39,9 @@ void ReadOptions(SetupState& state, const QString& file) {
     const QString earlier =
         state.ProductForeignName.isEmpty()
             ? QString()
-            : platform::Registry::ReadString(platform::kLocalMachine,
-                                             UninstallKey + state.ProductForeignName,
-                                             QStringLiteral("Path"));
+            : platform::TRegistry::ReadString(platform::LocalMachine,
+                                              UninstallKey + state.ProductForeignName,
+                                              QStringLiteral("Path"));
     if (!earlier.isEmpty()) {
         state.InstallParent = WithSlash(earlier);
     } else {
@@ -52,7 +52,7 @@ void ReadOptions(SetupState& state, const QString& file) {
     }
 }
 
-TStartup Refused(StartupStatus status, const QString& message, const QString& detail) {
+TStartup Refused(TStartupStatus status, const QString& message, const QString& detail) {
     TStartup result;
     result.Status = status;
     result.Message = message;
@@ -73,17 +73,17 @@ QString InstallFolder(const QString& text, const QString& base) {
     return WithSlash(QDir::cleanPath(path));
 }
 
-TStartup StartSetup(SetupState& state, const QString& archivePath, const QString& shownPath) {
+TStartup StartSetup(TSetupState& state, const QString& archivePath, const QString& shownPath) {
     state.WindowsFolder = WithSlash(platform::WindowsFolder());
     state.ArchivePath = archivePath;
     state.ShownArchivePath = shownPath;
 
     // Every record is checked before anything is unpacked, so that a damaged
     // package is refused before any page.
-    const ChainCheck check = VerifySetupArchive(archivePath);
+    const TChainCheck check = VerifySetupArchive(archivePath);
     if (!check.Ok)
-        return Refused(StartupStatus::Damaged, BuiltInText(TBuiltInText::DamagedPackage, shownPath),
-                       check.Problem);
+        return Refused(TStartupStatus::Damaged,
+                       BuiltInText(TBuiltInText::DamagedPackage, shownPath), check.Problem);
 
     // A private folder in the temporary folder: fixed names straight in a
     // shared temporary folder could be planted by another user.
@@ -93,7 +93,7 @@ TStartup StartSetup(SetupState& state, const QString& archivePath, const QString
         const QString detail =
             QStringLiteral("Cannot create a work folder in %1").arg(platform::TempFolder());
         return Refused(
-            StartupStatus::IoError,
+            TStartupStatus::IoError,
             FailureLine(BuiltInText(TBuiltInText::ErrorPrefix), EIO, platform::TempFolder()),
             detail);
     }
@@ -102,10 +102,10 @@ TStartup StartSetup(SetupState& state, const QString& archivePath, const QString
     try {
         QFile archive(archivePath);
         if (!archive.open(QIODevice::ReadOnly))
-            throw ArchiveError(ArchiveError::TKind::Read, shownPath, EIO,
-                               QStringLiteral("Cannot open %1").arg(archivePath));
+            throw TArchiveError(TArchiveError::TKind::Read, shownPath, EIO,
+                                QStringLiteral("Cannot open %1").arg(archivePath));
         if (archive.size() > 0x7FFFFFFF || archive.size() < 4)
-            throw ArchiveError(QStringLiteral("%1 holds no archive").arg(archivePath));
+            throw TArchiveError(QStringLiteral("%1 holds no archive").arg(archivePath));
         state.ReadPosition = static_cast<qint32>(archive.size() - 4);
 
         ExtractRecord(archive, state.ReadPosition,
@@ -114,16 +114,16 @@ TStartup StartSetup(SetupState& state, const QString& archivePath, const QString
         // The name becomes a folder name and a registry key: it must be one
         // plain name.
         if (!IsBareFileName(state.ProductForeignName))
-            return Refused(StartupStatus::NoProductName, BuiltInText(TBuiltInText::NoProductName),
+            return Refused(TStartupStatus::NoProductName, BuiltInText(TBuiltInText::NoProductName),
                            QStringLiteral("the options name no product"));
         state.LanguageList = ExtractList(archive, state.ReadPosition,
                                          QStringLiteral("listlang.dat"), state.WorkFolder);
-    } catch (const ArchiveError& e) {
-        if (e.Kind == ArchiveError::TKind::Damaged)
-            return Refused(StartupStatus::Damaged,
+    } catch (const TArchiveError& e) {
+        if (e.Kind == TArchiveError::TKind::Damaged)
+            return Refused(TStartupStatus::Damaged,
                            BuiltInText(TBuiltInText::DamagedPackage, shownPath), e.Message());
-        const QString file = e.Kind == ArchiveError::TKind::Read ? shownPath : e.File;
-        return Refused(StartupStatus::IoError,
+        const QString file = e.Kind == TArchiveError::TKind::Read ? shownPath : e.File;
+        return Refused(TStartupStatus::IoError,
                        FailureLine(BuiltInText(TBuiltInText::ErrorPrefix), e.Code, file) +
                            QChar('\n') + platform::ErrorReason(e.Code),
                        e.Message());
@@ -132,12 +132,13 @@ TStartup StartSetup(SetupState& state, const QString& archivePath, const QString
     if (platform::TFolder::Open(state.WorkFolder, folder) == 0)
         folder.RemoveFile(QStringLiteral("listlang.dat"));
     if (state.LanguageList.isEmpty())
-        return Refused(StartupStatus::Damaged, BuiltInText(TBuiltInText::DamagedPackage, shownPath),
+        return Refused(TStartupStatus::Damaged,
+                       BuiltInText(TBuiltInText::DamagedPackage, shownPath),
                        QStringLiteral("the package holds no language file"));
     return {};
 }
 
-void ChooseLanguage(SetupState& state, int index) {
+void ChooseLanguage(TSetupState& state, int index) {
     if (index < 0 || index >= state.LanguageList.size()) return;
     state.LanguageFile = state.WorkFolder + state.LanguageList[index];
     bool ok = false;
@@ -147,39 +148,39 @@ void ChooseLanguage(SetupState& state, int index) {
     state.NativeLanguage = ok && native != 0;
 }
 
-QString LanguageName(const SetupState& state, int index) {
+QString LanguageName(const TSetupState& state, int index) {
     if (index < 0 || index >= state.LanguageList.size()) return {};
     return ReadIniString(state.WorkFolder + state.LanguageList[index], QStringLiteral("Main"),
                          QStringLiteral("Name"));
 }
 
-void EndSetup(SetupState& state) {
+void EndSetup(TSetupState& state) {
     if (state.WorkFolder.isEmpty()) return;
     platform::RemoveFolderTree(state.WorkFolder);
     state.WorkFolder.clear();
 }
 
-QString PrefilledUserName(const SetupState& state) {
+QString PrefilledUserName(const TSetupState& state) {
     QString name = ReadIniString(state.UserDataFile, QStringLiteral("Registration"),
                                  QStringLiteral("UserName"));
     if (name.isEmpty())
-        name = platform::Registry::ReadString(platform::kLocalMachine, NtVersionKey,
-                                              QStringLiteral("RegisteredOwner"));
+        name = platform::TRegistry::ReadString(platform::LocalMachine, NtVersionKey,
+                                               QStringLiteral("RegisteredOwner"));
     if (name.isEmpty())
-        name = platform::Registry::ReadString(platform::kLocalMachine, VersionKey,
-                                              QStringLiteral("RegisteredOwner"));
+        name = platform::TRegistry::ReadString(platform::LocalMachine, VersionKey,
+                                               QStringLiteral("RegisteredOwner"));
     return name;
 }
 
-QString PrefilledUserCompany(const SetupState& state) {
+QString PrefilledUserCompany(const TSetupState& state) {
     QString company = ReadIniString(state.UserDataFile, QStringLiteral("Registration"),
                                     QStringLiteral("UserCompany"));
     if (company.isEmpty())
-        company = platform::Registry::ReadString(platform::kLocalMachine, NtVersionKey,
-                                                 QStringLiteral("RegisteredOrganization"));
+        company = platform::TRegistry::ReadString(platform::LocalMachine, NtVersionKey,
+                                                  QStringLiteral("RegisteredOrganization"));
     if (company.isEmpty())
-        company = platform::Registry::ReadString(platform::kLocalMachine, VersionKey,
-                                                 QStringLiteral("RegisteredOrganization"));
+        company = platform::TRegistry::ReadString(platform::LocalMachine, VersionKey,
+                                                  QStringLiteral("RegisteredOrganization"));
     return company;
 }
 

@@ -9,30 +9,30 @@
 
 namespace brikolo::installer {
 
-enum class StartupStatus { Ok, IoError, NoProductName, Damaged };
+enum class TStartupStatus { Ok, IoError, NoProductName, Damaged };
 
 struct TStartup {
-    StartupStatus Status = StartupStatus::Ok;
+    TStartupStatus Status = TStartupStatus::Ok;
     QString Message;  // for the user, in the locale's language
     QString Detail;   // for developers' logs
 };
 
 // Fills `state` from the package in `archivePath`; `shownPath` names the
 // package in messages as the user started it.
-TStartup StartSetup(SetupState& state, const QString& archivePath, const QString& shownPath);
+TStartup StartSetup(TSetupState& state, const QString& archivePath, const QString& shownPath);
 
 // Makes the language list's entry `index` the run's language.
-void ChooseLanguage(SetupState& state, int index);
+void ChooseLanguage(TSetupState& state, int index);
 // The name a language file gives itself (Main/Name).
-QString LanguageName(const SetupState& state, int index);
+QString LanguageName(const TSetupState& state, int index);
 
 // Removes the work folder with everything in it, never following a link.
-void EndSetup(SetupState& state);
+void EndSetup(TSetupState& state);
 
 // The user information an earlier installation recorded, else the account's
 // registered owner and organisation.
-QString PrefilledUserName(const SetupState& state);
-QString PrefilledUserCompany(const SetupState& state);
+QString PrefilledUserName(const TSetupState& state);
+QString PrefilledUserCompany(const TSetupState& state);
 
 // An install folder as the options or the user write it: backslashes become
 // slashes, "~" is the home folder, and a drive ("C:") stands for the home

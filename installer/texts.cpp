@@ -22,7 +22,7 @@ int ExitCode(TSetupOutcome outcome) {
     return 2;
 }
 
-QString ShownProductName(const SetupState& state) {
+QString ShownProductName(const TSetupState& state) {
     return state.NativeLanguage ? state.ProductNativeName : state.ProductForeignName;
 }
 
@@ -48,7 +48,7 @@ bool WriteIniString(const QString& file, const QString& section, const QString& 
 
 bool WriteIniString(const QString& file, const QString& section, const QString& key,
                     const QString& value, int& error) {
-    platform::IniFile ini(ProfilePath(file));
+    platform::TIniFile ini(ProfilePath(file));
     error = 0;
     if (!ini.ReadOk()) {
         error = EIO;

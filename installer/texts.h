@@ -5,7 +5,7 @@
 
 namespace brikolo::installer {
 
-struct SetupState;
+struct TSetupState;
 
 // The value, or empty when missing. A bare file name is looked up in the
 // Windows folder.
@@ -28,7 +28,7 @@ inline const QString ProductMarker = QStringLiteral("XXXL");
 QString ReplaceMarker(const QString& text, const QString& marker, const QString& value);
 
 // ProductNativeName for a native-language run, ProductForeignName otherwise.
-QString ShownProductName(const SetupState& state);
+QString ShownProductName(const TSetupState& state);
 
 // Texts the programs need before a language file is at hand, or that a
 // language file lacks, in the language of the user's locale.

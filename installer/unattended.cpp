@@ -55,7 +55,7 @@ bool IsHelp(const QString& argument) {
     return argument == QStringLiteral("--help") || argument == QStringLiteral("-h");
 }
 
-int LanguageIndex(const SetupState& state, const QString& wanted) {
+int LanguageIndex(const TSetupState& state, const QString& wanted) {
     for (int i = 0; i < state.LanguageList.size(); ++i) {
         QString entry = state.LanguageList[i];
         if (entry.endsWith(QStringLiteral(".ini"), Qt::CaseInsensitive)) entry.chop(4);
@@ -142,13 +142,13 @@ QString UninstallUsage() {
 
 int RunUnattendedSetup(const TSetupCommand& command, const QString& archivePath,
                        const QString& shownPath) {
-    SetupState state;
+    TSetupState state;
     const TStartup startup = StartSetup(state, archivePath, shownPath);
     auto end = [&](TSetupOutcome outcome) {
         EndSetup(state);
         return ExitCode(outcome);
     };
-    if (startup.Status != StartupStatus::Ok) {
+    if (startup.Status != TStartupStatus::Ok) {
         Say("setup", startup.Message);
         return end(TSetupOutcome::Failed);
     }

@@ -47,8 +47,8 @@ void SetColour(QWidget* w, const QColor& colour) {
 
 }  // namespace
 
-WizardServices DefaultWizardServices() {
-    WizardServices s;
+TWizardServices DefaultWizardServices() {
+    TWizardServices s;
     s.OpenCopyPage = OpenCopyPage;
     s.BrowseForFolder = [](QWidget* owner, const QString& title, const QString& start) {
         return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
@@ -58,7 +58,7 @@ WizardServices DefaultWizardServices() {
 
 // ---------------------------------------------------------------- TPage
 
-TPage::TPage(SetupState& state, int clientWidth, int clientHeight, int iconX)
+TPage::TPage(TSetupState& state, int clientWidth, int clientHeight, int iconX)
     : QDialog(nullptr, DialogFlags()), State(state), IconX(iconX) {
     setFont(FormFont());
     setFixedSize(clientWidth, clientHeight);
@@ -136,7 +136,7 @@ QPushButton* TPage::MakeButton(int left, int top, const char* name) {
 
 // ---------------------------------------------------------------- TFramePage
 
-TFramePage::TFramePage(SetupState& state) : TPage(state, 481, 304, 142) {
+TFramePage::TFramePage(TSetupState& state) : TPage(state, 481, 304, 142) {
     Bevel2 = new QFrame(this);
     Bevel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Bevel2->setGeometry(8, 6, 124, 254);
@@ -181,7 +181,7 @@ void TFramePage::HideAndOpen(const std::function<int()>& open) {
 
 // ---------------------------------------------------------------- TForm2
 
-TForm2::TForm2(SetupState& state, WizardPages& pages) : TFramePage(state), Wizard(pages) {
+TForm2::TForm2(TSetupState& state, TWizardPages& pages) : TFramePage(state), Wizard(pages) {
     labMessage = new TLabel(this, 192, 16);
     labBeforeStart = new TLabel(this, 144, 56);
     labTermination = new TLabel(this, 144, 96);
@@ -217,7 +217,7 @@ void TForm2::NextClick() {
 
 // ---------------------------------------------------------------- TForm3
 
-TForm3::TForm3(SetupState& state, WizardPages& pages) : TFramePage(state), Wizard(pages) {
+TForm3::TForm3(TSetupState& state, TWizardPages& pages) : TFramePage(state), Wizard(pages) {
     labMessage = new TLabel(this, 192, 16);
     labUserName = new TLabel(this, 144, 56);
     edUserName = new QLineEdit(this);
@@ -259,7 +259,8 @@ void TForm3::NextClick() {
 
 // ---------------------------------------------------------------- TForm4
 
-TForm4::TForm4(SetupState& state, WizardPages& pages) : TPage(state, 327, 236, 10), Wizard(pages) {
+TForm4::TForm4(TSetupState& state, TWizardPages& pages)
+    : TPage(state, 327, 236, 10), Wizard(pages) {
     labMessage = new TLabel(this, 56, 16);
     labName = new TLabel(this, 16, 56);
     labUserName = new TLabel(this, 104, 56);
@@ -321,7 +322,7 @@ void TForm4::YesClick() {
 
 // ---------------------------------------------------------------- TForm5
 
-TForm5::TForm5(SetupState& state, WizardPages& pages) : TFramePage(state), Wizard(pages) {
+TForm5::TForm5(TSetupState& state, TWizardPages& pages) : TFramePage(state), Wizard(pages) {
     labMessage = new TLabel(this, 192, 16);
     labThisFolder = new TLabel(this, 144, 56);
     labDifferentFolder = new TLabel(this, 144, 96);
@@ -389,7 +390,7 @@ void TForm5::NextClick() {
 
 // ---------------------------------------------------------------- TForm6
 
-TForm6::TForm6(SetupState& state, WizardPages& pages) : TFramePage(state), Wizard(pages) {
+TForm6::TForm6(TSetupState& state, TWizardPages& pages) : TFramePage(state), Wizard(pages) {
     Image1->setPixmap(
         InstallerPicture(QStringLiteral("side")).pixmap(QSize(119, 249), devicePixelRatioF()));
     labMessage = new TLabel(this, 192, 16);
@@ -455,7 +456,7 @@ void TForm6::NextClick() {
 
 // ---------------------------------------------------------------- TForm1
 
-TForm1::TForm1(SetupState& state, const QString& archivePath, WizardServices services)
+TForm1::TForm1(TSetupState& state, const QString& archivePath, TWizardServices services)
     : QDialog(nullptr, DialogFlags()), State(state) {
     setFont(FormFont());
     setFixedSize(341, 170);
@@ -498,7 +499,7 @@ void TForm1::FormCreate(const QString& archivePath) {
     Startup = StartSetup(State, archivePath,
                          State.ShownArchivePath.isEmpty() ? archivePath : State.ShownArchivePath);
     State.BackgroundColor = RgbFromColour(ColourFromOption(State.BackgroundColorOption));
-    if (Startup.Status != StartupStatus::Ok) return;
+    if (Startup.Status != TStartupStatus::Ok) return;
     for (int i = 0; i < State.LanguageList.size(); ++i) cbLanguage->addItem(LanguageName(State, i));
     connect(cbLanguage, &QComboBox::currentIndexChanged, this, &TForm1::LanguageChanged);
     cbLanguage->setCurrentIndex(cbLanguage->count() - 1);
@@ -545,12 +546,12 @@ void TForm1::reject() {
 
 // ---------------------------------------------------------------- program
 
-int SetupMain(const QString& archivePath, const QString& shownPath, const WizardServices& services,
+int SetupMain(const QString& archivePath, const QString& shownPath, const TWizardServices& services,
               const std::function<void(const QString&, const QString&)>& ShowError) {
-    SetupState state;
+    TSetupState state;
     state.ShownArchivePath = shownPath;
     TForm1 form1(state, archivePath, services);
-    if (form1.Status() != StartupStatus::Ok) {
+    if (form1.Status() != TStartupStatus::Ok) {
         std::fprintf(stderr, "setup: %s\n", qPrintable(form1.StartupError()));
         ShowError(BuiltInText(TBuiltInText::SetupTitle), form1.StartupMessage());
         return ExitCode(TSetupOutcome::Failed);

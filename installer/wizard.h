@@ -25,16 +25,16 @@ inline constexpr int ResultCancel = 2;
 inline constexpr int ResultBack = 4;
 
 // What the wizard calls outside itself; tests put their own in.
-struct WizardServices {
-    // Opens the copy page, which installs the product from SetupState and ends
+struct TWizardServices {
+    // Opens the copy page, which installs the product from TSetupState and ends
     // with ResultCancel. Unset: the wizard ends where installing would begin.
-    std::function<int(SetupState&)> OpenCopyPage;
+    std::function<int(TSetupState&)> OpenCopyPage;
     // The folder browser; returns the picked folder, empty when none was.
     std::function<QString(QWidget* owner, const QString& title, const QString& start)>
         BrowseForFolder;
 };
 
-WizardServices DefaultWizardServices();
+TWizardServices DefaultWizardServices();
 
 class TForm6;
 
@@ -43,7 +43,7 @@ class TForm6;
 class TPage : public QDialog {
     Q_OBJECT
   public:
-    TPage(SetupState& state, int clientWidth, int clientHeight, int iconX);
+    TPage(TSetupState& state, int clientWidth, int clientHeight, int iconX);
     int ShowModal();
     void CloseWith(int result);
     int ModalResult() const { return Result; }
@@ -64,7 +64,7 @@ class TPage : public QDialog {
     QPushButton* MakeButton(int left, int top, const char* name);
     void CentreOnDesktop();
 
-    SetupState& State;
+    TSetupState& State;
 
   private:
     int IconX;
@@ -77,7 +77,7 @@ class TPage : public QDialog {
 class TFramePage : public TPage {
     Q_OBJECT
   public:
-    TFramePage(SetupState& state);
+    TFramePage(TSetupState& state);
     QFrame* Bevel2;
     QLabel* Image1;
     QFrame* Bevel1;
@@ -96,19 +96,19 @@ class TForm3;
 class TForm4;
 class TForm5;
 
-struct WizardPages {
+struct TWizardPages {
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
     TForm4* Form4 = nullptr;
     TForm5* Form5 = nullptr;
     TForm6* Form6 = nullptr;
-    WizardServices Services;
+    TWizardServices Services;
 };
 
 class TForm2 : public TFramePage {
     Q_OBJECT
   public:
-    TForm2(SetupState& state, WizardPages& pages);
+    TForm2(TSetupState& state, TWizardPages& pages);
     int Open();
     TLabel* labMessage;
     TLabel* labBeforeStart;
@@ -119,13 +119,13 @@ class TForm2 : public TFramePage {
     void FirstActivation() override;
 
   private:
-    WizardPages& Wizard;
+    TWizardPages& Wizard;
 };
 
 class TForm3 : public TFramePage {
     Q_OBJECT
   public:
-    TForm3(SetupState& state, WizardPages& pages);
+    TForm3(TSetupState& state, TWizardPages& pages);
     int Open();
     TLabel* labMessage;
     TLabel* labUserName;
@@ -139,13 +139,13 @@ class TForm3 : public TFramePage {
 
   private:
     void Prefill();
-    WizardPages& Wizard;
+    TWizardPages& Wizard;
 };
 
 class TForm4 : public TPage {
     Q_OBJECT
   public:
-    TForm4(SetupState& state, WizardPages& pages);
+    TForm4(TSetupState& state, TWizardPages& pages);
     int Open();
     TLabel* labMessage;
     TLabel* labName;
@@ -162,13 +162,13 @@ class TForm4 : public TPage {
 
   private:
     void YesClick();
-    WizardPages& Wizard;
+    TWizardPages& Wizard;
 };
 
 class TForm5 : public TFramePage {
     Q_OBJECT
   public:
-    TForm5(SetupState& state, WizardPages& pages);
+    TForm5(TSetupState& state, TWizardPages& pages);
     int Open();
     TLabel* labMessage;
     TLabel* labThisFolder;
@@ -184,13 +184,13 @@ class TForm5 : public TFramePage {
 
   private:
     void ReviewClick();
-    WizardPages& Wizard;
+    TWizardPages& Wizard;
 };
 
 class TForm6 : public TFramePage {
     Q_OBJECT
   public:
-    TForm6(SetupState& state, WizardPages& pages);
+    TForm6(TSetupState& state, TWizardPages& pages);
     int Open();
     TLabel* labMessage;
     TLabel* labFolders;
@@ -204,7 +204,7 @@ class TForm6 : public TFramePage {
 
   private:
     void ListGroups();
-    WizardPages& Wizard;
+    TWizardPages& Wizard;
 };
 
 // The language dialog, the program's main window. Creating it starts the run:
@@ -212,10 +212,10 @@ class TForm6 : public TFramePage {
 class TForm1 : public QDialog {
     Q_OBJECT
   public:
-    TForm1(SetupState& state, const QString& archivePath, WizardServices services);
+    TForm1(TSetupState& state, const QString& archivePath, TWizardServices services);
     ~TForm1() override;
 
-    StartupStatus Status() const { return Startup.Status; }
+    TStartupStatus Status() const { return Startup.Status; }
     // For developers' logs; the user's text is StartupMessage().
     QString StartupError() const { return Startup.Detail; }
     QString StartupMessage() const { return Startup.Message; }
@@ -224,7 +224,7 @@ class TForm1 : public QDialog {
     QComboBox* cbLanguage;
     QPushButton* butOk;
     QPushButton* butCancel;
-    WizardPages Pages;
+    TWizardPages Pages;
 
   signals:
     void closed();
@@ -240,7 +240,7 @@ class TForm1 : public QDialog {
     void LanguageChanged(int index);
     void OkClick();
 
-    SetupState& State;
+    TSetupState& State;
     std::unique_ptr<TForm2> OwnForm2;
     std::unique_ptr<TForm3> OwnForm3;
     std::unique_ptr<TForm4> OwnForm4;
@@ -253,7 +253,7 @@ class TForm1 : public QDialog {
 // until it closes; the process ends with the run. `shownPath` names the
 // package as the user started it. `ShowError` shows a refusal (title, text).
 // Returns the exit code: 0 installed, 1 cancelled, 2 failed.
-int SetupMain(const QString& archivePath, const QString& shownPath, const WizardServices& services,
+int SetupMain(const QString& archivePath, const QString& shownPath, const TWizardServices& services,
               const std::function<void(const QString&, const QString&)>& ShowError);
 
 }  // namespace brikolo::setup

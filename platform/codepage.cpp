@@ -6,7 +6,7 @@ namespace platform {
 namespace {
 
 // Unicode code points of the bytes 0x80..0xFF.
-constexpr char16_t kHigh[128] = {
+constexpr char16_t Cp1251High[128] = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039,
     0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0xFFFD, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408,
@@ -67,7 +67,7 @@ QString DecodeCp1251(const QByteArray& bytes) {
     out.reserve(bytes.size());
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        out.append(b < 0x80 ? QChar(b) : QChar(kHigh[b - 0x80]));
+        out.append(b < 0x80 ? QChar(b) : QChar(Cp1251High[b - 0x80]));
     }
     return out;
 }
@@ -84,7 +84,7 @@ bool EncodeCp1251(const QString& text, QByteArray& out) {
         bool found = false;
         if (u != 0xFFFD) {
             for (int i = 0; i < 128; ++i) {
-                if (kHigh[i] == u) {
+                if (Cp1251High[i] == u) {
                     result.append(static_cast<char>(0x80 + i));
                     found = true;
                     break;

@@ -19,7 +19,7 @@ QString Clean(const QString& path) {
 }  // namespace
 
 QString WindowsFolder() {
-    const QString over = qEnvironmentVariable(kWindowsDirVariable);
+    const QString over = qEnvironmentVariable(WindowsDirVariable);
     if (!over.isEmpty()) return Clean(over);
     return Clean(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                  QStringLiteral("/brikolo/windows"));

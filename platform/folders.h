@@ -6,7 +6,7 @@ namespace platform {
 
 // Environment variable that moves the Windows folder (tests point it at a
 // temporary folder).
-inline constexpr const char* kWindowsDirVariable = "BRIKOLO_WINDOWS_DIR";
+inline constexpr const char* WindowsDirVariable = "BRIKOLO_WINDOWS_DIR";
 
 // The "Windows folder": $BRIKOLO_WINDOWS_DIR, else <XDG data home>/brikolo/windows.
 // No trailing separator.

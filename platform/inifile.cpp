@@ -11,7 +11,7 @@
 
 namespace platform {
 
-IniFile::IniFile(QString path, Encoding fallback) : Path_(std::move(path)) {
+TIniFile::TIniFile(QString path, Encoding fallback) : Path_(std::move(path)) {
     QFile f(Path_);
     if (!f.exists()) return;
     if (!f.open(QIODevice::ReadOnly)) {
@@ -34,7 +34,7 @@ IniFile::IniFile(QString path, Encoding fallback) : Path_(std::move(path)) {
     for (const QString& l : raw) Lines_.append(Parse(l));
 }
 
-QString IniFile::Decode(const QByteArray& bytes, Encoding* detected, Encoding fallback) {
+QString TIniFile::Decode(const QByteArray& bytes, Encoding* detected, Encoding fallback) {
     QByteArray body = bytes;
     if (body.startsWith("\xEF\xBB\xBF")) body.remove(0, 3);
     if (IsValidUtf8(body)) {
@@ -49,18 +49,18 @@ QString IniFile::Decode(const QByteArray& bytes, Encoding* detected, Encoding fa
     return DecodeCp1251(body);
 }
 
-QString IniFile::Unquote(const QString& trimmed) {
+QString TIniFile::Unquote(const QString& trimmed) {
     if (trimmed.size() >= 2 && trimmed.front() == QChar('"') && trimmed.back() == QChar('"'))
         return trimmed.mid(1, trimmed.size() - 2);
     return trimmed;
 }
 
-bool IniFile::NeedsQuotes(const QString& value) {
+bool TIniFile::NeedsQuotes(const QString& value) {
     if (value != value.trimmed()) return true;
     return value.size() >= 2 && value.front() == QChar('"') && value.back() == QChar('"');
 }
 
-IniFile::Line IniFile::Parse(const QString& text) {
+TIniFile::Line TIniFile::Parse(const QString& text) {
     Line line;
     line.Text = text;
     const QString t = text.trimmed();
@@ -79,7 +79,7 @@ IniFile::Line IniFile::Parse(const QString& text) {
     return line;
 }
 
-int IniFile::FindSection(const QString& section) const {
+int TIniFile::FindSection(const QString& section) const {
     const QString want = section.trimmed();
     for (int i = 0; i < Lines_.size(); ++i)
         if (Lines_[i].Kind == Line::Section &&
@@ -88,13 +88,13 @@ int IniFile::FindSection(const QString& section) const {
     return -1;
 }
 
-int IniFile::SectionEnd(int header) const {
+int TIniFile::SectionEnd(int header) const {
     int i = header + 1;
     while (i < Lines_.size() && Lines_[i].Kind != Line::Section) ++i;
     return i;
 }
 
-int IniFile::FindKey(int header, const QString& key) const {
+int TIniFile::FindKey(int header, const QString& key) const {
     if (header < 0) return -1;
     const QString want = key.trimmed();
     const int end = SectionEnd(header);
@@ -104,8 +104,8 @@ int IniFile::FindKey(int header, const QString& key) const {
     return -1;
 }
 
-QString IniFile::Value(const QString& section, const QString& key,
-                       const QString& defaultValue) const {
+QString TIniFile::Value(const QString& section, const QString& key,
+                        const QString& defaultValue) const {
     const int i = FindKey(FindSection(section), key);
     return i < 0 ? defaultValue : Lines_[i].Value;
 }
@@ -142,32 +142,32 @@ bool ParseProfileInt(const QString& text, int* value) {
     return true;
 }
 
-int IniFile::IntValue(const QString& section, const QString& key, int defaultValue) const {
+int TIniFile::IntValue(const QString& section, const QString& key, int defaultValue) const {
     int v = 0;
     return ParseProfileInt(Value(section, key), &v) ? v : defaultValue;
 }
 
-bool IniFile::BoolValue(const QString& section, const QString& key, bool defaultValue) const {
+bool TIniFile::BoolValue(const QString& section, const QString& key, bool defaultValue) const {
     return IntValue(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-bool IniFile::SetInt(const QString& section, const QString& key, int value) {
+bool TIniFile::SetInt(const QString& section, const QString& key, int value) {
     return SetValue(section, key, QString::number(value));
 }
 
-bool IniFile::SetBool(const QString& section, const QString& key, bool value) {
+bool TIniFile::SetBool(const QString& section, const QString& key, bool value) {
     return SetValue(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool IniFile::Contains(const QString& section, const QString& key) const {
+bool TIniFile::Contains(const QString& section, const QString& key) const {
     return FindKey(FindSection(section), key) >= 0;
 }
 
-bool IniFile::ContainsSection(const QString& section) const {
+bool TIniFile::ContainsSection(const QString& section) const {
     return FindSection(section) >= 0;
 }
 
-QStringList IniFile::Sections() const {
+QStringList TIniFile::Sections() const {
     QStringList out;
     for (const Line& l : Lines_)
         if (l.Kind == Line::Section && FindSection(l.Name) == static_cast<int>(&l - Lines_.data()))
@@ -175,7 +175,7 @@ QStringList IniFile::Sections() const {
     return out;
 }
 
-QStringList IniFile::Keys(const QString& section) const {
+QStringList TIniFile::Keys(const QString& section) const {
     QStringList out;
     const int header = FindSection(section);
     if (header < 0) return out;
@@ -192,7 +192,7 @@ bool HasBreak(const QString& s) {
 }
 }  // namespace
 
-bool IniFile::SetValue(const QString& section, const QString& key, const QString& value) {
+bool TIniFile::SetValue(const QString& section, const QString& key, const QString& value) {
     const QString sec = section.trimmed();
     const QString k = key.trimmed();
     if (sec.isEmpty() || HasBreak(sec) || sec.contains(QChar(']'))) return false;
@@ -232,12 +232,12 @@ bool IniFile::SetValue(const QString& section, const QString& key, const QString
     return true;
 }
 
-void IniFile::RemoveKey(const QString& section, const QString& key) {
+void TIniFile::RemoveKey(const QString& section, const QString& key) {
     const int i = FindKey(FindSection(section), key);
     if (i >= 0) Lines_.removeAt(i);
 }
 
-void IniFile::RemoveSection(const QString& section) {
+void TIniFile::RemoveSection(const QString& section) {
     int header = FindSection(section);
     if (header < 0) return;
     const int end = SectionEnd(header);
@@ -249,12 +249,12 @@ void IniFile::RemoveSection(const QString& section) {
     Lines_.remove(header, end - header);
 }
 
-bool IniFile::Save() {
+bool TIniFile::Save() {
     int error = 0;
     return Save(error);
 }
 
-bool IniFile::Save(int& error) {
+bool TIniFile::Save(int& error) {
     // Only the lines that could be read would be written back.
     error = EIO;
     if (!ReadOk_) return false;
@@ -275,12 +275,12 @@ bool IniFile::Save(int& error) {
 
 QString ReadProfileString(const QString& file, const QString& section, const QString& key,
                           const QString& defaultValue) {
-    return IniFile(file).Value(section, key, defaultValue);
+    return TIniFile(file).Value(section, key, defaultValue);
 }
 
 bool WriteProfileString(const QString& file, const QString& section, const QString& key,
                         const QString& value) {
-    IniFile ini(file);
+    TIniFile ini(file);
     if (!ini.ReadOk()) return false;
     return ini.SetValue(section, key, value) && ini.Save();
 }

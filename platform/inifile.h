@@ -9,13 +9,13 @@
 
 namespace platform {
 
-class IniFile {
+class TIniFile {
   public:
     enum class Encoding { Utf8, Windows1251, Windows1252 };
 
     // Loads the file when it exists; a missing file is an empty one. Bytes
     // that are not UTF-8 are read in the fallback code page.
-    explicit IniFile(QString path, Encoding fallback = Encoding::Windows1251);
+    explicit TIniFile(QString path, Encoding fallback = Encoding::Windows1251);
 
     const QString& Path() const { return Path_; }
     // False when the file exists but could not be read.

@@ -133,14 +133,14 @@ QByteArray EncodedSubject(const QString& subject) {
 }  // namespace
 
 bool FetchRemoteFile(const QString& url, const QString& path, const QString& agent,
-                     const FetchLimits& limits) {
+                     const TFetchLimits& limits) {
     const CurlApi* api = Curl();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     if (api == nullptr) return false;
     CURL* curl = api->easy_init();
     if (!curl) return false;
-    Download d{&file, 0, limits.maxBytes};
+    Download d{&file, 0, limits.MaxBytes};
     const QByteArray u = url.toUtf8(), a = agent.toUtf8();
     api->easy_setopt(curl, CURLOPT_URL, u.constData());
     api->easy_setopt(curl, CURLOPT_USERAGENT, a.constData());
@@ -149,8 +149,8 @@ bool FetchRemoteFile(const QString& url, const QString& path, const QString& age
     api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     api->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     api->easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    api->easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(limits.timeoutSeconds));
-    api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.timeoutSeconds));
+    api->easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(limits.TimeoutSeconds));
+    api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.TimeoutSeconds));
     api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBlock);
     api->easy_setopt(curl, CURLOPT_WRITEDATA, &d);
@@ -172,13 +172,13 @@ QByteArray MailDate(const QDateTime& when) {
         .toLatin1();
 }
 
-MailResult SendMail(const QString& server, const QString& from, const QString& to,
-                    const QString& subject, const QString& body, int timeoutSeconds) {
+TMailResult SendMail(const QString& server, const QString& from, const QString& to,
+                     const QString& subject, const QString& body, int timeoutSeconds) {
     const CurlApi* api = Curl();
-    if (api == nullptr) return MailResult::OtherError;
+    if (api == nullptr) return TMailResult::OtherError;
     if (!SafeHeaderValue(from) || !SafeHeaderValue(to) || !SafeHeaderValue(subject) ||
         server.isEmpty())
-        return MailResult::OtherError;
+        return TMailResult::OtherError;
     QString hostPort = server.trimmed();
     if (!hostPort.contains(QLatin1Char(':'))) hostPort += QStringLiteral(":25");
     const QByteArray url = "smtp://" + hostPort.toUtf8();
@@ -194,7 +194,7 @@ MailResult SendMail(const QString& server, const QString& from, const QString& t
     for (qsizetype i = 0; i < text.size(); i += 76) message.data += text.mid(i, 76) + "\r\n";
 
     CURL* curl = api->easy_init();
-    if (!curl) return MailResult::OtherError;
+    if (!curl) return TMailResult::OtherError;
     const QByteArray f = "<" + from.toUtf8() + ">", t = "<" + to.toUtf8() + ">";
     curl_slist* rcpt = api->slist_append(nullptr, t.constData());
     api->easy_setopt(curl, CURLOPT_URL, url.constData());
@@ -211,16 +211,16 @@ MailResult SendMail(const QString& server, const QString& from, const QString& t
     api->easy_cleanup(curl);
     switch (rc) {
         case CURLE_OK:
-            return MailResult::Sent;
+            return TMailResult::Sent;
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_CONNECT:
         case CURLE_OPERATION_TIMEDOUT:
         case CURLE_SEND_ERROR:
         case CURLE_RECV_ERROR:
         case CURLE_GOT_NOTHING:
-            return MailResult::SocketError;
+            return TMailResult::SocketError;
         default:
-            return MailResult::OtherError;
+            return TMailResult::OtherError;
     }
 }
 

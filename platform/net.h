@@ -8,9 +8,9 @@
 
 namespace platform {
 
-struct FetchLimits {
-    qint64 maxBytes = 64 * 1024;  // a settings file, not a download
-    int timeoutSeconds = 20;
+struct TFetchLimits {
+    qint64 MaxBytes = 64 * 1024;  // a settings file, not a download
+    int TimeoutSeconds = 20;
 };
 
 // Downloads `url` into the file `path` (replaced), with `agent` as the user
@@ -19,14 +19,14 @@ struct FetchLimits {
 // reply beyond the limits included. What was written stays, as the caller
 // expects of a failed download.
 bool FetchRemoteFile(const QString& url, const QString& path, const QString& agent,
-                     const FetchLimits& limits = {});
+                     const TFetchLimits& limits = {});
 
-enum class MailResult { Sent, SocketError, OtherError };
+enum class TMailResult { Sent, SocketError, OtherError };
 
 // One plain mail, no authentication. `server` is "host" or "host:port"
 // (port 25 when absent).
-MailResult SendMail(const QString& server, const QString& from, const QString& to,
-                    const QString& subject, const QString& body, int timeoutSeconds = 30);
+TMailResult SendMail(const QString& server, const QString& from, const QString& to,
+                     const QString& subject, const QString& body, int TimeoutSeconds = 30);
 
 // The Date header's value for a moment, in its own zone: day, date, time and
 // the zone as a numeric offset ("Tue, 05 Mar 2024 14:07:09 +0100"), which mail

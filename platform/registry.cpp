@@ -18,12 +18,12 @@ QString Section(const QString& hive, const QString& key) {
 }
 
 // A key with no values is kept as a section with this marker entry.
-const QString kKeyMarker = QStringLiteral("@key");
+const QString KeyMarker = QStringLiteral("@key");
 
 }  // namespace
 
-QString Registry::StoreFile() {
-    const QString over = qEnvironmentVariable(kRegistryDirVariable);
+QString TRegistry::StoreFile() {
+    const QString over = qEnvironmentVariable(RegistryDirVariable);
     const QString dir =
         !over.isEmpty() ? over
                         : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -31,11 +31,11 @@ QString Registry::StoreFile() {
     return dir + QStringLiteral("/registry.ini");
 }
 
-QString Registry::ReadString(const QString& hive, const QString& key, const QString& name) {
-    const IniFile store(StoreFile());
+QString TRegistry::ReadString(const QString& hive, const QString& key, const QString& name) {
+    const TIniFile store(StoreFile());
     const QString section = Section(hive, key);
     if (store.Contains(section, name)) return store.Value(section, name);
-    if (hive.compare(kLocalMachine, Qt::CaseInsensitive) == 0 &&
+    if (hive.compare(LocalMachine, Qt::CaseInsensitive) == 0 &&
         name.compare(QStringLiteral("RegisteredOwner"), Qt::CaseInsensitive) == 0 &&
         (section.compare(
              Section(hive, QStringLiteral("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion")),
@@ -47,40 +47,40 @@ QString Registry::ReadString(const QString& hive, const QString& key, const QStr
     return QString();
 }
 
-bool Registry::KeyExists(const QString& hive, const QString& key) {
-    return IniFile(StoreFile()).ContainsSection(Section(hive, key));
+bool TRegistry::KeyExists(const QString& hive, const QString& key) {
+    return TIniFile(StoreFile()).ContainsSection(Section(hive, key));
 }
 
-bool Registry::WriteString(const QString& hive, const QString& key, const QString& name,
-                           const QString& value) {
-    if (name.compare(kKeyMarker, Qt::CaseInsensitive) == 0) return false;
-    IniFile store(StoreFile());
+bool TRegistry::WriteString(const QString& hive, const QString& key, const QString& name,
+                            const QString& value) {
+    if (name.compare(KeyMarker, Qt::CaseInsensitive) == 0) return false;
+    TIniFile store(StoreFile());
     if (!store.ReadOk()) return false;
     return store.SetValue(Section(hive, key), name, value) && store.Save();
 }
 
-bool Registry::CreateKey(const QString& hive, const QString& key) {
-    IniFile store(StoreFile());
+bool TRegistry::CreateKey(const QString& hive, const QString& key) {
+    TIniFile store(StoreFile());
     if (!store.ReadOk()) return false;
     const QString section = Section(hive, key);
     if (store.ContainsSection(section)) return true;
-    return store.SetValue(section, kKeyMarker, QString()) && store.Save();
+    return store.SetValue(section, KeyMarker, QString()) && store.Save();
 }
 
-bool Registry::DeleteValue(const QString& hive, const QString& key, const QString& name) {
-    IniFile store(StoreFile());
+bool TRegistry::DeleteValue(const QString& hive, const QString& key, const QString& name) {
+    TIniFile store(StoreFile());
     if (!store.ReadOk()) return false;
     const QString section = Section(hive, key);
     if (!store.Contains(section, name)) return true;
     store.RemoveKey(section, name);
     // An emptied key keeps its marker, so it still exists.
-    if (store.Keys(section).isEmpty() && !store.SetValue(section, kKeyMarker, QString()))
+    if (store.Keys(section).isEmpty() && !store.SetValue(section, KeyMarker, QString()))
         return false;
     return store.Save();
 }
 
-bool Registry::DeleteKey(const QString& hive, const QString& key) {
-    IniFile store(StoreFile());
+bool TRegistry::DeleteKey(const QString& hive, const QString& key) {
+    TIniFile store(StoreFile());
     if (!store.ReadOk()) return false;
     const QString section = Section(hive, key);
     if (!store.ContainsSection(section)) return true;
@@ -88,8 +88,8 @@ bool Registry::DeleteKey(const QString& hive, const QString& key) {
     return store.Save();
 }
 
-bool Registry::DeleteKeyTree(const QString& hive, const QString& key) {
-    IniFile store(StoreFile());
+bool TRegistry::DeleteKeyTree(const QString& hive, const QString& key) {
+    TIniFile store(StoreFile());
     if (!store.ReadOk()) return false;
     const QString section = Section(hive, key);
     const QString prefix = section + QChar('\\');

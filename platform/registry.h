@@ -6,12 +6,12 @@
 
 namespace platform {
 
-inline constexpr const char* kRegistryDirVariable = "BRIKOLO_REGISTRY_DIR";
+inline constexpr const char* RegistryDirVariable = "BRIKOLO_REGISTRY_DIR";
 
-inline const QString kLocalMachine = QStringLiteral("HKEY_LOCAL_MACHINE");
-inline const QString kCurrentUser = QStringLiteral("HKEY_CURRENT_USER");
+inline const QString LocalMachine = QStringLiteral("HKEY_LOCAL_MACHINE");
+inline const QString CurrentUser = QStringLiteral("HKEY_CURRENT_USER");
 
-class Registry {
+class TRegistry {
   public:
     // $BRIKOLO_REGISTRY_DIR/registry.ini, else <XDG data home>/brikolo/registry.ini.
     static QString StoreFile();

@@ -52,31 +52,31 @@ QString DesktopEscape(const QString& value) {
     return out;
 }
 
-QByteArray DesktopEntryText(const ShellLink& link) {
+QByteArray DesktopEntryText(const TShellLink& link) {
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n");
-    text += QStringLiteral("Name=") + DesktopEscape(link.name) + QChar('\n');
+    text += QStringLiteral("Name=") + DesktopEscape(link.Name) + QChar('\n');
     // A comment that only repeats the name tells nothing.
-    if (!link.description.isEmpty() &&
-        link.description.compare(link.name, Qt::CaseInsensitive) != 0)
-        text += QStringLiteral("Comment=") + DesktopEscape(link.description) + QChar('\n');
-    text += QStringLiteral("Exec=") + DesktopEscape(DesktopExecLine(link.target, link.arguments)) +
+    if (!link.Description.isEmpty() &&
+        link.Description.compare(link.Name, Qt::CaseInsensitive) != 0)
+        text += QStringLiteral("Comment=") + DesktopEscape(link.Description) + QChar('\n');
+    text += QStringLiteral("Exec=") + DesktopEscape(DesktopExecLine(link.Target, link.Arguments)) +
             QChar('\n');
-    if (!link.workingFolder.isEmpty())
-        text += QStringLiteral("Path=") + DesktopEscape(link.workingFolder) + QChar('\n');
-    if (!link.iconPath.isEmpty())
-        text += QStringLiteral("Icon=") + DesktopEscape(link.iconPath) + QChar('\n');
-    if (!link.categories.isEmpty())
-        text += QStringLiteral("Categories=") + link.categories.join(QChar(';')) + QChar(';') +
+    if (!link.WorkingFolder.isEmpty())
+        text += QStringLiteral("Path=") + DesktopEscape(link.WorkingFolder) + QChar('\n');
+    if (!link.IconPath.isEmpty())
+        text += QStringLiteral("Icon=") + DesktopEscape(link.IconPath) + QChar('\n');
+    if (!link.Categories.isEmpty())
+        text += QStringLiteral("Categories=") + link.Categories.join(QChar(';')) + QChar(';') +
                 QChar('\n');
     text += QStringLiteral("Terminal=false\n");
     return text.toUtf8();
 }
 
-FileError SaveShellLink(const ShellLink& link, const TFolder& folder, const QString& fileName) {
+FileError SaveShellLink(const TShellLink& link, const TFolder& folder, const QString& fileName) {
     return folder.WriteFile(fileName, DesktopEntryText(link), TFileKind::Program);
 }
 
-bool SaveShellLink(const ShellLink& link, const QString& file) {
+bool SaveShellLink(const TShellLink& link, const QString& file) {
     const qsizetype slash = file.lastIndexOf(QChar('/'));
     TFolder folder;
     if (TFolder::Open(slash <= 0 ? QStringLiteral("/") : file.left(slash), folder) != 0)

@@ -9,14 +9,14 @@
 
 namespace platform {
 
-struct ShellLink {
-    QString name;            // shown name
-    QString target;          // program to start
-    QStringList arguments;   // passed as they stand
-    QString workingFolder;   // empty: none
-    QString iconPath;        // empty: none
-    QString description;     // empty: none; left out where it would repeat the name
-    QStringList categories;  // menu categories, e.g. {"Game", "LogicGame"}
+struct TShellLink {
+    QString Name;            // shown name
+    QString Target;          // program to start
+    QStringList Arguments;   // passed as they stand
+    QString WorkingFolder;   // empty: none
+    QString IconPath;        // empty: none
+    QString Description;     // empty: none; left out where it would repeat the name
+    QStringList Categories;  // menu categories, e.g. {"Game", "LogicGame"}
 };
 
 // One argument of an Exec line, quoted by the Desktop Entry rules where it
@@ -29,14 +29,14 @@ QString DesktopExecLine(const QString& target, const QStringList& arguments);
 // a leading space).
 QString DesktopEscape(const QString& value);
 
-QByteArray DesktopEntryText(const ShellLink& link);
+QByteArray DesktopEntryText(const TShellLink& link);
 // Writes the entry whole, runnable by its owner (desktops start only such
 // entries), never through a link. 0 or the system's error.
-FileError SaveShellLink(const ShellLink& link, const TFolder& folder, const QString& fileName);
-bool SaveShellLink(const ShellLink& link, const QString& file);
+FileError SaveShellLink(const TShellLink& link, const TFolder& folder, const QString& fileName);
+bool SaveShellLink(const TShellLink& link, const QString& file);
 
 // File name extension of a shortcut.
-inline const QString kLinkExtension = QStringLiteral(".desktop");
+inline const QString LinkExtension = QStringLiteral(".desktop");
 
 // The group's folder levels below the applications folder make the entries'
 // desktop file ids: "Games/Brikolo" + "Brikolo.desktop" gives

@@ -178,7 +178,7 @@ TFormAbout::TFormAbout(const QImage& background, QWidget* parent)
 
 TFormAbout::~TFormAbout() = default;
 
-void TFormAbout::ApplyLanguage(const platform::IniFile& language) {
+void TFormAbout::ApplyLanguage(const platform::TIniFile& language) {
     const QString about = QStringLiteral("AboutForm");
     setWindowTitle(language.Value(about, QStringLiteral("Caption"), windowTitle()));
     for (auto [label, key] :
@@ -298,9 +298,8 @@ void TFormAbout::Timer1Timer() {
         return;
     }
     const auto& c = Colours();
-    const int p = ColourPosition_;
-    FourCornerGradient(Picture_, c[static_cast<std::size_t>(p - 1)], c[static_cast<std::size_t>(p)],
-                       c[static_cast<std::size_t>(p + 2)], c[static_cast<std::size_t>(p + 1)]);
+    const auto p = static_cast<std::size_t>(ColourPosition_);
+    FourCornerGradient(Picture_, c[p - 1], c[p], c[p + 2], c[p + 1]);
     imageFoto->setPixmap(QPixmap::fromImage(Picture_));
     imageFoto->update();
     ColourPosition_ = ColourPosition_ >= 14 ? 1 : ColourPosition_ + 1;

@@ -62,7 +62,7 @@ class TFormAbout : public TFadingDialog {
 
     // The box's texts from a language file; a key the file lacks keeps the
     // text in place.
-    void ApplyLanguage(const platform::IniFile& language);
+    void ApplyLanguage(const platform::TIniFile& language);
 
     QString PhotoPath;  // ExeDir + "my.bmp"
     // How links are opened; tests look instead.

@@ -258,7 +258,7 @@ void TFormGame::CreateSidePanel() {
 }
 
 void TFormGame::CreateMenu() {
-    auto item = [this](QMenu* menu, const char* name, const char* caption, QKeySequence key,
+    auto item = [this](QMenu* menu, const char* name, const char* caption, const QKeySequence& key,
                        auto handler) {
         QAction* a = menu->addAction(QString::fromUtf8(caption));
         a->setObjectName(QString::fromLatin1(name));

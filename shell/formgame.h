@@ -190,7 +190,7 @@ class TFormGame : public QMainWindow, private IGameWindow {
     void PlaceWindows();
     void SaveAtEnd();
     void SavePlacements();
-    void ApplyLanguage(const platform::IniFile& language);
+    void ApplyLanguage(const platform::TIniFile& language);
     void ApplyLanguageToMainWindow();
     // Runs the fade hooks of DefaultShowAlphaBlend.
     void FadeIn();
@@ -257,10 +257,10 @@ class TFormGame : public QMainWindow, private IGameWindow {
     // Every language file applied so far, laid over each other, for the
     // windows made after; and whether one was applied at all (a language
     // applied copies some texts between a dialog's lists).
-    mutable platform::IniFile Language_{QString()};
-    mutable std::vector<platform::IniFile> PendingLanguages_;
+    mutable platform::TIniFile Language_{QString()};
+    mutable std::vector<platform::TIniFile> PendingLanguages_;
     bool LanguageApplied_ = false;
-    const platform::IniFile& LanguageSoFar() const;
+    const platform::TIniFile& LanguageSoFar() const;
     bool EnglishHelp_ = false;
 };
 

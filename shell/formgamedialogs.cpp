@@ -26,10 +26,10 @@ void TFormGame::CreateShared() {
     SetHelpLanguage(false);
 }
 
-const platform::IniFile& TFormGame::LanguageSoFar() const {
+const platform::TIniFile& TFormGame::LanguageSoFar() const {
     // Laid over each other only when a window needs them: the files applied
     // at start cost nothing more then.
-    for (const platform::IniFile& file : PendingLanguages_) MergeLanguage(Language_, file);
+    for (const platform::TIniFile& file : PendingLanguages_) MergeLanguage(Language_, file);
     PendingLanguages_.clear();
     return Language_;
 }

@@ -36,8 +36,8 @@ namespace brikolo {
 
 void TFormGame::LoadLanguage(const QString& path) {
     // A path naming no file reads as a file without keys.
-    const platform::IniFile language =
-        path.isEmpty() ? platform::IniFile(QString()) : OpenLanguageFile(path);
+    const platform::TIniFile language =
+        path.isEmpty() ? platform::TIniFile(QString()) : OpenLanguageFile(path);
     // Windows made later take the texts from what every file left.
     PendingLanguages_.push_back(language);
     if (PendingLanguages_.size() > 4) LanguageSoFar();
@@ -57,7 +57,7 @@ void TFormGame::LoadLanguage(const QString& path) {
     ApplyLanguageToMainWindow();
 }
 
-void TFormGame::ApplyLanguage(const platform::IniFile& language) {
+void TFormGame::ApplyLanguage(const platform::TIniFile& language) {
     mLanguage->setIcon(GameIcon(Host_->LanguageFlags().CyrillicAlphabet
                                     ? QStringLiteral("BM_MENU_RUS")
                                     : QStringLiteral("BM_MENU_LAT")));

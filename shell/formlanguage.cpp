@@ -42,7 +42,7 @@ QImage FlagPicture(const QStringList& rows, QRgb background) {
 }
 
 std::optional<TLanguageEntry> ReadLanguageEntry(const QString& path) {
-    const platform::IniFile ini = OpenLanguageFile(path);
+    const platform::TIniFile ini = OpenLanguageFile(path);
     const QString main = QStringLiteral("Main");
     TLanguageEntry e;
     e.DisplayName = ini.Value(main, QStringLiteral("Language"));
@@ -156,7 +156,7 @@ TFormLanguage::TFormLanguage(QWidget* parent) : TFadingDialog(parent) {
     };
 }
 
-void TFormLanguage::ApplyLanguage(const platform::IniFile& language) {
+void TFormLanguage::ApplyLanguage(const platform::TIniFile& language) {
     const QString section = QStringLiteral("LanguageForm");
     setWindowTitle(language.Value(section, QStringLiteral("Caption"), windowTitle()));
     labTranslator->setText(

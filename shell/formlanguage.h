@@ -49,7 +49,7 @@ class TFormLanguage : public TFadingDialog {
 
     // The dialog's texts from a language file; a key the file lacks keeps the
     // text in place.
-    void ApplyLanguage(const platform::IniFile& language);
+    void ApplyLanguage(const platform::TIniFile& language);
 
     // Fills the list, shows the dialog; true when a new language was applied.
     bool ShowLanguageDialog();

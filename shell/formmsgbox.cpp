@@ -111,7 +111,7 @@ TFormMsgBox::TFormMsgBox(const QImage& background, QWidget* parent)
     }
 }
 
-void TFormMsgBox::ApplyLanguage(const platform::IniFile& language) {
+void TFormMsgBox::ApplyLanguage(const platform::TIniFile& language) {
     const QString buttons = QStringLiteral("Buttons");
     for (auto [caption, key] : {std::pair{&OkCaption, "OK"}, std::pair{&CancelCaption, "Cancel"},
                                 std::pair{&HelpCaption, "Help"}, std::pair{&YesCaption, "Yes"},

@@ -42,7 +42,7 @@ class TFormMsgBox : public TFadingDialog {
 
     // Button and kind captions and the check box's text from a language
     // file; a key the file lacks keeps the text in place.
-    void ApplyLanguage(const platform::IniFile& language);
+    void ApplyLanguage(const platform::TIniFile& language);
 
     int ShowMessageBox(TMsgKind kind, const QString& text, std::uint8_t buttons);
     int AskWithReminder(TMsgKind kind, const QString& text, std::uint8_t buttons, bool& reminder);

@@ -41,7 +41,7 @@ TFormNewGame::TFormNewGame(QWidget* parent) : TFadingDialog(parent) {
     });
 }
 
-void TFormNewGame::ApplyLanguage(const platform::IniFile& language) {
+void TFormNewGame::ApplyLanguage(const platform::TIniFile& language) {
     auto text = [&language](const char* section, const char* key, const QString& now) {
         return language.Value(QLatin1String(section), QLatin1String(key), now);
     };

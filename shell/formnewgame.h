@@ -21,7 +21,7 @@ class TFormNewGame : public TFadingDialog {
     int ShowNewGameDialog(int& typeGame);
     // The dialog's texts from a language file; a key the file lacks keeps the
     // text in place.
-    void ApplyLanguage(const platform::IniFile& language);
+    void ApplyLanguage(const platform::TIniFile& language);
 
     QGroupBox* rgStyle = nullptr;
     QRadioButton* Items[3] = {};

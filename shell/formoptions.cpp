@@ -202,7 +202,7 @@ TFormOptions::TFormOptions(QWidget* parent) : TFadingDialog(parent) {
     });
 }
 
-void TFormOptions::ApplyLanguage(const platform::IniFile& language) {
+void TFormOptions::ApplyLanguage(const platform::TIniFile& language) {
     auto text = [&language](const char* section, const char* key, const QString& now) {
         return language.Value(QLatin1String(section), QLatin1String(key), now);
     };

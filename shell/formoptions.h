@@ -29,7 +29,7 @@ class TFormOptions : public TFadingDialog {
     void seCubsExit(QSpinBox* edit);
     // The dialog's texts from a language file; a key the file lacks keeps the
     // text in place.
-    void ApplyLanguage(const platform::IniFile& language);
+    void ApplyLanguage(const platform::TIniFile& language);
 
     std::function<bool()> HelpExists;
     std::function<void(const char* topic)> OnHelp;

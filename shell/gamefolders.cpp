@@ -55,7 +55,7 @@ TGameFolders ChooseGameFolders(const TFolderFacts& facts) {
 TGameFolders GameFolders() {
     TFolderFacts facts;
     facts.ProgramDir = QCoreApplication::applicationDirPath();
-    facts.MovedDir = qEnvironmentVariable(kGameDirVariable);
+    facts.MovedDir = qEnvironmentVariable(GameDirVariable);
     facts.UserDataFolder = platform::UserDataFolder();
     facts.ProgramDirWritable = platform::FolderWritable(facts.ProgramDir);
     return ChooseGameFolders(facts);

@@ -12,19 +12,19 @@ namespace brikolo {
 
 // Moves every folder of the game into one (tests and benchmarks run in
 // throw-away folders).
-inline constexpr const char* kGameDirVariable = "BRIKOLO_GAME_DIR";
+inline constexpr const char* GameDirVariable = "BRIKOLO_GAME_DIR";
 
 struct TGameFolders {
     QString Data;        // the settings file, saved games, results and players
     QString Language;    // the language files
     QString Help;        // the help pages
-    bool Moved = false;  // chosen by kGameDirVariable
+    bool Moved = false;  // chosen by GameDirVariable
 };
 
 // What the choice depends on; every folder given without a trailing slash.
 struct TFolderFacts {
     QString ProgramDir;      // the program's own folder
-    QString MovedDir;        // kGameDirVariable, empty when unset
+    QString MovedDir;        // GameDirVariable, empty when unset
     QString UserDataFolder;  // the XDG data home
     bool ProgramDirWritable = false;
 };

@@ -151,7 +151,7 @@ void TGameHost::SaveSettings() {
 
 // ---------------------------------------------------------------- texts
 
-void TGameHost::ApplyLanguage(const platform::IniFile& language) {
+void TGameHost::ApplyLanguage(const platform::TIniFile& language) {
     LanguageFlags_ = ReadLanguageFlags(language);
     Endpoints_ = EndpointsFor(LanguageFlags_);
     ProductName_ =

@@ -162,7 +162,7 @@ class TGameHost : public TRendererBoardView, public IGameShell {
     void RedrawPanels();
 
     // ---- language ----
-    void ApplyLanguage(const platform::IniFile& language);
+    void ApplyLanguage(const platform::TIniFile& language);
     const TLanguageFlags& LanguageFlags() const { return LanguageFlags_; }
     const TEndpoints& Endpoints() const { return Endpoints_; }
     const QString& ProductName() const { return ProductName_; }

@@ -107,7 +107,7 @@ void THelpViewer::SetEnglish(bool english) {
     ShowCaption();
 }
 
-void THelpViewer::ApplyLanguage(const platform::IniFile& language) {
+void THelpViewer::ApplyLanguage(const platform::TIniFile& language) {
     auto text = [&language](const char* key, const QString& now) {
         return language.Value(QStringLiteral("HelpForm"), QLatin1String(key), now);
     };

@@ -10,7 +10,7 @@ class QToolButton;
 class QUrl;
 
 namespace platform {
-class IniFile;
+class TIniFile;
 }
 
 namespace brikolo {
@@ -47,7 +47,7 @@ class THelpViewer : public QWidget {
     void SetEnglish(bool english);
     // The viewer's own texts from a language file ([HelpForm]); a key the
     // file lacks keeps the text in place.
-    void ApplyLanguage(const platform::IniFile& language);
+    void ApplyLanguage(const platform::TIniFile& language);
 
     QString CurrentFile() const { return File_; }
     QString CurrentTopic() const { return Topic_; }

@@ -4,16 +4,16 @@
 
 namespace brikolo {
 
-platform::IniFile OpenLanguageFile(const QString& path) {
-    platform::IniFile ini(path);
-    if (ini.FileEncoding() != platform::IniFile::Encoding::Utf8 &&
+platform::TIniFile OpenLanguageFile(const QString& path) {
+    platform::TIniFile ini(path);
+    if (ini.FileEncoding() != platform::TIniFile::Encoding::Utf8 &&
         ini.Value(QStringLiteral("Main"), QStringLiteral("ThreeFirstLettersOfTheAlphabet")) ==
             QStringLiteral("ABC"))
-        return platform::IniFile(path, platform::IniFile::Encoding::Windows1252);
+        return platform::TIniFile(path, platform::TIniFile::Encoding::Windows1252);
     return ini;
 }
 
-void MergeLanguage(platform::IniFile& into, const platform::IniFile& from) {
+void MergeLanguage(platform::TIniFile& into, const platform::TIniFile& from) {
     if (into.Sections().isEmpty()) {
         into = from;
         return;
@@ -25,7 +25,7 @@ void MergeLanguage(platform::IniFile& into, const platform::IniFile& from) {
                 (void)into.SetValue(section, key, from.Value(section, key));
 }
 
-TLanguageFlags ReadLanguageFlags(const platform::IniFile& ini) {
+TLanguageFlags ReadLanguageFlags(const platform::TIniFile& ini) {
     const QString main = QStringLiteral("Main"),
                   key = QStringLiteral("ThreeFirstLettersOfTheAlphabet");
     TLanguageFlags f;

@@ -10,7 +10,7 @@ namespace brikolo {
 
 // Opens a language file: UTF-8, or the ANSI code page of its alphabet
 // (Windows-1251 for Cyrillic, Windows-1252 for Latin).
-platform::IniFile OpenLanguageFile(const QString& path);
+platform::TIniFile OpenLanguageFile(const QString& path);
 
 struct TLanguageFlags {
     bool CyrillicAlphabet = true;
@@ -19,7 +19,7 @@ struct TLanguageFlags {
     bool RussianLanguage = false;
     bool UkrainianLanguage = false;
 };
-TLanguageFlags ReadLanguageFlags(const platform::IniFile& ini);
+TLanguageFlags ReadLanguageFlags(const platform::TIniFile& ini);
 
 // The two sets of the maker's addresses: one while English is chosen, one
 // for every other language.
@@ -31,7 +31,7 @@ TEndpoints EndpointsFor(const TLanguageFlags& flags);
 // Lays the texts of `from` over those in `into`, so that a window given
 // `into` shows what it would after being given every file merged, in turn:
 // each key from the last file that has it.
-void MergeLanguage(platform::IniFile& into, const platform::IniFile& from);
+void MergeLanguage(platform::TIniFile& into, const platform::TIniFile& from);
 
 // "Title|*.sav" as a file dialog filter "Title (*.sav)".
 QString DialogFilter(const QString& text);

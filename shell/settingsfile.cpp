@@ -56,7 +56,7 @@ constexpr const char* WindowsAfterPlayer[] = {"FormPlayer", "FormGlory", "FormAb
 // Reads and writes one value; the reader's readings follow the profile
 // functions, the writer reports a value that cannot be stored.
 struct TReader {
-    const platform::IniFile& Ini;
+    const platform::TIniFile& Ini;
     QString Section;
     void operator()(const char* key, bool& value) const {
         value = Ini.BoolValue(Section, QLatin1String(key), value);
@@ -67,7 +67,7 @@ struct TReader {
 };
 
 struct TWriter {
-    platform::IniFile& Ini;
+    platform::TIniFile& Ini;
     QString Section;
     bool& Ok;
     void operator()(const char* key, bool value) const {
@@ -81,7 +81,7 @@ struct TWriter {
     }
 };
 
-void ReadPlacements(const platform::IniFile& ini, TSettings& s) {
+void ReadPlacements(const platform::TIniFile& ini, TSettings& s) {
     auto read = [&ini, &s](const char* name) {
         const QString section = QLatin1String(name);
         TPlacement& p = s.Placements[section];
@@ -95,7 +95,7 @@ void ReadPlacements(const platform::IniFile& ini, TSettings& s) {
     for (const char* name : WindowsAfterPlayer) read(name);
 }
 
-void WritePlacement(platform::IniFile& ini, const TSettings& s, const char* name, bool& ok) {
+void WritePlacement(platform::TIniFile& ini, const TSettings& s, const char* name, bool& ok) {
     const auto found = s.Placements.find(QLatin1String(name));
     if (found == s.Placements.end()) return;
     const TWriter write{ini, QLatin1String(name), ok};
@@ -105,7 +105,7 @@ void WritePlacement(platform::IniFile& ini, const TSettings& s, const char* name
 
 // No name of a folder, file or player holds a NUL, and such a value could
 // not be written back: it is taken as missing.
-QString ReadText(const platform::IniFile& ini, const QString& section, const char* key,
+QString ReadText(const platform::TIniFile& ini, const QString& section, const char* key,
                  const QString& now) {
     const QString v = ini.Value(section, QLatin1String(key), now);
     return v.contains(QChar(u'\0')) ? now : v;

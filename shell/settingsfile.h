@@ -32,7 +32,7 @@ class TSettingsFile {
                                     const TOneGame& custom, const QStringList& args);
 
   private:
-    platform::IniFile Ini_;
+    platform::TIniFile Ini_;
 };
 
 // The whole file read, or read and written back, in one call.

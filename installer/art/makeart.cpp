@@ -14,8 +14,8 @@
 
 namespace {
 
-const QColor kCubeColours[] = {QColor(220, 50, 50),  QColor(240, 170, 30), QColor(60, 170, 70),
-                               QColor(50, 120, 220), QColor(160, 70, 200), QColor(30, 180, 190)};
+const QColor CubeColours[] = {QColor(220, 50, 50),  QColor(240, 170, 30), QColor(60, 170, 70),
+                              QColor(50, 120, 220), QColor(160, 70, 200), QColor(30, 180, 190)};
 
 void DrawCube(QPainter& p, QRectF r, const QColor& c) {
     QLinearGradient g(r.topLeft(), r.bottomRight());
@@ -54,11 +54,11 @@ QImage SidePicture(int scale) {
         for (int col = 0; col < 5; ++col) {
             if (row == 0 && (col == 1 || col == 3)) continue;
             DrawCube(p, QRectF(4 + col * size, 249 - 6 - (row + 1) * size, size - 1, size - 1),
-                     kCubeColours[(k++ * 5 + row) % 6]);
+                     CubeColours[(k++ * 5 + row) % 6]);
         }
     for (int i = 0; i < 4; ++i)
         DrawCube(p, QRectF(48 - i * 4 + (i % 2) * 12, 40 + i * 34, size - 1, size - 1),
-                 kCubeColours[(i + 2) % 6]);
+                 CubeColours[(i + 2) % 6]);
     // motion streaks above the falling cubes
     p.setPen(QPen(QColor(255, 255, 255, 70), 2));
     for (int i = 0; i < 4; ++i) {
@@ -81,10 +81,10 @@ QImage Icon(int scale) {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(scale, scale);
-    DrawCube(p, QRectF(1, 1, 15, 15), kCubeColours[0]);
-    DrawCube(p, QRectF(16, 1, 15, 15), kCubeColours[3]);
-    DrawCube(p, QRectF(1, 16, 15, 15), kCubeColours[2]);
-    DrawCube(p, QRectF(16, 16, 15, 15), kCubeColours[1]);
+    DrawCube(p, QRectF(1, 1, 15, 15), CubeColours[0]);
+    DrawCube(p, QRectF(16, 1, 15, 15), CubeColours[3]);
+    DrawCube(p, QRectF(1, 16, 15, 15), CubeColours[2]);
+    DrawCube(p, QRectF(16, 16, 15, 15), CubeColours[1]);
     return img;
 }
 

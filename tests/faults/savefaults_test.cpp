@@ -110,7 +110,7 @@ class TSettingsFile : public TTarget {
     std::string FileName() const override { return "cubes.ini"; }
 
     void WriteEarlier(bool large) override {
-        platform::IniFile ini(QPath());
+        platform::TIniFile ini(QPath());
         ASSERT_TRUE(ini.SetInt(QStringLiteral("FormGame"), QStringLiteral("Left"), 12));
         for (int i = 0; large && i < 80; ++i)
             ASSERT_TRUE(ini.SetValue(QStringLiteral("Notes%1").arg(i), QStringLiteral("Text"),
@@ -120,7 +120,7 @@ class TSettingsFile : public TTarget {
         TEngineOptions e;
         s.LastSaveDir = s.LastOpenDir = QStringLiteral("/old/");
         ASSERT_TRUE(SaveSettings(QPath(), s, e, Custom, {}));
-        Sections = platform::IniFile(QPath()).Sections().size();
+        Sections = platform::TIniFile(QPath()).Sections().size();
     }
     bool Save() override {
         TEngineOptions e;
@@ -142,7 +142,7 @@ class TSettingsFile : public TTarget {
         EXPECT_EQ(e.TypeGame, 2);
         EXPECT_EQ(s.Skin, 11);
         // The other sections are kept.
-        const platform::IniFile ini(QPath());
+        const platform::TIniFile ini(QPath());
         EXPECT_EQ(ini.IntValue(QStringLiteral("FormGame"), QStringLiteral("Left"), 0), 12);
         EXPECT_EQ(ini.Sections().size(), Sections);
     }

@@ -289,12 +289,12 @@ TEST_F(ArchiveTest, DamagedPointersGiveAnErrorNotACrash) {
         WriteU32(archive, bp);
         archive.flush();
         qint32 pos = end;
-        EXPECT_THROW(ExtractRecord(archive, pos, P("out.ini")), ArchiveError);
+        EXPECT_THROW(ExtractRecord(archive, pos, P("out.ini")), TArchiveError);
     }
     qint32 outside = -4;
-    EXPECT_THROW(ExtractRecord(archive, outside, P("out.ini")), ArchiveError);
+    EXPECT_THROW(ExtractRecord(archive, outside, P("out.ini")), TArchiveError);
     qint32 beyond = static_cast<qint32>(archive.size());
-    EXPECT_THROW(ExtractRecord(archive, beyond, P("out.ini")), ArchiveError);
+    EXPECT_THROW(ExtractRecord(archive, beyond, P("out.ini")), TArchiveError);
 
     // A list naming a path outside the folder is refused before anything is unpacked.
     archive.close();
@@ -304,7 +304,7 @@ TEST_F(ArchiveTest, DamagedPointersGiveAnErrorNotACrash) {
     Append("listlang.dat", "../escape.ini\r\n");
     qint32 pos = End();
     QDir().mkpath(P("w"));
-    EXPECT_THROW(ExtractList(archive, pos, QStringLiteral("listlang.dat"), P("w/")), ArchiveError);
+    EXPECT_THROW(ExtractList(archive, pos, QStringLiteral("listlang.dat"), P("w/")), TArchiveError);
     EXPECT_FALSE(QFile::exists(P("escape.ini")));
 }
 
@@ -326,7 +326,7 @@ TEST_F(ArchiveTest, RecordsPassThroughPackWorkFiles) {
     // A folder in the place of the work file: unpacking cannot create it.
     QDir().mkpath(P("out/options.pack"));
     qint32 pos = End();
-    EXPECT_THROW(ExtractRecord(archive, pos, P("out/options.ini")), ArchiveError);
+    EXPECT_THROW(ExtractRecord(archive, pos, P("out/options.ini")), TArchiveError);
     EXPECT_FALSE(QFile::exists(P("out/options.ini")));
 
     // Appending: a source whose work file cannot be written becomes an empty record.

@@ -126,8 +126,8 @@ TestEnvironment::TestEnvironment() {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     oldRuntime_ = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", Path(QStringLiteral("runtime")).toUtf8());
-    qputenv(platform::kWindowsDirVariable, Windows().toUtf8());
-    qputenv(platform::kRegistryDirVariable, Path(QStringLiteral("registry")).toUtf8());
+    qputenv(platform::WindowsDirVariable, Windows().toUtf8());
+    qputenv(platform::RegistryDirVariable, Path(QStringLiteral("registry")).toUtf8());
     qputenv("TMPDIR", Temp().toUtf8());
 }
 
@@ -138,8 +138,8 @@ TestEnvironment::~TestEnvironment() {
         qunsetenv("XDG_RUNTIME_DIR");
     else
         qputenv("XDG_RUNTIME_DIR", oldRuntime_);
-    qunsetenv(platform::kWindowsDirVariable);
-    qunsetenv(platform::kRegistryDirVariable);
+    qunsetenv(platform::WindowsDirVariable);
+    qunsetenv(platform::RegistryDirVariable);
     if (oldTmp_.isEmpty())
         qunsetenv("TMPDIR");
     else

@@ -37,7 +37,7 @@ const QString kKey =
     QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brikolo");
 
 QString Reg(const char* name) {
-    return platform::Registry::ReadString(platform::kLocalMachine, kKey, QString::fromUtf8(name));
+    return platform::TRegistry::ReadString(platform::LocalMachine, kKey, QString::fromUtf8(name));
 }
 
 // Key=value lines of a desktop entry's main group, unescaped.
@@ -137,7 +137,7 @@ class InstallTest : public ProgramsPackageSuite {
             if (onPump && page7) onPump(*page7);
         };
         services = DefaultWizardServices();
-        services.OpenCopyPage = [this](SetupState& s) {
+        services.OpenCopyPage = [this](TSetupState& s) {
             TForm7 page(s, copyServices);
             page7 = &page;
             const int result = page.Open();
@@ -167,8 +167,8 @@ class InstallTest : public ProgramsPackageSuite {
     bool Install(const std::function<bool()>& ready, const std::function<void()>& atCopyPage) {
         form = std::make_unique<TForm1>(
             state, packageOverride.isEmpty() ? built->Path : packageOverride, services);
-        EXPECT_EQ(form->Status(), StartupStatus::Ok) << form->StartupError().toStdString();
-        WizardPages& p = form->Pages;
+        EXPECT_EQ(form->Status(), TStartupStatus::Ok) << form->StartupError().toStdString();
+        TWizardPages& p = form->Pages;
         std::vector<Step> steps = {
             {form.get(), nullptr,
              [&] {
@@ -227,9 +227,9 @@ class InstallTest : public ProgramsPackageSuite {
     }
 
     std::unique_ptr<TestEnvironment> env;
-    SetupState state;
-    WizardServices services;
-    CopyPageServices copyServices;
+    TSetupState state;
+    TWizardServices services;
+    TCopyPageServices copyServices;
     std::unique_ptr<TForm1> form;
     TForm7* page7 = nullptr;
     std::function<void(TForm7&)> onPump;
@@ -317,7 +317,7 @@ TEST_F(InstallTest, InstallsEverythingAndTheUninstallerRemovesItAgain) {
         ExtractRecord(file, pos, out.filePath("listdirs.dat"));
         EXPECT_EQ(pos, program.size() - 4);
         EXPECT_EQ(ReadAll(out.filePath("language.ini")), ReadAll(LANGUAGE_DIR "/english.ini"));
-        const platform::IniFile options(out.filePath("options.ini"));
+        const platform::TIniFile options(out.filePath("options.ini"));
         EXPECT_EQ(options.Value("Options", "ProductForeignName"), "Brikolo");
         EXPECT_EQ(options.Value("Options", "InitDir"), env->Home() + "/Games/");
         EXPECT_EQ(options.Value("Options", "ProgGroup"), "Brikolo");
@@ -400,7 +400,7 @@ TEST_F(InstallTest, InstallsEverythingAndTheUninstallerRemovesItAgain) {
     EXPECT_TRUE(QDir(env->Home() + "/Games").exists());  // not the installer's to remove
     EXPECT_FALSE(QFileInfo::exists(Group()));
     EXPECT_TRUE(QFile::exists(env->Programs() + "/other.desktop"));
-    EXPECT_FALSE(platform::Registry::KeyExists(platform::kLocalMachine, kKey));
+    EXPECT_FALSE(platform::TRegistry::KeyExists(platform::LocalMachine, kKey));
     EXPECT_EQ(Entries(windows), (QStringList{"Kelvo", "cubes.ini"}));  // the copy "un" is gone too
 }
 
@@ -412,7 +412,7 @@ TEST_F(InstallTest, CancelQuestionDuringCopying) {
                  {"no lets the installation finish", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        state = SetupState();
+        state = TSetupState();
         questions.clear();
         answerYes = c.yes;
         bool pressed = false;
@@ -440,7 +440,7 @@ TEST_F(InstallTest, CancelQuestionDuringCopying) {
             EXPECT_FALSE(QFileInfo::exists(Group()));
             EXPECT_FALSE(QFileInfo::exists(env->Windows() + "/Kelvo"));
             EXPECT_FALSE(QFileInfo::exists(env->Windows() + "/cubes.ini"));
-            EXPECT_FALSE(platform::Registry::KeyExists(platform::kLocalMachine, kKey));
+            EXPECT_FALSE(platform::TRegistry::KeyExists(platform::LocalMachine, kKey));
             EXPECT_TRUE(state.StopFlag);
             EXPECT_FALSE(state.DoneFlag);
             EXPECT_TRUE(finishedButton == "Cancel");
@@ -479,14 +479,14 @@ TEST_F(InstallTest, FileThatCannotBeWrittenIsReportedAndSkipped) {
     EXPECT_TRUE(failedListShown);
     EXPECT_EQ(finishedButton, "Ok");
     EXPECT_EQ(state.Outcome, TSetupOutcome::Incomplete);
-    EXPECT_FALSE(platform::Registry::KeyExists(platform::kLocalMachine, kKey));
+    EXPECT_FALSE(platform::TRegistry::KeyExists(platform::LocalMachine, kKey));
 }
 
 TEST_F(InstallTest, ReinstallingKeepsAnExistingLauncherAndReplacesTheFiles) {
     WriteAll(env->Windows() + "/Kelvo", "an older launcher");
     WriteAll(Product() + "/cubes",
              "an older game that is much longer than the new one would ever be");
-    ASSERT_TRUE(platform::Registry::WriteString(platform::kLocalMachine, kKey, "Version", "0.9"));
+    ASSERT_TRUE(platform::TRegistry::WriteString(platform::LocalMachine, kKey, "Version", "0.9"));
     QString work;
     ASSERT_TRUE(Install([this] { return state.DoneFlag; },
                         [&] {
@@ -501,7 +501,7 @@ TEST_F(InstallTest, ReinstallingKeepsAnExistingLauncherAndReplacesTheFiles) {
 }
 
 TEST_F(InstallTest, GroupIsCreatedLevelByLevel) {
-    services.OpenCopyPage = [this, inner = services.OpenCopyPage](SetupState& s) {
+    services.OpenCopyPage = [this, inner = services.OpenCopyPage](TSetupState& s) {
         s.ProgramGroup = "Games\\Puzzles/Brikolo";
         return inner(s);
     };
@@ -528,12 +528,12 @@ TEST_F(InstallTest, NativeLanguageNamesTheProductNativelyButCompletesWithTheFore
 TEST_F(InstallTest, RegistryFailureIsReportedAndCancelEndsTheProgram) {
     for (const bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "yes" : "no");
-        state = SetupState();
+        state = TSetupState();
         errors.clear();
         questions.clear();
         answerYes = yes;
         WriteAll(env->Path("not-a-folder"), "a file");
-        qputenv(platform::kRegistryDirVariable, env->Path("not-a-folder/registry").toUtf8());
+        qputenv(platform::RegistryDirVariable, env->Path("not-a-folder/registry").toUtf8());
         bool visibleWithCancel = false;
         ASSERT_TRUE(Install([this] { return !errors.isEmpty(); },
                             [&] {
@@ -570,7 +570,7 @@ TEST_F(InstallTest, InstalledUninstallerRunsFromItsOwnFolder) {
     EXPECT_EQ(un.exitCode(), 0) << un.readAllStandardError().toStdString();
     EXPECT_FALSE(QFileInfo::exists(Product()));
     EXPECT_FALSE(QFileInfo::exists(Group()));
-    EXPECT_FALSE(platform::Registry::KeyExists(platform::kLocalMachine, kKey));
+    EXPECT_FALSE(platform::TRegistry::KeyExists(platform::LocalMachine, kKey));
     EXPECT_TRUE(Entries(env->Home()).contains("Games"));
 }
 
@@ -607,9 +607,9 @@ TEST(ProductName, MustBeOnePlainName) {
         QString log;
         const QString package = BuildPackage(env.Path("pkg"), contents, &log);
         ASSERT_FALSE(package.isEmpty()) << log.toStdString();
-        SetupState state;
+        TSetupState state;
         TForm1 form(state, package, DefaultWizardServices());
-        EXPECT_EQ(form.Status(), StartupStatus::NoProductName);
+        EXPECT_EQ(form.Status(), TStartupStatus::NoProductName);
     }
 }
 

@@ -49,7 +49,7 @@ class InstallerLayout : public ::testing::Test {
     TLanguageRun Run(int index) {
         TLanguageRun run;
         TestEnvironment env;
-        SetupState state;
+        TSetupState state;
         QString product;
         auto check = [&](QWidget* window, const QString& name) {
             Settle();
@@ -60,15 +60,15 @@ class InstallerLayout : public ::testing::Test {
             run.WindowsSeen << name;
         };
 
-        WizardServices services = DefaultWizardServices();
+        TWizardServices services = DefaultWizardServices();
         services.BrowseForFolder = [](QWidget*, const QString&, const QString&) {
             return QString();
         };
-        services.OpenCopyPage = [&](SetupState& s) {
+        services.OpenCopyPage = [&](TSetupState& s) {
             product = s.InstallParent + s.ProductForeignName;
             TForm7* page = nullptr;
             bool midway = false;
-            CopyPageServices cs = DefaultCopyPageServices();
+            TCopyPageServices cs = DefaultCopyPageServices();
             cs.OpenFolder = [](const QString&) {};
             cs.Pumping = [&] {
                 if (!midway && page->Gauge1->Progress() > page->ListBox1().size() &&
@@ -92,8 +92,8 @@ class InstallerLayout : public ::testing::Test {
         };
 
         TForm1 form(state, QStringLiteral(BUILT_PACKAGE), services);
-        EXPECT_EQ(form.Status(), StartupStatus::Ok) << form.StartupError().toStdString();
-        if (form.Status() != StartupStatus::Ok) return run;
+        EXPECT_EQ(form.Status(), TStartupStatus::Ok) << form.StartupError().toStdString();
+        if (form.Status() != TStartupStatus::Ok) return run;
         form.cbLanguage->setCurrentIndex(index);
         run.Language = form.cbLanguage->currentText();
         // The work folder's copy goes with the wizard: its source is read instead.
@@ -101,7 +101,7 @@ class InstallerLayout : public ::testing::Test {
             QStringLiteral(LANGUAGE_DIR "/") + QFileInfo(state.LanguageFile).fileName();
         for (int i = 0; i < form.cbLanguage->count(); ++i)
             run.LanguageNames << form.cbLanguage->itemText(i);
-        WizardPages& p = form.Pages;
+        TWizardPages& p = form.Pages;
         const std::vector<std::tuple<QWidget*, QString, std::function<void()>>> steps = {
             {&form, QStringLiteral("language"), [&] { form.butOk->click(); }},
             {p.Form2, QStringLiteral("welcome"), [&] { p.Form2->butNext->click(); }},

@@ -99,7 +99,7 @@ TEST_F(PackageTest, PackedBytesFollowTheLayout) {
     EXPECT_EQ(r.Record(), contents.options);
     EXPECT_EQ(r.at, all.size());
 
-    const ChainCheck check = VerifySetupArchive(built->Path);
+    const TChainCheck check = VerifySetupArchive(built->Path);
     EXPECT_TRUE(check.Ok) << check.Problem.toStdString();
     EXPECT_EQ(check.FileCount, 4);
     EXPECT_EQ(check.LanguageCount, 3);
@@ -185,9 +185,9 @@ TEST_F(PackageTest, DamagedPackagesAreRefusedBeforeAnyPage) {
         WriteAll(bad, c.bytes);
         EXPECT_FALSE(VerifySetupArchive(bad).Ok);
         QString shown;
-        WizardServices services = DefaultWizardServices();
+        TWizardServices services = DefaultWizardServices();
         bool copyPageOpened = false;
-        services.OpenCopyPage = [&](SetupState&) {
+        services.OpenCopyPage = [&](TSetupState&) {
             copyPageOpened = true;
             return ResultCancel;
         };

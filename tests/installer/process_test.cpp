@@ -180,7 +180,7 @@ TEST_F(ProcessTest, TheWizardEndsOnEveryPathAndCleansItsWorkFolder) {
         EXPECT_EQ(run.Code, c.code) << run;
         EXPECT_TRUE(Entries(env->Temp()).isEmpty()) << Entries(env->Temp()).join(' ').toStdString();
         EXPECT_EQ(QFileInfo::exists(Product() + "/cubes"), c.code == 0);
-        EXPECT_EQ(platform::Registry::KeyExists(platform::kLocalMachine, Key), c.code == 0);
+        EXPECT_EQ(platform::TRegistry::KeyExists(platform::LocalMachine, Key), c.code == 0);
         RecordProperty(c.name, static_cast<int>(run.Millis));
     }
     // The uninstaller, pressed the same way: closing it first keeps everything,
@@ -295,7 +295,7 @@ TEST_F(ProcessTest, PlantedLinksAreNeverFollowed) {
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         EXPECT_EQ(ReadAll(outside + "/victim"), "the victim's bytes");
         EXPECT_EQ(Entries(outside + "/folder"), QStringList{"inside"});
-        EXPECT_EQ(platform::Registry::KeyExists(platform::kLocalMachine, Key), !c.filesMissing);
+        EXPECT_EQ(platform::TRegistry::KeyExists(platform::LocalMachine, Key), !c.filesMissing);
         EXPECT_TRUE(Entries(env->Temp()).isEmpty());
         // Changes only where the installation puts its things.
         const QStringList allowed = {"home/Games/Brikolo",
@@ -450,7 +450,7 @@ TEST_F(ProcessTest, ANameTheSystemRefusesIsOneFailureAndTheRestIsInstalled) {
     for (const auto& [entry, content] : StandardPackage().files)
         EXPECT_EQ(ReadAll(Product() + QString(entry).replace('\\', '/')), content);
     EXPECT_TRUE(QFileInfo::exists(Product() + "/uninstall"));
-    EXPECT_FALSE(platform::Registry::KeyExists(platform::kLocalMachine, Key));
+    EXPECT_FALSE(platform::TRegistry::KeyExists(platform::LocalMachine, Key));
     EXPECT_TRUE(Entries(env->Temp()).isEmpty());
     // A box shows it shortened.
     const QString line = QStringLiteral("Error: %1 %2").arg(ENAMETOOLONG).arg(longName);
@@ -537,7 +537,7 @@ TEST_F(ProcessTest, FullDisks) {
                 EXPECT_TRUE(whole || name == "Brikolo/uninstall" || name == "Brikolo/uninstall.png")
                     << name;
             }
-            EXPECT_FALSE(platform::Registry::KeyExists(platform::kLocalMachine, Key));
+            EXPECT_FALSE(platform::TRegistry::KeyExists(platform::LocalMachine, Key));
         }
     }
 }

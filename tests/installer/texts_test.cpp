@@ -94,13 +94,13 @@ TEST(IniText, MissingKeysKeepTheCurrentText) {
     EXPECT_EQ(ReadIniString(file, "Buttons", "Cancel"), QString());
     ASSERT_TRUE(WriteIniString(file, "Buttons", "Cancel", QStringLiteral("Отмена")));
     EXPECT_EQ(ReadIniString(file, "Buttons", "Cancel"), QStringLiteral("Отмена"));
-    EXPECT_EQ(platform::IniFile(file).FileEncoding(), platform::IniFile::Encoding::Windows1251);
+    EXPECT_EQ(platform::TIniFile(file).FileEncoding(), platform::TIniFile::Encoding::Windows1251);
 }
 
 TEST(IniText, BareNamesLiveInTheWindowsFolder) {
     TestEnvironment env;
     ASSERT_TRUE(WriteIniString("cubes.ini", "Registration", "UserName", "Ann"));
-    EXPECT_EQ(platform::IniFile(env.Windows() + "/cubes.ini").Value("Registration", "UserName"),
+    EXPECT_EQ(platform::TIniFile(env.Windows() + "/cubes.ini").Value("Registration", "UserName"),
               "Ann");
     EXPECT_EQ(ReadIniString("cubes.ini", "registration", "username"), "Ann");
 }
@@ -116,7 +116,7 @@ TEST(OptionColour, PlainAndSystemColours) {
 namespace {
 
 QString Lang(const char* file, const char* section, const char* key) {
-    return platform::IniFile(QStringLiteral(LANGUAGE_DIR "/") + file)
+    return platform::TIniFile(QStringLiteral(LANGUAGE_DIR "/") + file)
         .Value(section, key, "<missing>");
 }
 
@@ -131,7 +131,7 @@ TEST(LanguageFiles, EncodingLineEndsAndKeys) {
         ASSERT_FALSE(bytes.isEmpty());
         EXPECT_TRUE(bytes.endsWith("\r\n"));
         EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
-        const platform::IniFile ini(QStringLiteral(LANGUAGE_DIR "/") + f);
+        const platform::TIniFile ini(QStringLiteral(LANGUAGE_DIR "/") + f);
         QStringList keys;
         for (const QString& s : ini.Sections())
             for (const QString& k : ini.Keys(s)) keys.append(s + "/" + k);
@@ -142,10 +142,10 @@ TEST(LanguageFiles, EncodingLineEndsAndKeys) {
         EXPECT_EQ(keys, firstKeys);
         EXPECT_EQ(ini.Sections(), (QStringList{"Main", "Buttons", "Caption", "Message", "Error"}));
     }
-    EXPECT_EQ(platform::IniFile(QStringLiteral(LANGUAGE_DIR "/russian.ini")).FileEncoding(),
-              platform::IniFile::Encoding::Windows1251);
-    EXPECT_EQ(platform::IniFile(QStringLiteral(LANGUAGE_DIR "/ukrainian.ini")).FileEncoding(),
-              platform::IniFile::Encoding::Windows1251);
+    EXPECT_EQ(platform::TIniFile(QStringLiteral(LANGUAGE_DIR "/russian.ini")).FileEncoding(),
+              platform::TIniFile::Encoding::Windows1251);
+    EXPECT_EQ(platform::TIniFile(QStringLiteral(LANGUAGE_DIR "/ukrainian.ini")).FileEncoding(),
+              platform::TIniFile::Encoding::Windows1251);
 }
 
 TEST(LanguageFiles, TextsAsShipped) {

@@ -76,10 +76,10 @@ class UninstallTest : public ::testing::Test {
         WriteAll(product + "/uninstall", "uninstaller");
         WriteAll(env->Programs() + "/Brikolo/Brikolo.desktop", "x");
         WriteAll(env->Programs() + "/Brikolo/uninstall.desktop", "x");
-        ASSERT_TRUE(platform::Registry::WriteString(platform::kLocalMachine, kKey, "DisplayName",
-                                                    "Brikolo"));
+        ASSERT_TRUE(platform::TRegistry::WriteString(platform::LocalMachine, kKey, "DisplayName",
+                                                     "Brikolo"));
         ASSERT_TRUE(
-            platform::Registry::WriteString(platform::kLocalMachine, kKey + "\\Sub", "x", "y"));
+            platform::TRegistry::WriteString(platform::LocalMachine, kKey + "\\Sub", "x", "y"));
     }
 
     const QStringList folders = {"\\Language", "\\Help"};
@@ -137,7 +137,7 @@ TEST_F(UninstallTest, CancelBeforeRemovalDeletesOnlyItsWorkFiles) {
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(Entries(own).isEmpty());
     EXPECT_EQ(Entries(product), (QStringList{"Help", "Language", "cubes", "uninstall"}));
-    EXPECT_TRUE(platform::Registry::KeyExists(platform::kLocalMachine, kKey));
+    EXPECT_TRUE(platform::TRegistry::KeyExists(platform::LocalMachine, kKey));
 }
 
 TEST_F(UninstallTest, RemovalEmptiesTheProductFolderAndKeepsForeignShortcuts) {
@@ -156,8 +156,8 @@ TEST_F(UninstallTest, RemovalEmptiesTheProductFolderAndKeepsForeignShortcuts) {
     EXPECT_FALSE(QFileInfo::exists(product));
     EXPECT_EQ(ReadAll(env->Path("outside/keep.txt")), "keep");
     EXPECT_EQ(Entries(env->Programs() + "/Brikolo"), QStringList{"Other.desktop"});
-    EXPECT_FALSE(platform::Registry::KeyExists(platform::kLocalMachine, kKey));
-    EXPECT_FALSE(platform::Registry::KeyExists(platform::kLocalMachine, kKey + "\\Sub"));
+    EXPECT_FALSE(platform::TRegistry::KeyExists(platform::LocalMachine, kKey));
+    EXPECT_FALSE(platform::TRegistry::KeyExists(platform::LocalMachine, kKey + "\\Sub"));
     EXPECT_FALSE(form.butOk->isEnabled());
     EXPECT_TRUE(form.butCancel->isEnabled());
     EXPECT_EQ(form.butCancel->text(), "Ok");
@@ -275,7 +275,7 @@ TEST(Launcher, MessagesAndTheCopy) {
         QStringList told;
         QString started, startedIn;
         QByteArray copied;
-        LauncherServices s;
+        TLauncherServices s;
         s.Tell = [&](const QString& title, const QString& text) { told << title + " | " + text; };
         s.Start = [&](const QString& program, const QString& in) {
             started = program;
@@ -332,13 +332,13 @@ TEST(DesktopEntry, PathsAreQuotedAndPassTheValidator) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        platform::ShellLink link;
-        link.name = "uninstall";
-        link.target = c.target;
-        link.arguments = {c.argument};
-        link.workingFolder = "/home/a b/";
-        link.iconPath = "/opt/x y/uninstall.png";
-        link.description = "Uninstall";
+        platform::TShellLink link;
+        link.Name = "uninstall";
+        link.Target = c.target;
+        link.Arguments = {c.argument};
+        link.WorkingFolder = "/home/a b/";
+        link.IconPath = "/opt/x y/uninstall.png";
+        link.Description = "Uninstall";
         const QString file = dir.filePath("entry.desktop");
         ASSERT_TRUE(platform::SaveShellLink(link, file));
         QProcess v;

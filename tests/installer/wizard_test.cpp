@@ -36,7 +36,7 @@ class WizardTest : public PackageSuite {
             browseStart = start;
             return browseAnswer;
         };
-        services.OpenCopyPage = [this](SetupState& s) {
+        services.OpenCopyPage = [this](TSetupState& s) {
             ++copyPageOpened;
             groupAtCopy = s.ProgramGroup;
             return ResultCancel;
@@ -50,7 +50,7 @@ class WizardTest : public PackageSuite {
 
     TForm1& Start() {
         form = std::make_unique<TForm1>(state, built->Path, services);
-        EXPECT_EQ(form->Status(), StartupStatus::Ok) << form->StartupError().toStdString();
+        EXPECT_EQ(form->Status(), TStartupStatus::Ok) << form->StartupError().toStdString();
         return *form;
     }
 
@@ -97,8 +97,8 @@ class WizardTest : public PackageSuite {
     }
 
     std::unique_ptr<TestEnvironment> env;
-    SetupState state;
-    WizardServices services;
+    TSetupState state;
+    TWizardServices services;
     std::unique_ptr<TForm1> form;
     QString browseAnswer, browseTitle, browseStart, groupAtCopy;
     int copyPageOpened = 0;
@@ -157,7 +157,7 @@ TEST_F(WizardTest, ReadPositionStopsInFrontOfTheLanguageRecords) {
 
 TEST_F(WizardTest, PrevOnTheFolderPageReturnsToUserInformation) {
     Start();
-    WizardPages& p = form->Pages;
+    TWizardPages& p = form->Pages;
     bool sawUserInfo = false;
     EXPECT_TRUE(Run({
         {form.get(), [&] { form->butOk->click(); }},
@@ -176,7 +176,7 @@ TEST_F(WizardTest, PrevOnTheFolderPageReturnsToUserInformation) {
 
 TEST_F(WizardTest, BackAndNoWalkDownTheStack) {
     Start();
-    WizardPages& p = form->Pages;
+    TWizardPages& p = form->Pages;
     std::vector<QWidget*> seen;
     auto note = [&](QWidget* w) { seen.push_back(OnlyVisible(w) ? w : nullptr); };
     EXPECT_TRUE(Run({
@@ -219,9 +219,9 @@ TEST_F(WizardTest, BackAndNoWalkDownTheStack) {
 TEST_F(WizardTest, CancelOnAnyPageEndsAtOnceAndCleansTheWorkFolder) {
     for (int page = 1; page <= 6; ++page) {
         SCOPED_TRACE(page);
-        state = SetupState();
+        state = TSetupState();
         Start();
-        WizardPages& p = form->Pages;
+        TWizardPages& p = form->Pages;
         const QString work = state.WorkFolder;
         ASSERT_TRUE(QFile::exists(work + "options.ini"));
         std::vector<Step> steps = {{form.get(), [&] { form->butOk->click(); }},
@@ -267,14 +267,14 @@ TEST_F(WizardTest, FolderPageUsesAnEarlierInstallation) {
         SCOPED_TRACE(c.name);
         TestEnvironment caseEnv;
         if (!c.registered.isEmpty()) {
-            ASSERT_TRUE(platform::Registry::WriteString(
-                platform::kLocalMachine,
+            ASSERT_TRUE(platform::TRegistry::WriteString(
+                platform::LocalMachine,
                 "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brikolo", "Path",
                 c.registered));
         }
-        state = SetupState();
+        state = TSetupState();
         Start();
-        WizardPages& p = form->Pages;
+        TWizardPages& p = form->Pages;
         QString shown;
         EXPECT_TRUE(Run({{form.get(), [&] { form->butOk->click(); }},
                          {p.Form2, [&] { p.Form2->butNext->click(); }},
@@ -293,7 +293,7 @@ TEST_F(WizardTest, FolderPageUsesAnEarlierInstallation) {
 
 TEST_F(WizardTest, BrowseAddsTheProductFolder) {
     Start();
-    WizardPages& p = form->Pages;
+    TWizardPages& p = form->Pages;
     QDir().mkpath(env->Path("picked/Brikolo"));
     QStringList shown;
     EXPECT_TRUE(Run({{form.get(), [&] { form->butOk->click(); }},
@@ -320,10 +320,10 @@ TEST_F(WizardTest, BrowseAddsTheProductFolder) {
 TEST_F(WizardTest, MarkerGetsTheProductNameEveryTime) {
     for (int language : {2, 0}) {
         SCOPED_TRACE(language);
-        state = SetupState();
+        state = TSetupState();
         Start();
         form->cbLanguage->setCurrentIndex(language);
-        WizardPages& p = form->Pages;
+        TWizardPages& p = form->Pages;
         QString welcome, place, group;
         EXPECT_TRUE(Run({{form.get(), [&] { form->butOk->click(); }},
                          {p.Form2, [&] {
@@ -343,7 +343,7 @@ TEST_F(WizardTest, MarkerGetsTheProductNameEveryTime) {
 
 TEST_F(WizardTest, PageTextsAndPlacement) {
     Start();
-    WizardPages& p = form->Pages;
+    TWizardPages& p = form->Pages;
     EXPECT_TRUE(Run(
         {{form.get(), [&] { form->butOk->click(); }},
          {p.Form2,
@@ -432,7 +432,7 @@ static bool ShowsAt(const QImage& shownIn, QPoint at, const QImage& artIn) {
 // icon and the side picture drawn for it, pixel for pixel at their places.
 TEST_F(WizardTest, PicturesAreTheArtOfTheScreensFactor) {
     Start();
-    WizardPages& p = form->Pages;
+    TWizardPages& p = form->Pages;
     const int k = qRound(qApp->devicePixelRatio());
     const QString suffix = k == 1 ? QString() : QStringLiteral("@%1x").arg(k);
     const QImage side(QStringLiteral(ART_DIR "/side%1.png").arg(suffix));
@@ -461,7 +461,7 @@ TEST_F(WizardTest, GroupPageListsProgramFolders) {
     WriteAll(programs + "/not-a-folder.desktop", "[Desktop Entry]\n");
     QFile::link(programs + "/Games", programs + "/GamesLink");
     Start();
-    WizardPages& p = form->Pages;
+    TWizardPages& p = form->Pages;
     QStringList listed;
     QString selected, afterClick;
     EXPECT_TRUE(Run({{form.get(), [&] { form->butOk->click(); }},
@@ -508,12 +508,12 @@ TEST_F(WizardTest, UserInformationIsPrefilled) {
         SCOPED_TRACE(c.name);
         TestEnvironment caseEnv;
         if (!c.userData.isEmpty()) WriteAll(caseEnv.Windows() + "/cubes.ini", c.userData);
-        ASSERT_TRUE(platform::Registry::WriteString(platform::kLocalMachine,
-                                                    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
-                                                    "RegisteredOrganization", c.organisation));
-        state = SetupState();
+        ASSERT_TRUE(platform::TRegistry::WriteString(platform::LocalMachine,
+                                                     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+                                                     "RegisteredOrganization", c.organisation));
+        state = TSetupState();
         Start();
-        WizardPages& p = form->Pages;
+        TWizardPages& p = form->Pages;
         QString name, company, confirmed;
         EXPECT_TRUE(Run({{form.get(), [&] { form->butOk->click(); }},
                          {p.Form2, [&] { p.Form2->butNext->click(); }},
@@ -548,9 +548,9 @@ TEST(WizardLanguage, MissingKeysLeaveControlsAsTheyWere) {
     contents.languages = {QStringLiteral("english.ini"), dir.filePath("sparse.ini")};
     const QString package = BuildPackage(dir.path(), contents);
     ASSERT_FALSE(package.isEmpty());
-    SetupState state;
+    TSetupState state;
     TForm1 form(state, package, DefaultWizardServices());
-    ASSERT_EQ(form.Status(), StartupStatus::Ok);
+    ASSERT_EQ(form.Status(), TStartupStatus::Ok);
     EXPECT_EQ(form.cbLanguage->currentText(), QStringLiteral("Sparse"));
     EXPECT_FALSE(state.NativeLanguage);
     EXPECT_EQ(ShownProductName(state), QStringLiteral("Brikolo"));
@@ -569,10 +569,10 @@ TEST(WizardStartup, NoWorkFolderIsAnErrorNotACrash) {
     TestEnvironment env;
     WriteAll(dir.filePath("a-file"), "not a folder");
     qputenv("TMPDIR", dir.filePath("a-file").toUtf8());
-    SetupState state;
+    TSetupState state;
     {
         TForm1 form(state, package, DefaultWizardServices());
-        EXPECT_EQ(form.Status(), StartupStatus::IoError);
+        EXPECT_EQ(form.Status(), TStartupStatus::IoError);
         EXPECT_TRUE(form.StartupError().contains("work folder"));
         EXPECT_EQ(form.cbLanguage->count(), 0);
     }
@@ -585,11 +585,11 @@ TEST(WizardStartup, MissingTemporaryFolderFallsBackToTmp) {
     ASSERT_FALSE(package.isEmpty());
     TestEnvironment env;
     qputenv("TMPDIR", dir.filePath("no/such/folder").toUtf8());
-    SetupState state;
+    TSetupState state;
     QString work;
     {
         TForm1 form(state, package, DefaultWizardServices());
-        EXPECT_EQ(form.Status(), StartupStatus::Ok);
+        EXPECT_EQ(form.Status(), TStartupStatus::Ok);
         work = state.WorkFolder;
         EXPECT_TRUE(work.startsWith("/tmp/setup-")) << work.toStdString();
     }

@@ -9,7 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/inifile.h"
 
-using platform::IniFile;
+using platform::TIniFile;
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST_F(IniTest, ProfileLookupRules) {
         "Other=from the second section\r\n"
         "[Next]\r\n"
         "Key=next\r\n");
-    const IniFile ini(path());
+    const TIniFile ini(path());
     struct Case {
         const char* section;
         const char* key;
@@ -107,17 +107,17 @@ TEST_F(IniTest, ReadsWindows1251AndUtf8) {
           "bom.ini");
     write(QStringLiteral("[Main]\nName=Українська\n").toUtf8(), "utf8.ini");
     for (const char* name : {"cp.ini", "bom.ini", "utf8.ini"})
-        EXPECT_EQ(IniFile(path(name)).Value(QStringLiteral("Main"), QStringLiteral("Name")),
+        EXPECT_EQ(TIniFile(path(name)).Value(QStringLiteral("Main"), QStringLiteral("Name")),
                   QStringLiteral("Українська"))
             << name;
-    EXPECT_EQ(IniFile(path("cp.ini")).FileEncoding(), IniFile::Encoding::Windows1251);
-    EXPECT_EQ(IniFile(path("utf8.ini")).FileEncoding(), IniFile::Encoding::Utf8);
+    EXPECT_EQ(TIniFile(path("cp.ini")).FileEncoding(), TIniFile::Encoding::Windows1251);
+    EXPECT_EQ(TIniFile(path("utf8.ini")).FileEncoding(), TIniFile::Encoding::Utf8);
 }
 
 TEST_F(IniTest, EditsKeepTheFileAndItsCodePage) {
     write(Cp1251(QStringLiteral(
         "; keep me\r\n[Options]\r\nProductName=Кубики\r\nOld=1\r\n\r\n[Other]\r\nA=b\r\n")));
-    IniFile ini(path());
+    TIniFile ini(path());
     ASSERT_TRUE(
         ini.SetValue(QStringLiteral("options"), QStringLiteral("OLD"), QStringLiteral("2")));
     ASSERT_TRUE(ini.SetValue(QStringLiteral("Options"), QStringLiteral("InitDir"),
@@ -132,12 +132,12 @@ TEST_F(IniTest, EditsKeepTheFileAndItsCodePage) {
 
 TEST_F(IniTest, NeverLosesACharacter) {
     write(Cp1251(QStringLiteral("[Player]\r\nName=Иван\r\n")));
-    IniFile ini(path());
+    TIniFile ini(path());
     const QString foreign = QStringLiteral("Zoë 日本 €");
     ASSERT_TRUE(ini.SetValue(QStringLiteral("Player"), QStringLiteral("City"), foreign));
     ASSERT_TRUE(ini.Save());
-    EXPECT_EQ(ini.FileEncoding(), IniFile::Encoding::Utf8);  // the code page could not hold it
-    const IniFile back(path());
+    EXPECT_EQ(ini.FileEncoding(), TIniFile::Encoding::Utf8);  // the code page could not hold it
+    const TIniFile back(path());
     EXPECT_EQ(back.Value(QStringLiteral("Player"), QStringLiteral("City")), foreign);
     EXPECT_EQ(back.Value(QStringLiteral("Player"), QStringLiteral("Name")), QStringLiteral("Иван"));
 }
@@ -149,12 +149,12 @@ TEST_F(IniTest, AwkwardValuesReadBackExactly) {
                               QStringLiteral("a=b;c [d]"),
                               QString(),
                               QStringLiteral("\t")};
-    IniFile ini(path());
+    TIniFile ini(path());
     int i = 0;
     for (const QString& v : values)
         ASSERT_TRUE(ini.SetValue(QStringLiteral("S"), QStringLiteral("K%1").arg(i++), v));
     ASSERT_TRUE(ini.Save());
-    const IniFile back(path());
+    const TIniFile back(path());
     i = 0;
     for (const QString& v : values)
         EXPECT_EQ(back.Value(QStringLiteral("S"), QStringLiteral("K%1").arg(i++)), v);
@@ -162,7 +162,7 @@ TEST_F(IniTest, AwkwardValuesReadBackExactly) {
 
 TEST_F(IniTest, RefusesWhatCannotBeStored) {
     write("[S]\nK=old\n");
-    IniFile ini(path());
+    TIniFile ini(path());
     EXPECT_FALSE(
         ini.SetValue(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("two\nlines")));
     EXPECT_FALSE(
@@ -176,7 +176,7 @@ TEST_F(IniTest, RefusesWhatCannotBeStored) {
 
 TEST_F(IniTest, RemovesKeysAndSections) {
     write("[A]\nx=1\ny=2\n[B]\nz=3\n");
-    IniFile ini(path());
+    TIniFile ini(path());
     ini.RemoveKey(QStringLiteral("a"), QStringLiteral("X"));
     ini.RemoveSection(QStringLiteral("b"));
     ASSERT_TRUE(ini.Save());
@@ -198,7 +198,7 @@ TEST_F(IniTest, NumbersAndFlags) {
     write(
         "[N]\nDec=42\nNeg=-7\nHex=$1F\nHex0x=0x10\nSys=$FF00000F\nBig=99999999999\nBad=12abc\n"
         "Empty=\nSpaced=  5  \nPlus=+3\nTrue=1\nFalse=0\nWord=yes\n");
-    const IniFile ini(path());
+    const TIniFile ini(path());
     struct Case {
         const char* key;
         int expected;
@@ -219,7 +219,7 @@ TEST_F(IniTest, NumbersAndFlags) {
     EXPECT_TRUE(ini.BoolValue("N", "Word", true));  // not a number: the default
     EXPECT_FALSE(ini.BoolValue("N", "Missing", false));
 
-    IniFile out(path("out.ini"));
+    TIniFile out(path("out.ini"));
     ASSERT_TRUE(out.SetInt("S", "I", -123));
     ASSERT_TRUE(out.SetBool("S", "B", true));
     ASSERT_TRUE(out.Save());
@@ -236,7 +236,7 @@ TEST_F(IniTest, AFileThatCouldNotBeReadIsNeverReplaced) {
     const bool root = geteuid() == 0;
     const int fsgid = root ? setfsgid(65534) : 0;
     const int fsuid = root ? setfsuid(65534) : 0;
-    IniFile ini(path());
+    TIniFile ini(path());
     if (root) {
         setfsuid(static_cast<uid_t>(fsuid));
         setfsgid(static_cast<gid_t>(fsgid));

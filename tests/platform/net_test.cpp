@@ -53,7 +53,7 @@ TEST(Mail, ConversationWithALoopbackServer) {
     const QString body = QString(300, 'A');
     EXPECT_EQ(platform::SendMail(smtp.Address(), "player@example.org", "results@example.org",
                                  "Brikolo", body),
-              platform::MailResult::Sent);
+              platform::TMailResult::Sent);
     QList<QByteArray> mails;
     for (int i = 0; i < 50 && mails.isEmpty(); ++i) {
         QThread::msleep(100);
@@ -75,10 +75,10 @@ TEST(Mail, ConversationWithALoopbackServer) {
     EXPECT_EQ(text, body.toUtf8());
     // A line break in a header would let the caller add to the conversation.
     EXPECT_EQ(platform::SendMail(smtp.Address(), "a@b\r\nRCPT TO:<x@y>", "r@e", "s", "b"),
-              platform::MailResult::OtherError);
+              platform::TMailResult::OtherError);
     smtp.Stop();
     EXPECT_EQ(platform::SendMail(smtp.Address(), "a@b.c", "r@e.f", "s", "b", 5),
-              platform::MailResult::SocketError);
+              platform::TMailResult::SocketError);
 }
 
 TEST(Mail, DateCarriesANumericZoneOffset) {

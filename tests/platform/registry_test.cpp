@@ -7,7 +7,7 @@
 #include "platform/inifile.h"
 #include "platform/registry.h"
 
-using platform::Registry;
+using platform::TRegistry;
 
 namespace {
 
@@ -16,12 +16,12 @@ class EnvTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
-        qputenv(platform::kRegistryDirVariable, dir.filePath(QStringLiteral("reg")).toUtf8());
-        qunsetenv(platform::kWindowsDirVariable);
+        qputenv(platform::RegistryDirVariable, dir.filePath(QStringLiteral("reg")).toUtf8());
+        qunsetenv(platform::WindowsDirVariable);
     }
     void TearDown() override {
         qunsetenv("XDG_DATA_HOME");
-        qunsetenv(platform::kRegistryDirVariable);
+        qunsetenv(platform::RegistryDirVariable);
     }
     QTemporaryDir dir;
 };
@@ -32,27 +32,27 @@ const QString kKey =
 }  // namespace
 
 TEST_F(EnvTest, RegistryValuesLiveInTheOverriddenStore) {
-    EXPECT_EQ(Registry::StoreFile(), dir.filePath(QStringLiteral("reg/registry.ini")));
-    EXPECT_FALSE(Registry::KeyExists(platform::kLocalMachine, kKey));
+    EXPECT_EQ(TRegistry::StoreFile(), dir.filePath(QStringLiteral("reg/registry.ini")));
+    EXPECT_FALSE(TRegistry::KeyExists(platform::LocalMachine, kKey));
     EXPECT_TRUE(
-        Registry::ReadString(platform::kLocalMachine, kKey, QStringLiteral("Path")).isEmpty());
-    ASSERT_TRUE(Registry::WriteString(platform::kLocalMachine, kKey, QStringLiteral("Path"),
-                                      QStringLiteral("/home/x/Games/")));
-    EXPECT_TRUE(Registry::KeyExists(platform::kLocalMachine, kKey.toLower()));
-    EXPECT_EQ(Registry::ReadString(platform::kLocalMachine, kKey.toUpper(), QStringLiteral("path")),
+        TRegistry::ReadString(platform::LocalMachine, kKey, QStringLiteral("Path")).isEmpty());
+    ASSERT_TRUE(TRegistry::WriteString(platform::LocalMachine, kKey, QStringLiteral("Path"),
+                                       QStringLiteral("/home/x/Games/")));
+    EXPECT_TRUE(TRegistry::KeyExists(platform::LocalMachine, kKey.toLower()));
+    EXPECT_EQ(TRegistry::ReadString(platform::LocalMachine, kKey.toUpper(), QStringLiteral("path")),
               QStringLiteral("/home/x/Games/"));
     EXPECT_TRUE(
-        Registry::ReadString(platform::kCurrentUser, kKey, QStringLiteral("Path")).isEmpty());
+        TRegistry::ReadString(platform::CurrentUser, kKey, QStringLiteral("Path")).isEmpty());
     // human-readable: one section per key
-    EXPECT_EQ(platform::IniFile(Registry::StoreFile())
+    EXPECT_EQ(platform::TIniFile(TRegistry::StoreFile())
                   .Value(QStringLiteral("HKEY_LOCAL_MACHINE\\") + kKey, QStringLiteral("Path")),
               QStringLiteral("/home/x/Games/"));
-    ASSERT_TRUE(Registry::DeleteValue(platform::kLocalMachine, kKey, QStringLiteral("Path")));
-    EXPECT_TRUE(Registry::KeyExists(platform::kLocalMachine, kKey));
-    ASSERT_TRUE(Registry::DeleteKey(platform::kLocalMachine, kKey));
-    EXPECT_FALSE(Registry::KeyExists(platform::kLocalMachine, kKey));
-    ASSERT_TRUE(Registry::CreateKey(platform::kCurrentUser, QStringLiteral("Empty\\Key")));
-    EXPECT_TRUE(Registry::KeyExists(platform::kCurrentUser, QStringLiteral("Empty\\Key")));
+    ASSERT_TRUE(TRegistry::DeleteValue(platform::LocalMachine, kKey, QStringLiteral("Path")));
+    EXPECT_TRUE(TRegistry::KeyExists(platform::LocalMachine, kKey));
+    ASSERT_TRUE(TRegistry::DeleteKey(platform::LocalMachine, kKey));
+    EXPECT_FALSE(TRegistry::KeyExists(platform::LocalMachine, kKey));
+    ASSERT_TRUE(TRegistry::CreateKey(platform::CurrentUser, QStringLiteral("Empty\\Key")));
+    EXPECT_TRUE(TRegistry::KeyExists(platform::CurrentUser, QStringLiteral("Empty\\Key")));
 }
 
 TEST_F(EnvTest, RegisteredOwnerIsTheAccountsFullName) {
@@ -64,24 +64,24 @@ TEST_F(EnvTest, RegisteredOwnerIsTheAccountsFullName) {
     const QString expected = gecos.section(QChar(','), 0, 0).trimmed();
     EXPECT_EQ(platform::FullUserName(), expected);
     const QString nt = QStringLiteral("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion");
-    EXPECT_EQ(Registry::ReadString(platform::kLocalMachine, nt, QStringLiteral("RegisteredOwner")),
+    EXPECT_EQ(TRegistry::ReadString(platform::LocalMachine, nt, QStringLiteral("RegisteredOwner")),
               expected);
     EXPECT_TRUE(
-        Registry::ReadString(platform::kLocalMachine, nt, QStringLiteral("RegisteredOrganization"))
+        TRegistry::ReadString(platform::LocalMachine, nt, QStringLiteral("RegisteredOrganization"))
             .isEmpty());
-    ASSERT_TRUE(Registry::WriteString(platform::kLocalMachine, nt,
-                                      QStringLiteral("RegisteredOwner"),
-                                      QStringLiteral("Stored Owner")));
-    EXPECT_EQ(Registry::ReadString(platform::kLocalMachine, nt, QStringLiteral("RegisteredOwner")),
+    ASSERT_TRUE(TRegistry::WriteString(platform::LocalMachine, nt,
+                                       QStringLiteral("RegisteredOwner"),
+                                       QStringLiteral("Stored Owner")));
+    EXPECT_EQ(TRegistry::ReadString(platform::LocalMachine, nt, QStringLiteral("RegisteredOwner")),
               QStringLiteral("Stored Owner"));
 }
 
 TEST_F(EnvTest, SpecialFolders) {
     EXPECT_EQ(platform::WindowsFolder(), dir.filePath(QStringLiteral("data/brikolo/windows")));
     EXPECT_EQ(platform::ProgramsFolder(), dir.filePath(QStringLiteral("data/applications")));
-    qputenv(platform::kWindowsDirVariable, dir.filePath(QStringLiteral("win/")).toUtf8());
+    qputenv(platform::WindowsDirVariable, dir.filePath(QStringLiteral("win/")).toUtf8());
     EXPECT_EQ(platform::WindowsFolder(), dir.filePath(QStringLiteral("win")));
-    qunsetenv(platform::kWindowsDirVariable);
+    qunsetenv(platform::WindowsDirVariable);
     const QByteArray oldTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", dir.path().toUtf8());
     EXPECT_EQ(platform::TempFolder(), dir.path());

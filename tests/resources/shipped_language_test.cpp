@@ -34,7 +34,7 @@ class ShippedLanguage : public ::testing::TestWithParam<TShipped> {};
 
 TEST_P(ShippedLanguage, ReadsInItsOwnCodePageWithoutLoss) {
     const TShipped& s = GetParam();
-    const platform::IniFile ini = brikolo::OpenLanguageFile(SourceFile(s.File));
+    const platform::TIniFile ini = brikolo::OpenLanguageFile(SourceFile(s.File));
     ASSERT_TRUE(ini.ReadOk());
     QFile raw(SourceFile(s.File));
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
@@ -43,7 +43,7 @@ TEST_P(ShippedLanguage, ReadsInItsOwnCodePageWithoutLoss) {
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!ascii) {
         // Code-page bytes that happened to form UTF-8 would be read wrongly.
-        EXPECT_NE(ini.FileEncoding(), platform::IniFile::Encoding::Utf8);
+        EXPECT_NE(ini.FileEncoding(), platform::TIniFile::Encoding::Utf8);
     }
     EXPECT_EQ(ini.Value(QStringLiteral("Main"), QStringLiteral("Language")),
               QString::fromUtf8(s.DisplayName));
@@ -74,7 +74,7 @@ TEST_P(ShippedLanguage, SetsTheLanguageFlagsAndEndpoints) {
 }
 
 TEST_P(ShippedLanguage, FiltersBecomeDialogFilters) {
-    const platform::IniFile ini = brikolo::OpenLanguageFile(SourceFile(GetParam().File));
+    const platform::TIniFile ini = brikolo::OpenLanguageFile(SourceFile(GetParam().File));
     for (const char* key : {"OpenGameFilter", "SaveGameFilter"}) {
         const QString filter =
             brikolo::DialogFilter(ini.Value(QStringLiteral("Dialogs"), QLatin1String(key)));
@@ -110,7 +110,7 @@ TEST(ShippedLanguageTexts, KeepTheirLettersAndBlanks) {
         {"francaise.lng", "Vavev", "PlayingCubes", "Dés"},
     };
     for (const TCase& c : cases) {
-        const platform::IniFile ini = brikolo::OpenLanguageFile(SourceFile(c.File));
+        const platform::TIniFile ini = brikolo::OpenLanguageFile(SourceFile(c.File));
         EXPECT_EQ(ini.Value(QLatin1String(c.Section), QLatin1String(c.Key), QStringLiteral("?")),
                   QString::fromUtf8(c.Text))
             << c.File << " " << c.Section << "/" << c.Key;

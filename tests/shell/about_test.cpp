@@ -307,7 +307,7 @@ TEST(About, TheIntervalIsReadAndWrittenInItsSection) {
     s.AboutTimerInterval = b.Box.TimerInterval();
     SavePlacement(&b.Box, s);
     ASSERT_TRUE(SaveSettings(ini, s, e, custom, {}));
-    const platform::IniFile saved(ini);
+    const platform::TIniFile saved(ini);
     EXPECT_EQ(saved.IntValue(QStringLiteral("AboutForm"), QStringLiteral("TimerInterval"), 0), 78);
     EXPECT_TRUE(saved.Contains(QStringLiteral("FormAbout"), QStringLiteral("Left")));
     EXPECT_TRUE(saved.Contains(QStringLiteral("FormAbout"), QStringLiteral("Top")));

@@ -58,7 +58,7 @@ struct TLanguageRun {
 // The longest value of a section of the language file (the built-in texts
 // when there is no file: the Russian file holds them).
 QString Longest(const QString& file, const char* section) {
-    const platform::IniFile ini = OpenLanguageFile(file);
+    const platform::TIniFile ini = OpenLanguageFile(file);
     QString longest;
     for (const QString& key : ini.Keys(QLatin1String(section))) {
         const QString value = ini.Value(QLatin1String(section), key, QString());
@@ -333,7 +333,7 @@ TEST_F(GameLayout, EveryWindowFitsItsTextsInEachLanguage) {
         EXPECT_EQ(run.WindowsSeen, builtIn.WindowsSeen) << run.Language.toStdString();
         if (run.Language != QStringLiteral("russian")) {
             QStringList own = run.LanguageNames;
-            const platform::IniFile ini = OpenLanguageFile(run.File);
+            const platform::TIniFile ini = OpenLanguageFile(run.File);
             for (const QString& section : ini.Sections())
                 for (const QString& key : ini.Keys(section)) own << ini.Value(section, key);
             EXPECT_GT(own.size(), 100) << run.File.toStdString();

@@ -93,7 +93,7 @@ TEST(SettingsFile, HiddenSectionOnlyWithTheSwitch) {
         l.E.DefaultEasyGame = true;
         l.S.Skin = 9;
         ASSERT_TRUE(SaveSettings(f.Path, l.S, l.E, l.Custom, c.args));
-        const platform::IniFile ini(f.Path);
+        const platform::TIniFile ini(f.Path);
         EXPECT_EQ(ini.ContainsSection(QStringLiteral("NotToChange")), c.written)
             << c.args.join(' ').toStdString();
         EXPECT_EQ(ini.IntValue(QStringLiteral("Options"), QStringLiteral("Skin"), -1), 9);
@@ -152,8 +152,9 @@ TEST(SettingsFile, AFolderWithANulIsNoFolder) {
     EXPECT_EQ(l.S.LastOpenDir, QStringLiteral("/home/x"));
     const QString again = f.Dir.filePath(QStringLiteral("again.ini"));
     ASSERT_TRUE(SaveSettings(again, l.S, l.E, l.Custom, {}));
-    EXPECT_EQ(platform::IniFile(again).Value(QStringLiteral("Dirs"), QStringLiteral("LastSaveDir")),
-              QStringLiteral("/before/"));
+    EXPECT_EQ(
+        platform::TIniFile(again).Value(QStringLiteral("Dirs"), QStringLiteral("LastSaveDir")),
+        QStringLiteral("/before/"));
 }
 
 TEST(Placement, KeptInsideTheWorkArea) {

@@ -84,7 +84,7 @@ TEST(WindowSizeSetting, IsSavedAndReadBackWithinRange) {
           std::pair{QStringLiteral("-2"), 0}, std::pair{QStringLiteral("two"), 0}}) {
         QFile::remove(path);
         {
-            platform::IniFile ini(path);
+            platform::TIniFile ini(path);
             ASSERT_TRUE(
                 ini.SetValue(QStringLiteral("Options"), QStringLiteral("WindowSize"), written));
             ASSERT_TRUE(ini.Save());

@@ -412,7 +412,7 @@ QList<TLayoutProblem> BuiltInTextsShown(const QString& window, const QString& la
 
 QStringList LanguageFileTexts(const QString& path) {
     QStringList out;
-    const platform::IniFile ini(path);
+    const platform::TIniFile ini(path);
     for (const QString& section : ini.Sections())
         for (const QString& key : ini.Keys(section)) out << ini.Value(section, key, QString());
     return out;
