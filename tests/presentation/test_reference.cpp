@@ -6,6 +6,7 @@
 #include <QFontInfo>
 
 #include "tests/presentation/reference_scenes.h"
+#include "tests/support/imagediff.h"
 
 namespace brikolo {
 namespace {
@@ -16,25 +17,6 @@ using namespace testing_support;
 // glyphs differ and only the pictures without text can be compared.
 bool SameFontsAsTheFixtures() {
     return QFontInfo(QFont(QStringLiteral("Sans Serif"))).family() == QStringLiteral("DejaVu Sans");
-}
-
-// Empty when equal; else where and how they differ.
-std::string Difference(const QImage& drawn, const QImage& stored) {
-    if (drawn.size() != stored.size())
-        return "size " + std::to_string(drawn.width()) + "x" + std::to_string(drawn.height()) +
-               ", stored " + std::to_string(stored.width()) + "x" + std::to_string(stored.height());
-    const QImage a = drawn.convertToFormat(QImage::Format_ARGB32);
-    const QImage b = stored.convertToFormat(QImage::Format_ARGB32);
-    int count = 0;
-    QPoint first;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y) && count++ == 0) first = QPoint(x, y);
-    if (count == 0) return {};
-    char text[160];
-    std::snprintf(text, sizeof text, "%d pixels differ, first at (%d, %d): %08x, stored %08x",
-                  count, first.x(), first.y(), a.pixel(first), b.pixel(first));
-    return text;
 }
 
 TEST(ReferenceFrames, FactorOneDrawsTheStoredPictures) {
@@ -48,7 +30,7 @@ TEST(ReferenceFrames, FactorOneDrawsTheStoredPictures) {
         const QImage stored(path);
         ASSERT_FALSE(stored.isNull()) << "no stored picture " << path.toStdString();
         if (scene.HasText && !fonts) continue;
-        EXPECT_EQ(Difference(scene.Image, stored), std::string()) << scene.Name.toStdString();
+        EXPECT_EQ(ImageDifference(scene.Image, stored), std::string()) << scene.Name.toStdString();
         ++compared;
     }
     // Every picture without text is always compared.
@@ -62,9 +44,10 @@ TEST(ReferenceFrames, OneChangedPixelIsADifference) {
     picture.fill(qRgb(10, 20, 30));
     QImage changed = picture.copy();
     changed.setPixel(17, 9, qRgb(10, 21, 30));
-    EXPECT_NE(Difference(changed, picture), std::string());
-    EXPECT_NE(Difference(picture.copy(0, 0, 40, 19), picture), std::string());
-    EXPECT_EQ(Difference(picture.convertToFormat(QImage::Format_ARGB32), picture), std::string());
+    EXPECT_NE(ImageDifference(changed, picture), std::string());
+    EXPECT_NE(ImageDifference(picture.copy(0, 0, 40, 19), picture), std::string());
+    EXPECT_EQ(ImageDifference(picture.convertToFormat(QImage::Format_ARGB32), picture),
+              std::string());
 }
 
 }  // namespace
