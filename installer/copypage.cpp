@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QTimer>
 
 #include "installer/install.h"
 #include "installer/texts.h"
+#include "platform/stopsignal.h"
 
 namespace brikolo::setup {
 
@@ -121,6 +123,15 @@ void TForm7::LetEventsThrough() {
     QCoreApplication::processEvents();
 }
 
+void TForm7::Hold() {
+    // The page takes presses meanwhile, as it does between two files.
+    HoldReleased = false;
+    setProperty("busy", false);
+    while (!State.StopFlag && !HoldReleased && !platform::StopRequested())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    setProperty("busy", true);
+}
+
 void TForm7::Install() {
     Running = true;
     // Scripts that press buttons wait while the page works.
@@ -130,7 +141,10 @@ void TForm7::Install() {
     setProperty("busy", false);
     switch (result) {
         case TInstallResult::Cancelled:
-            return;  // the page has closed already
+            // Closed already by the button; a stop signal seen first by the
+            // run closes it here.
+            if (isVisible()) StopNow();
+            return;
         case TInstallResult::Abandoned:
             Abandoned = true;
             State.Outcome = TSetupOutcome::Failed;
@@ -176,17 +190,20 @@ void TForm7::CancelClick() {
             Services.AskBreak &&
             Services.AskBreak(LangText(QStringLiteral("Caption"), QStringLiteral("SetupBreak")),
                               LangText(QStringLiteral("Message"), QStringLiteral("SetupBreak")));
-        if (!yes) {
-            if (!Abandoned) return;  // the installation goes on
-            ClearActivation();
-            State.StopFlag = true;
-            CloseWith(ResultCancel);
-            return;
-        }
+        HoldReleased = true;
+        // An abandoned run has taken back what it wrote already; either
+        // answer ends the program then.
+        if (!yes && !Abandoned) return;  // the installation goes on
     }
-    if (!State.DoneFlag) Installation->RemoveInstalled();
+    StopNow();
+}
+
+void TForm7::StopNow() {
+    // The run takes back what it wrote when it sees the flag at its next
+    // step; a finished one keeps everything.
     ClearActivation();
     State.StopFlag = true;
+    HoldReleased = true;
     CloseWith(ResultCancel);
 }
 

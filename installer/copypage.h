@@ -50,6 +50,8 @@ class TForm7 : public TPage, private IInstallView {
     const QStringList& ListBox2() const { return Installation->Files(); }
     const QStringList& Failures() const { return Installation->Failures(); }
     bool Failed() const { return Abandoned; }
+    // A stop signal: the Cancel button answered Yes, without the question.
+    void StopNow();
 
   protected:
     void FirstActivation() override;
@@ -71,11 +73,13 @@ class TForm7 : public TPage, private IInstallView {
     void ReportFailure(const QString& line) override;
     void OpenGroupFolder(const QString& folder) override;
     void LetEventsThrough() override;
+    void Hold() override;
 
     TCopyPageServices Services;
     std::unique_ptr<TInstallation> Installation;
     bool Abandoned = false;
     bool Running = false;
+    bool HoldReleased = false;
 };
 
 // The wizard's copy-page opener with the default services.

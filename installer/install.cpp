@@ -8,6 +8,7 @@
 #include "installer/archive.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
+#include "platform/shortcut.h"
 
 namespace brikolo::installer {
 
@@ -56,6 +57,39 @@ QString GroupMenuStem(const QString& product, const QString& group) {
     const QStringList levels = GroupLevels(group);
     if (levels.isEmpty()) return {};
     return product + QChar('-') + levels.join(QChar('-'));
+}
+
+QString GameEntryName(const QString& product) {
+    return product + QStringLiteral(".desktop");
+}
+
+QString UninstallEntryName(const QString& product) {
+    return product + QStringLiteral("-uninstall.desktop");
+}
+
+bool IsGroupName(const QString& group) {
+    if (group.trimmed().isEmpty() || group == QStringLiteral(".") || group == QStringLiteral(".."))
+        return false;
+    for (const QChar c : group)
+        if (c == QChar('/') || c == QChar('\\') || c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
+QString ProgramIconRelative(const QStringList& fileList, const QString& exeName) {
+    const QString wanted = ExeRelativePath(exeName) + QStringLiteral(".png");
+    for (const QString& entry : fileList)
+        if (EntryRelative(entry) == wanted) return wanted;
+    return {};
+}
+
+QStringList InstallationRoots(const QString& windowsFolder, const QString& programsFolder) {
+    const QString store = platform::TRegistry::StoreFile();
+    QStringList roots = {NoSlash(windowsFolder), programsFolder,
+                         platform::DesktopDirectoriesFolder(), platform::MergedMenusFolder(),
+                         store.left(store.lastIndexOf(QChar('/')))};
+    roots.removeAll(QString());
+    return roots;
 }
 
 QString LookUpProgramsFolder() {

@@ -13,6 +13,33 @@ inline const QString UninstallerName = QStringLiteral("uninstall");
 inline const QString LauncherName = QStringLiteral("Kelvo");
 // The uninstall shortcut's icon, saved beside the installed uninstaller.
 inline const QString UninstallerIconName = QStringLiteral("uninstall.png");
+// The uninstall entry of installations made before entries were named by
+// their product.
+inline const QString LegacyUninstallEntryName = QStringLiteral("uninstall.desktop");
+// The section of the uninstaller's options that lists the folders outside
+// the product folder which the installation made (one value a folder).
+inline const QString MadeFoldersSection = QStringLiteral("MadeFolders");
+
+// The menu entries of a product: "<product>.desktop" starts the program,
+// "<product>-uninstall.desktop" removes it, so that products sharing a group
+// never write each other's entries.
+QString GameEntryName(const QString& product);
+QString UninstallEntryName(const QString& product);
+
+// A program group is one folder of the Programs folder: not empty or blank,
+// not "." or "..", without a separator or a control character (a line break
+// would end the value in the uninstaller's options).
+bool IsGroupName(const QString& group);
+
+// The program's own icon in a package: the file list's entry beside the
+// program named after it with ".png" ("\cubes" gives "cubes.png"); empty when
+// the list holds none.
+QString ProgramIconRelative(const QStringList& fileList, const QString& exeName);
+
+// The folders outside the product folder that an installation writes in:
+// the Windows folder, the Programs folder, the desktop's folders of menus and
+// the registry store's folder.
+QStringList InstallationRoots(const QString& windowsFolder, const QString& programsFolder);
 
 // A product-relative list entry ("\Language\russian.lng") as a relative path
 // ("Language/russian.lng"), or empty when the entry could leave the folder:

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -10,8 +11,10 @@
 #include "installer/install.h"
 #include "installer/texts.h"
 #include "platform/folders.h"
+#include "platform/inifile.h"
 #include "platform/registry.h"
 #include "platform/shortcut.h"
+#include "platform/stopsignal.h"
 
 namespace brikolo::installer {
 
@@ -54,11 +57,18 @@ QByteArray IconBytes() {
     return icon.open(QIODevice::ReadOnly) ? icon.readAll() : QByteArray();
 }
 
+TFolderHandle Handle(platform::TFolder&& folder) {
+    return std::make_shared<const platform::TFolder>(std::move(folder));
+}
+
 }  // namespace
 
 TInstallation::TInstallation(TSetupState& state, IInstallView& view) : State(state), View(view) {
     ErrorPrefix = LanguageText(State.LanguageFile, QStringLiteral("Error"), QStringLiteral("Error"),
                                TBuiltInText::ErrorPrefix);
+    bool ok = false;
+    const int hold = qEnvironmentVariableIntValue(HoldVariable, &ok);
+    if (ok && hold > 0) HoldAfter = hold;
 }
 
 QString TInstallation::Text(const char* section, const char* key) const {
@@ -80,12 +90,23 @@ void TInstallation::Fail(platform::FileError error, const QString& what, bool fi
     View.ReportFailure(line);
 }
 
-TInstallResult TInstallation::Run() {
-    const QString options = State.WorkFolder + QStringLiteral("options.ini");
-    WriteIniString(options, OptionsSection, QStringLiteral("InitDir"), State.InstallParent);
-    WriteIniString(options, OptionsSection, QStringLiteral("ProgGroup"), State.ProgramGroup);
-    platform::TFolder::Open(State.WorkFolder, Work);
+bool TInstallation::Stopped() {
+    // A TERM or an INT is the Cancel button answered Yes.
+    if (platform::StopRequested()) State.StopFlag = true;
+    return State.StopFlag;
+}
 
+TInstallResult TInstallation::Run() {
+    platform::TFolder::Open(State.WorkFolder, Work);
+    // A group that is not one plain folder would put the entries among
+    // other programs' files, or could not be told to the uninstaller.
+    if (!IsGroupName(State.ProgramGroup)) {
+        Abandon = LanguageText(State.LanguageFile, QStringLiteral("Message"),
+                               QStringLiteral("BadGroup"), TBuiltInText::BadGroup,
+                               TFallback::Russian);
+        return TInstallResult::Abandoned;
+    }
+    if (!WriteOptions()) return TInstallResult::Abandoned;
     MakeInstallParent();
     View.LetEventsThrough();
 
@@ -94,17 +115,9 @@ TInstallResult TInstallation::Run() {
         if (!archive.open(QIODevice::ReadOnly))
             throw TArchiveError(TArchiveError::TKind::Read, State.ShownArchivePath, EIO,
                                 QStringLiteral("Cannot open %1").arg(State.ArchivePath));
-        if (!State.StopFlag) ReadLists(archive);
-        if (!State.StopFlag) CreateFolders();
-        if (!State.StopFlag) CopyFiles(archive);
-        if (!State.StopFlag) {
-            CreateGroup();
-            InstallUninstaller(archive);
-            Work.RemoveFile(QStringLiteral("arhiv.dat"));
-        }
-        if (!State.StopFlag) WriteUserData();
-        if (!State.StopFlag) WriteRegistry();
+        Steps(archive);
     } catch (const TArchiveError& e) {
+        Journal.Undo();
         switch (e.Kind) {
             case TArchiveError::TKind::Damaged:
                 Abandon = BuiltInText(TBuiltInText::DamagedPackage, State.ShownArchivePath);
@@ -119,22 +132,55 @@ TInstallResult TInstallation::Run() {
         }
         return TInstallResult::Abandoned;
     } catch (const RegistryError& e) {
+        Journal.Undo();
         Abandon = QString::fromStdString(e.what());
         return TInstallResult::Abandoned;
     }
-    if (State.StopFlag) return TInstallResult::Cancelled;
+    if (Stopped()) {
+        Journal.Undo();
+        return TInstallResult::Cancelled;
+    }
+    if (FilesMissing) {
+        Journal.Undo();
+        return TInstallResult::Incomplete;
+    }
+    Journal.Commit();
     return FailureLines.isEmpty() ? TInstallResult::Installed : TInstallResult::Incomplete;
+}
+
+void TInstallation::Steps(QFile& archive) {
+    if (!Stopped()) ReadLists(archive);
+    if (!Stopped()) CreateFolders();
+    if (!Stopped()) CopyFiles(archive);
+    if (!Stopped()) InstallUninstaller(archive);
+    // Nothing outside the product folder changes before all of it is in
+    // place: a run that fails there leaves an earlier installation's menu
+    // entries, launcher and uninstall entry as they were.
+    if (Stopped() || FilesMissing) return;
+    PlaceLauncher();
+    CreateGroup();
+    if (!Stopped()) WriteUserData();
+    if (!Stopped()) WriteRegistry();
+}
+
+bool TInstallation::WriteOptions() {
+    const QString options = State.WorkFolder + QStringLiteral("options.ini");
+    int error = 0;
+    if (WriteIniString(options, OptionsSection, QStringLiteral("InitDir"), State.InstallParent,
+                       error) &&
+        WriteIniString(options, OptionsSection, QStringLiteral("ProgGroup"), State.ProgramGroup,
+                       error))
+        return true;
+    Abandon = FailureLine(ErrorPrefix, error, options);
+    return false;
 }
 
 void TInstallation::MakeInstallParent() {
     // The levels above the product folder are the user's choice, links
-    // included; only the product folder and what lies in it are the
-    // installation's own.
-    QString level;
-    for (const QString& f : State.InstallParent.split(QChar('/'), Qt::SkipEmptyParts)) {
-        level += QChar('/') + f;
-        QDir().mkdir(level);
-    }
+    // included; only the levels this run makes are taken back with it.
+    QStringList made;
+    platform::MakeFolderPath(State.InstallParent, &made);
+    Journal.PathsMade(made);
 }
 
 void TInstallation::ReadLists(QFile& archive) {
@@ -143,29 +189,66 @@ void TInstallation::ReadLists(QFile& archive) {
     FolderList = LoadLines(work + QStringLiteral("listdirs.dat"));
     ExtractRecord(archive, State.ReadPosition, work + QStringLiteral("listfiles.dat"));
     FileList = LoadLines(work + QStringLiteral("listfiles.dat"));
+    ProgramIcon = ProgramIconRelative(FileList, State.ExeName);
+    if (ProgramIcon.isEmpty()) ProgramIcon = UninstallerIconName;
     View.ShowProgress(0, static_cast<int>(FolderList.size() + FileList.size()));
+}
+
+platform::FileError TInstallation::ProductSubfolder(const QString& relative,
+                                                    TFolderHandle& folder) {
+    if (ProductError != 0) return ProductError;
+    if (relative.isEmpty()) {
+        folder = Product;
+        return 0;
+    }
+    if (const auto found = Subfolders.constFind(relative); found != Subfolders.constEnd()) {
+        folder = *found;
+        return 0;
+    }
+    platform::TFolder opened;
+    const platform::FileError error = Product->OpenBeneath(relative, false, opened);
+    if (error != 0) return error;
+    folder = Handle(std::move(opened));
+    Subfolders.insert(relative, folder);
+    return 0;
 }
 
 void TInstallation::CreateFolders() {
     const QString product = ProductFolder();
     const int total = static_cast<int>(FolderList.size() + FileList.size());
-    platform::TFolder parent;
-    ProductError = platform::TFolder::Open(State.InstallParent, parent);
-    if (ProductError == 0) ProductError = parent.MakeFolder(State.ProductForeignName);
-    if (ProductError == 0)
-        ProductError = parent.OpenBeneath(State.ProductForeignName, false, Product);
+    {
+        // The folder that receives the product folder is the user's choice:
+        // a link to another disk there is theirs to have.
+        platform::TFolder opened;
+        ProductError = platform::TFolder::OpenResolved(State.InstallParent, opened);
+        const TFolderHandle parent = Handle(std::move(opened));
+        bool made = false;
+        if (ProductError == 0) ProductError = parent->MakeFolder(State.ProductForeignName, made);
+        if (made) Journal.FolderMade(parent, State.ProductForeignName);
+        platform::TFolder inside;
+        if (ProductError == 0)
+            ProductError = parent->OpenBeneath(State.ProductForeignName, false, inside);
+        if (ProductError == 0) Product = Handle(std::move(inside));
+    }
     if (ProductError != 0) Fail(ProductError, product, true);
 
     for (const QString& entry : FolderList) {
-        if (State.StopFlag) break;
+        if (Stopped()) break;
         const QString path = EntryPath(product, entry);
         View.ShowItem(path.isEmpty() ? product + entry : path);
         const QString relative = EntryRelative(entry);
-        platform::TFolder made;
-        const platform::FileError error = relative.isEmpty() ? EINVAL
-                                          : ProductError != 0
-                                              ? ProductError
-                                              : Product.OpenBeneath(relative, true, made);
+        platform::FileError error = relative.isEmpty() ? EINVAL : ProductError;
+        // Level by level, so that the run knows which levels it made.
+        TFolderHandle level = Product;
+        QString done;
+        for (const QString& name : relative.split(QChar('/'), Qt::SkipEmptyParts)) {
+            if (error != 0) break;
+            done = done.isEmpty() ? name : done + QChar('/') + name;
+            bool made = false;
+            error = level->MakeFolder(name, made);
+            if (made) Journal.FolderMade(level, name);
+            if (error == 0) error = ProductSubfolder(done, level);
+        }
         if (error != 0) Fail(error, entry, true);
         View.ShowProgress(++Done, total);
         View.LetEventsThrough();
@@ -189,12 +272,46 @@ void TInstallation::CopyFiles(QFile& archive) {
     SkipCount(State.ReadPosition);
     const int total = static_cast<int>(FolderList.size() + FileList.size());
     for (qsizetype i = FileList.size() - 1; i >= 0; --i) {
-        if (State.StopFlag) break;
+        if (Stopped()) break;
         CopyOneFile(archive, FileList[i]);
         View.ShowProgress(++Done, total);
+        if (++FilesDone == HoldAfter) {
+            std::fprintf(stderr, "hold: %d files\n", FilesDone);
+            std::fflush(stderr);
+            View.Hold();
+        }
         View.LetEventsThrough();
     }
     Work.RemoveFile(QStringLiteral("listfiles.dat"));
+}
+
+platform::FileError TInstallation::PutProductFile(
+    const TFolderHandle& folder, const QString& name,
+    const std::function<platform::FileError()>& write) {
+    QString kept;
+    switch (folder->Entry(name)) {
+        case platform::TFolder::TEntry::Missing:
+            break;
+        case platform::TFolder::TEntry::File:
+            // An earlier installation's file stays under a second name until
+            // the run has ended, so that a cancel can put it back.
+            if (const platform::FileError error = folder->KeepAside(name, kept); error != 0)
+                return error;
+            break;
+        case platform::TFolder::TEntry::Link:
+            return ELOOP;
+        case platform::TFolder::TEntry::Folder:
+            return EISDIR;
+        case platform::TFolder::TEntry::Other:
+            return EEXIST;
+    }
+    const platform::FileError error = write();
+    if (error != 0) {
+        if (!kept.isEmpty()) folder->PutBack(kept, name);
+        return error;
+    }
+    Journal.FileWritten(folder, name, kept);
+    return 0;
 }
 
 void TInstallation::CopyOneFile(QFile& archive, const QString& entry) {
@@ -208,118 +325,67 @@ void TInstallation::CopyOneFile(QFile& archive, const QString& entry) {
     // The record is read in any case: the ones in front of it depend on it.
     ExtractRecord(archive, State.ReadPosition, workCopy);
 
-    platform::FileError error = 0;
-    if (relative.isEmpty()) {
-        error = EINVAL;
-    } else if (ProductError != 0) {
-        error = ProductError;
-    } else {
-        platform::TFolder sub;
-        const QString folder = FolderPart(relative);
-        if (!folder.isEmpty()) error = Product.OpenBeneath(folder, false, sub);
-        const platform::TFolder& target = folder.isEmpty() ? Product : sub;
+    platform::FileError error = relative.isEmpty() ? EINVAL : 0;
+    TFolderHandle folder;
+    if (error == 0) error = ProductSubfolder(FolderPart(relative), folder);
+    if (error == 0) {
         const bool program = relative == ExeRelativePath(State.ExeName) || IsProgramImage(workCopy);
-        if (error == 0)
-            error =
-                target.CopyFile(workCopy, LastPart(relative),
-                                program ? platform::TFileKind::Program : platform::TFileKind::Data);
+        const QString name = LastPart(relative);
+        error = PutProductFile(folder, name, [&] {
+            return folder->CopyFile(workCopy, name,
+                                    program ? platform::TFileKind::Program
+                                            : platform::TFileKind::Data);
+        });
     }
     if (error == 0 || relative.isEmpty() || workName == SubstituteWorkName)
         Work.RemoveFile(workName);
     if (error != 0) Fail(error, entry, true);
 }
 
-void TInstallation::CreateGroup() {
-    View.ShowAction(Text("Message", "CreateIcons"));
-    View.ShowItem(QString());
-    const QString group = GroupFolderPath();
-    GroupError = ENOENT;
-    if (!State.ProgramsFolder.isEmpty()) {
-        // A fresh account may have no applications folder yet; that folder
-        // is the desktop's, the group's levels are the installation's own.
-        QDir().mkpath(State.ProgramsFolder);
-        platform::TFolder programs;
-        GroupError = platform::TFolder::Open(State.ProgramsFolder, programs);
-        if (GroupError == 0)
-            GroupError =
-                programs.OpenBeneath(GroupLevels(State.ProgramGroup).join(QChar('/')), true, Group);
-    }
-    if (GroupError != 0) {
-        Fail(GroupError, group.isEmpty() ? State.ProgramGroup : group, false);
-        return;
-    }
-    View.OpenGroupFolder(group);
-    View.LetEventsThrough();
-
-    const QString product = ProductFolder();
-    platform::TShellLink game;
-    game.Name = State.ProductForeignName;
-    game.Target = product + QChar('/') + ExeRelativePath(State.ExeName);
-    game.WorkingFolder = product + QChar('/') + ExeFolderPart(State.ExeName);
-    game.Description = QStringLiteral("Run");
-    game.Categories = {Categories[0], Categories[1]};
-    const QString name = State.ProductForeignName + platform::LinkExtension;
-    const platform::FileError error = platform::SaveShellLink(game, Group, name);
-    if (error != 0) Fail(error, group + QChar('/') + name, false);
-}
-
 void TInstallation::InstallUninstaller(QFile& archive) {
     const QString work = State.WorkFolder;
     ExtractRecord(archive, State.ReadPosition, work + UninstallerName);
     ExtractRecord(archive, State.ReadPosition, work + LauncherName);
-    PlaceLauncher();
     AppendInstallationData();
 
     const QString installed = ProductFolder() + QChar('/') + UninstallerName;
     platform::FileError error = ProductError;
     if (error == 0)
-        error =
-            Product.CopyFile(work + UninstallerName, UninstallerName, platform::TFileKind::Program);
+        error = PutProductFile(Product, UninstallerName, [&] {
+            return Product->CopyFile(work + UninstallerName, UninstallerName,
+                                     platform::TFileKind::Program);
+        });
     if (error == 0)
         Work.RemoveFile(UninstallerName);
     else
         Fail(error, installed, true);
-
-    const QString icon = ProductFolder() + QChar('/') + UninstallerIconName;
-    error = ProductError;
-    if (error == 0) error = Product.WriteFile(UninstallerIconName, IconBytes());
-    if (error != 0) Fail(error, icon, false);
-
-    WriteUninstallShortcutAndMenu(installed);
+    WriteIcons();
 }
 
-void TInstallation::PlaceLauncher() {
-    // A launcher already in place stays, and so does the work copy; anything
-    // else standing at its name is reported rather than replaced.
-    const QString windows = NoSlash(State.WindowsFolder);
-    QDir().mkpath(windows);
-    platform::TFolder folder;
-    platform::FileError error = platform::TFolder::Open(windows, folder);
-    if (error == 0) {
-        switch (folder.Entry(LauncherName)) {
-            case platform::TFolder::TEntry::File:
-                return;
-            case platform::TFolder::TEntry::Missing:
-                error = folder.CopyFile(State.WorkFolder + LauncherName, LauncherName,
-                                        platform::TFileKind::Program, false);
-                break;
-            case platform::TFolder::TEntry::Link:
-                error = ELOOP;
-                break;
-            case platform::TFolder::TEntry::Folder:
-            case platform::TFolder::TEntry::Other:
-                error = EEXIST;
-                break;
-        }
-    }
+void TInstallation::WriteIcons() {
+    const QString icon = ProductFolder() + QChar('/') + UninstallerIconName;
+    platform::FileError error = ProductError;
     if (error == 0)
-        Work.RemoveFile(LauncherName);
-    else
-        Fail(error, windows + QChar('/') + LauncherName, false);
+        error = PutProductFile(Product, UninstallerIconName, [&] {
+            return Product->WriteFile(UninstallerIconName, IconBytes());
+        });
+    if (error != 0) Fail(error, icon, false);
 }
 
 void TInstallation::AppendInstallationData() {
     const QString work = State.WorkFolder;
+    // The folders outside the product folder that this installation is
+    // about to make, so that its uninstaller removes them again once empty.
+    const QString options = work + QStringLiteral("options.ini");
+    int count = 0;
+    QStringList made;
+    for (const QString& root : InstallationRoots(State.WindowsFolder, State.ProgramsFolder))
+        for (const QString& level : platform::MissingLevels(root))
+            if (!made.contains(level)) made << level;
+    for (const QString& level : made)
+        if (WriteIniString(options, MadeFoldersSection, QString::number(count + 1), level))
+            ++count;
+
     QFile uninstaller(work + UninstallerName);
     if (!uninstaller.open(QIODevice::ReadWrite))
         throw TArchiveError(TArchiveError::TKind::Write, uninstaller.fileName(), EIO,
@@ -336,59 +402,236 @@ void TInstallation::AppendInstallationData() {
     };
     appendList(FolderList);
     appendList(FileList);
-    AppendRecord(uninstaller, work + QStringLiteral("options.ini"));
+    AppendRecord(uninstaller, options);
     AppendRecord(uninstaller, State.LanguageFile);
     if (!uninstaller.flush())
         throw TArchiveError(TArchiveError::TKind::Write, uninstaller.fileName(), EIO,
                             QStringLiteral("Cannot write %1").arg(uninstaller.fileName()));
+    uninstaller.close();
+    Work.RemoveFile(QStringLiteral("arhiv.dat"));
 }
 
-void TInstallation::WriteUninstallShortcutAndMenu(const QString& installed) {
-    if (GroupError != 0) return;  // reported with the group
+platform::FileError TInstallation::OpenRoot(const QString& path, TFolderHandle& folder) {
+    // The desktop's and the user's folders: links in their paths are the
+    // user's arrangement; what the run writes below them never goes through
+    // one.
+    QStringList made;
+    platform::FileError error = platform::MakeFolderPath(path, &made);
+    Journal.PathsMade(made);
+    platform::TFolder opened;
+    if (error == 0) error = platform::TFolder::OpenResolved(path, opened);
+    if (error == 0) folder = Handle(std::move(opened));
+    return error;
+}
+
+platform::FileError TInstallation::KeepForUndo(const TFolderHandle& folder, const QString& name) {
+    QString kept;
+    switch (folder->Entry(name)) {
+        case platform::TFolder::TEntry::Missing:
+            break;
+        case platform::TFolder::TEntry::File:
+            if (const platform::FileError error = folder->KeepAside(name, kept); error != 0)
+                return error;
+            break;
+        case platform::TFolder::TEntry::Link:
+            return ELOOP;
+        case platform::TFolder::TEntry::Folder:
+        case platform::TFolder::TEntry::Other:
+            return EEXIST;
+    }
+    Journal.FileWritten(folder, name, kept);
+    return 0;
+}
+
+void TInstallation::PlaceLauncher() {
+    // A launcher already in place stays, and so does the work copy; anything
+    // else standing at its name is reported rather than replaced.
+    const QString windows = NoSlash(State.WindowsFolder);
+    TFolderHandle folder;
+    platform::FileError error = OpenRoot(windows, folder);
+    if (error == 0) {
+        switch (folder->Entry(LauncherName)) {
+            case platform::TFolder::TEntry::File:
+                return;
+            case platform::TFolder::TEntry::Missing:
+                error = folder->CopyFile(State.WorkFolder + LauncherName, LauncherName,
+                                         platform::TFileKind::Program, false);
+                if (error == 0) Journal.FileWritten(folder, LauncherName, QString());
+                break;
+            case platform::TFolder::TEntry::Link:
+                error = ELOOP;
+                break;
+            case platform::TFolder::TEntry::Folder:
+            case platform::TFolder::TEntry::Other:
+                error = EEXIST;
+                break;
+        }
+    }
+    if (error == 0)
+        Work.RemoveFile(LauncherName);
+    else
+        Fail(error, windows + QChar('/') + LauncherName, false);
+}
+
+void TInstallation::CreateGroup() {
+    View.ShowAction(Text("Message", "CreateIcons"));
+    View.ShowItem(QString());
+    const QString group = GroupFolderPath();
+    GroupError = ENOENT;
+    TFolderHandle programs;
+    if (!State.ProgramsFolder.isEmpty()) GroupError = OpenRoot(State.ProgramsFolder, programs);
+    if (GroupError == 0) {
+        bool made = false;
+        GroupError = programs->MakeFolder(State.ProgramGroup, made);
+        if (made) Journal.FolderMade(programs, State.ProgramGroup);
+        platform::TFolder opened;
+        if (GroupError == 0) GroupError = programs->OpenBeneath(State.ProgramGroup, false, opened);
+        if (GroupError == 0) Group = Handle(std::move(opened));
+    }
+    if (GroupError != 0) {
+        Fail(GroupError, group.isEmpty() ? State.ProgramGroup : group, false);
+        return;
+    }
+    View.OpenGroupFolder(group);
+    View.LetEventsThrough();
+    if (Stopped()) return;
+    WriteEntries();
+    WriteMenu();
+}
+
+void TInstallation::WriteEntries() {
+    const QString product = ProductFolder();
     const QString group = GroupFolderPath();
     const QString windows = NoSlash(State.WindowsFolder);
-    platform::TShellLink link;
+    // Entries written before they carried their product's line are the
+    // earlier installation's when they start what it installed.
+    const QString earlierPath = platform::TRegistry::ReadString(
+        platform::LocalMachine, UninstallKey + State.ProductForeignName, QStringLiteral("Path"));
+    QStringList earlierCommands;
+    if (!earlierPath.isEmpty()) {
+        const QString earlier = NoSlash(earlierPath) + QChar('/') + State.ProductForeignName;
+        earlierCommands << platform::DesktopEscape(platform::DesktopExecLine(
+                               earlier + QChar('/') + ExeRelativePath(State.ExeName), {}))
+                        << platform::DesktopEscape(platform::DesktopExecLine(
+                               windows + QChar('/') + LauncherName,
+                               {earlier + QChar('/') + UninstallerName}));
+    }
+    const auto earlierEntry = [earlierCommands](const QByteArray& bytes) {
+        const QString exec = platform::DesktopExecValue(bytes);
+        return !exec.isEmpty() && earlierCommands.contains(exec);
+    };
+    auto save = [&](const platform::TShellLink& link, const QString& name) {
+        QString kept;
+        const platform::FileError error = platform::SaveOwnedFile(
+            *Group, name, platform::DesktopEntryText(link), State.ProductForeignName,
+            platform::TFileKind::Program, kept, earlierEntry);
+        if (error == 0)
+            Journal.FileWritten(Group, name, kept);
+        else
+            Fail(error, group + QChar('/') + name, false);
+    };
+
+    platform::TShellLink game;
+    game.Name = State.ProductForeignName;
+    game.Target = product + QChar('/') + ExeRelativePath(State.ExeName);
+    game.WorkingFolder = product + QChar('/') + ExeFolderPart(State.ExeName);
+    game.IconPath = product + QChar('/') + ProgramIcon;
+    game.Description = QStringLiteral("Run");
+    game.Categories = {Categories[0], Categories[1]};
+    game.Owner = State.ProductForeignName;
+    save(game, GameEntryName(State.ProductForeignName));
+
+    platform::TShellLink remover;
     QString title =
         ReadIniString(State.LanguageFile, QStringLiteral("Caption"), QStringLiteral("Uninstall"));
     if (title.isEmpty()) title = QStringLiteral("Uninstall XXXL");
-    link.Name = ReplaceMarker(title, ProductMarker, State.ProductForeignName);
-    link.Target = windows + QChar('/') + LauncherName;
-    link.Arguments = {installed};
-    link.WorkingFolder = windows;
-    link.IconPath = ProductFolder() + QChar('/') + UninstallerIconName;
-    link.Description = QStringLiteral("Uninstall");
-    link.Categories = {Categories[0], Categories[1]};
-    const QString name = UninstallerName + platform::LinkExtension;
-    platform::FileError error = platform::SaveShellLink(link, Group, name);
-    if (error != 0) Fail(error, group + QChar('/') + name, false);
+    remover.Name = ReplaceMarker(title, ProductMarker, State.ProductForeignName);
+    remover.Target = windows + QChar('/') + LauncherName;
+    remover.Arguments = {product + QChar('/') + UninstallerName};
+    remover.WorkingFolder = windows;
+    remover.IconPath = product + QChar('/') + UninstallerIconName;
+    remover.Description = QStringLiteral("Uninstall");
+    remover.Categories = {Categories[0], Categories[1]};
+    remover.Owner = State.ProductForeignName;
+    save(remover, UninstallEntryName(State.ProductForeignName));
 
-    const QStringList levels = GroupLevels(State.ProgramGroup);
-    if (levels.isEmpty()) return;  // the entries stand in the applications folder itself
+    // The earlier installation's uninstall entry under its old, shared name.
+    QByteArray legacy;
+    QString kept;
+    if (Group->ReadFile(LegacyUninstallEntryName, legacy, 1 << 20) == 0 && earlierEntry(legacy) &&
+        Group->KeepAside(LegacyUninstallEntryName, kept) == 0) {
+        Group->RemoveFile(LegacyUninstallEntryName);
+        Journal.FileWritten(Group, LegacyUninstallEntryName, kept);
+    }
+}
+
+void TInstallation::WriteMenu() {
     platform::TGroupMenu menu;
-    menu.GroupLevels = levels;
-    menu.EntryFiles = {State.ProductForeignName + platform::LinkExtension, name};
-    menu.Title = levels.last();
+    menu.GroupLevels = {State.ProgramGroup};
+    menu.EntryFiles = {GameEntryName(State.ProductForeignName),
+                       UninstallEntryName(State.ProductForeignName)};
+    menu.Title = State.ProgramGroup;
     menu.FileStem = GroupMenuStem(State.ProductForeignName, State.ProgramGroup);
-    QString failed;
-    error = platform::SaveGroupMenu(menu, &failed);
-    if (error != 0) Fail(error, failed.isEmpty() ? menu.FileStem : failed, false);
+    menu.Owner = State.ProductForeignName;
+    // The same files as an earlier installation wrote them before they
+    // carried their product's line.
+    platform::TGroupMenu earlier = menu;
+    earlier.Owner.clear();
+    earlier.EntryFiles = {GameEntryName(State.ProductForeignName), LegacyUninstallEntryName};
+    auto save = [&](const QString& folderPath, const QString& name, const QByteArray& bytes,
+                    const QByteArray& before) {
+        TFolderHandle folder;
+        QString kept;
+        platform::FileError error = OpenRoot(folderPath, folder);
+        if (error == 0)
+            error = platform::SaveOwnedFile(
+                *folder, name, bytes, State.ProductForeignName, platform::TFileKind::Data, kept,
+                [before](const QByteArray& found) { return found == before; });
+        if (error == 0)
+            Journal.FileWritten(folder, name, kept);
+        else
+            Fail(error, folderPath + QChar('/') + name, false);
+    };
+    save(platform::DesktopDirectoriesFolder(), menu.FileStem + QStringLiteral(".directory"),
+         platform::DirectoryEntryText(menu), platform::DirectoryEntryText(earlier));
+    save(platform::MergedMenusFolder(), menu.FileStem + QStringLiteral(".menu"),
+         platform::MergedMenuText(menu), platform::MergedMenuText(earlier));
 }
 
 void TInstallation::WriteUserData() {
-    QDir().mkpath(NoSlash(State.WindowsFolder));
-    int error = 0;
-    if (WriteIniString(State.UserDataFile, QStringLiteral("Registration"),
-                       QStringLiteral("UserName"), State.UserName, error) &&
-        WriteIniString(State.UserDataFile, QStringLiteral("Registration"),
-                       QStringLiteral("UserCompany"), State.UserCompany, error))
+    const QString windows = NoSlash(State.WindowsFolder);
+    const QString file = windows + QChar('/') + State.UserDataFile;
+    // The options name a file of the Windows folder, nothing elsewhere.
+    if (!IsBareFileName(State.UserDataFile)) {
+        Fail(EINVAL, file, false);
         return;
-    Fail(error, ProfilePath(State.UserDataFile), false);
+    }
+    TFolderHandle folder;
+    platform::FileError error = OpenRoot(windows, folder);
+    if (error == 0) error = KeepForUndo(folder, State.UserDataFile);
+    if (error == 0) {
+        platform::TIniFile record(platform::ResolvedPath(windows) + QChar('/') +
+                                  State.UserDataFile);
+        const QString section = QStringLiteral("Registration");
+        if (!record.ReadOk())
+            error = EIO;
+        else if (!record.SetValue(section, QStringLiteral("UserName"), State.UserName) ||
+                 !record.SetValue(section, QStringLiteral("UserCompany"), State.UserCompany))
+            error = EINVAL;
+        else if (!record.Save(error) && error == 0)
+            error = EIO;
+    }
+    if (error != 0) Fail(error, file, false);
 }
 
 void TInstallation::WriteRegistry() {
-    // An entry would offer to remove an installation whose files are missing.
-    if (FilesMissing) return;
     using platform::TRegistry;
+    const QString store = TRegistry::StoreFile();
+    const qsizetype slash = store.lastIndexOf(QChar('/'));
+    // The store goes back to what it held should a later step fail.
+    TFolderHandle folder;
+    if (OpenRoot(store.left(slash), folder) == 0) KeepForUndo(folder, store.mid(slash + 1));
+
     const QString key = UninstallKey + State.ProductForeignName;
     auto require = [](bool ok, const QString& what) {
         if (!ok)
@@ -411,39 +654,6 @@ void TInstallation::WriteRegistry() {
     require(TRegistry::WriteString(platform::LocalMachine, key, QStringLiteral("Path"),
                                    State.InstallParent),
             QStringLiteral("Path"));
-}
-
-void TInstallation::RemoveInstalled() {
-    platform::TFolder parent;
-    if (platform::TFolder::Open(State.InstallParent, parent) != 0) return;
-    platform::TFolder product;
-    if (parent.OpenBeneath(State.ProductForeignName, false, product) != 0) return;
-    auto inFolderOf =
-        [&](const QString& relative,
-            const std::function<void(const platform::TFolder&, const QString&)>& act) {
-            const QString folder = FolderPart(relative);
-            if (folder.isEmpty()) {
-                act(product, relative);
-                return;
-            }
-            platform::TFolder sub;
-            if (product.OpenBeneath(folder, false, sub) == 0) act(sub, LastPart(relative));
-        };
-    for (qsizetype i = FileList.size() - 1; i >= 0; --i) {
-        const QString relative = EntryRelative(FileList[i]);
-        if (!relative.isEmpty())
-            inFolderOf(relative, [](const platform::TFolder& f, const QString& name) {
-                if (f.Entry(name) != platform::TFolder::TEntry::Folder) f.RemoveFile(name);
-            });
-    }
-    for (qsizetype i = FolderList.size() - 1; i >= 0; --i) {
-        const QString relative = EntryRelative(FolderList[i]);
-        if (!relative.isEmpty())
-            inFolderOf(relative, [](const platform::TFolder& f, const QString& name) {
-                f.RemoveFolder(name);
-            });
-    }
-    parent.RemoveFolder(State.ProductForeignName);
 }
 
 QString TInstallation::FinishText(TInstallResult result) const {

@@ -22,6 +22,10 @@ set(files_section "")
 set(folders_section "")
 if(TARGET cubes)
   string(APPEND files_section "\\cubes=$<TARGET_FILE:cubes>\n")
+  # The program's icon beside it, named after it: setup gives it to the
+  # program's menu entry.
+  string(APPEND files_section
+    "\\cubes.png=${PROJECT_SOURCE_DIR}/resources/icons/hicolor/128x128/apps/org.brikolo.Brikolo.png\n")
   list(APPEND package_depends cubes)
 endif()
 # The game's sound module lies beside it; without it the game is silent.

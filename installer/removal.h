@@ -1,11 +1,16 @@
 #pragma once
 // Removing an installation with the data the installer appended to the
-// uninstaller: the package's files and folders, the shortcuts and the
-// group's submenu, the uninstall entry and whatever is left of the product
-// folder. The uninstaller's window shows it; the unattended mode runs it
-// without a window.
+// uninstaller: what the installation wrote and nothing else. The package's
+// files and folders, the uninstaller itself, the product's menu entries and
+// submenu, the uninstall entry, the launcher when no other installation
+// needs it, and the folders the installation made, each when empty. Files
+// the installation did not write (the user's own, the game's results and
+// saved games) stay, and the product folder with them. The uninstaller's
+// window shows it; the unattended mode runs it without a window.
 #include <QString>
 #include <QStringList>
+
+#include "platform/fileops.h"
 
 namespace brikolo::installer {
 
@@ -47,6 +52,11 @@ class TRemoval {
     const QStringList& Failures() const { return FailureLines; }
     // The text that ends the removal, for its result.
     QString FinishText(bool complete) const;
+    // What the removal kept in the product folder because the installation
+    // did not write it: the folder's entries, folders ending with "/".
+    const QStringList& Kept() const { return KeptEntries; }
+    // The line that says so, naming the product folder.
+    QString KeptText() const;
 
     // Deletes the work files this removal unpacked.
     void DeleteWorkFiles();
@@ -59,23 +69,31 @@ class TRemoval {
     QString ProgGroup;
     QString GroupFolderPath;  // empty when the Programs folder is unknown
     QString BackgroundColorOption;
-    QStringList Folders;  // ListBox1
-    QStringList Files;    // ListBox2
+    QStringList Folders;      // ListBox1
+    QStringList Files;        // ListBox2
+    QStringList MadeFolders;  // outside the product folder, made by the installation
 
   private:
     void Fail(int error, const QString& what);
+    platform::FileError OpenProduct(platform::TFolder& parent, platform::TFolder& product) const;
     void RemoveFiles(IRemovalView& view, int& done, int total);
+    void RemoveOwnFiles();
     void RemoveFolders(IRemovalView& view, int& done, int total);
     void RemoveGroup();
+    void RemoveLauncher();
+    void RemoveMadeFolders();
     void RemoveRest();
+    bool WorkInProduct() const;
 
     QString WorkFolder;  // ends with '/'
     QString Message;
     QString Detail;
     QString ErrorPrefix;
     QStringList FailureLines;
+    QStringList KeptEntries;
     bool LanguageMade = false;
     bool OptionsMade = false;
+    bool Removed = false;
 };
 
 // The folder of the running program: /proc/self/exe's target, also when that

@@ -6,6 +6,7 @@
 #include "installer/unattended.h"
 #include "installer/widgets.h"
 #include "installer/wizard.h"
+#include "platform/stopsignal.h"
 
 using namespace brikolo::installer;
 using namespace brikolo::setup;
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "setup: %s\n%s", qPrintable(command.Error), qPrintable(SetupUsage()));
         return 2;
     }
+    // A logout or Ctrl+C is the Cancel button answered Yes.
+    platform::CatchStopSignals();
     // Opened directly: a running file may already be unlinked.
     const QString archive = QStringLiteral("/proc/self/exe");
     if (command.Unattended) {

@@ -2,7 +2,10 @@
 // The one record of a setup run, shared by the wizard pages and the copy page.
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+#include "platform/workfolder.h"
 
 namespace brikolo::installer {
 
@@ -27,6 +30,7 @@ struct TRgb {
 struct TSetupState {
     QString WindowsFolder;     // ends with '/'
     QString WorkFolder;        // private folder under the temporary folder, ends with '/'
+    std::shared_ptr<platform::TWorkFolder> Work;  // holds WorkFolder while the run lives
     QString ArchivePath;       // the installer's own program file
     QString ShownArchivePath;  // the same as the user started it, for messages
     qint32 ReadPosition = 0;   // back pointer of the next record to read

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cerrno>
 
 #include "installer/archive.h"
@@ -85,19 +84,23 @@ TStartup StartSetup(TSetupState& state, const QString& archivePath, const QStrin
         return Refused(TStartupStatus::Damaged,
                        BuiltInText(TBuiltInText::DamagedPackage, shownPath), check.Problem);
 
+    // What runs killed before their end left in the temporary folder goes
+    // first.
+    RemoveStaleWorkFolders();
     // A private folder in the temporary folder: fixed names straight in a
     // shared temporary folder could be planted by another user.
-    QTemporaryDir work(platform::TempFolder() + QStringLiteral("/setup-XXXXXX"));
-    work.setAutoRemove(false);
-    if (!work.isValid()) {
+    state.Work = std::make_shared<platform::TWorkFolder>();
+    if (const platform::FileError error =
+            state.Work->Create(platform::TempFolder(), QStringLiteral("setup"));
+        error != 0) {
         const QString detail =
             QStringLiteral("Cannot create a work folder in %1").arg(platform::TempFolder());
         return Refused(
             TStartupStatus::IoError,
-            FailureLine(BuiltInText(TBuiltInText::ErrorPrefix), EIO, platform::TempFolder()),
+            FailureLine(BuiltInText(TBuiltInText::ErrorPrefix), error, platform::TempFolder()),
             detail);
     }
-    state.WorkFolder = WithSlash(work.path());
+    state.WorkFolder = WithSlash(state.Work->Path());
 
     try {
         QFile archive(archivePath);
@@ -155,9 +158,17 @@ QString LanguageName(const TSetupState& state, int index) {
 }
 
 void EndSetup(TSetupState& state) {
-    if (state.WorkFolder.isEmpty()) return;
-    platform::RemoveFolderTree(state.WorkFolder);
+    if (state.Work)
+        state.Work->Remove();
+    else if (!state.WorkFolder.isEmpty())
+        platform::RemoveFolderTree(state.WorkFolder);
+    state.Work.reset();
     state.WorkFolder.clear();
+}
+
+void RemoveStaleWorkFolders() {
+    for (const char* prefix : {"setup", "uninstall"})
+        platform::TWorkFolder::RemoveStale(platform::TempFolder(), QString::fromUtf8(prefix));
 }
 
 QString PrefilledUserName(const TSetupState& state) {

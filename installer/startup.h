@@ -28,6 +28,8 @@ QString LanguageName(const TSetupState& state, int index);
 
 // Removes the work folder with everything in it, never following a link.
 void EndSetup(TSetupState& state);
+// Removes the work folders of setup and uninstall runs that were killed.
+void RemoveStaleWorkFolders();
 
 // The user information an earlier installation recorded, else the account's
 // registered owner and organisation.

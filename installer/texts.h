@@ -42,11 +42,19 @@ enum class TBuiltInText {
     ErrorPrefix,          // "Error:"
     SetupIncomplete,      // the copy page's end when something failed (marker XXXL)
     UninstallIncomplete,  // the uninstaller's end when something failed (marker XXXL)
+    BadGroup,             // a program group that cannot be one folder
+    FolderNotEmpty,       // the product folder holds files already ("###": the folder)
+    KeptFiles,            // the uninstaller kept what it did not install ("###": the folder)
 };
 QString BuiltInText(TBuiltInText which, const QString& file = QString());
 
+// Which built-in text stands in for a key a language file lacks: the one of
+// the user's locale, or the Russian one, as the installer's own texts are
+// built in.
+enum class TFallback { Locale, Russian };
+
 // A language file's text, or the built-in one when the file lacks it.
 QString LanguageText(const QString& languageFile, const QString& section, const QString& key,
-                     TBuiltInText fallback);
+                     TBuiltInText fallback, TFallback how = TFallback::Locale);
 
 }  // namespace brikolo::installer

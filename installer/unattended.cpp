@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
 
@@ -13,6 +12,8 @@
 #include "installer/texts.h"
 #include "platform/fileops.h"
 #include "platform/folders.h"
+#include "platform/stopsignal.h"
+#include "platform/workfolder.h"
 
 namespace brikolo::installer {
 
@@ -33,6 +34,7 @@ class TQuietInstallView : public IInstallView {
     void ReportFailure(const QString& line) override { Say("setup", line); }
     void OpenGroupFolder(const QString&) override {}
     void LetEventsThrough() override {}
+    void Hold() override { platform::WaitForStopSignal(); }
 };
 
 class TQuietRemovalView : public IRemovalView {
@@ -167,6 +169,21 @@ int RunUnattendedSetup(const TSetupCommand& command, const QString& archivePath,
     if (command.Folder) state.InstallParent = InstallFolder(*command.Folder, QDir::currentPath());
     state.ProgramGroup = command.Group ? *command.Group : state.ProductForeignName;
     state.ProgramsFolder = LookUpProgramsFolder();
+    if (!IsGroupName(state.ProgramGroup)) {
+        Say("setup", LanguageText(state.LanguageFile, QStringLiteral("Message"),
+                                  QStringLiteral("BadGroup"), TBuiltInText::BadGroup,
+                                  TFallback::Russian));
+        return end(TSetupOutcome::Failed);
+    }
+    // No one to ask: a folder that holds files already is said, and used.
+    const QString product = state.InstallParent + state.ProductForeignName;
+    if (QFileInfo(product).isDir() &&
+        !QDir(product).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System |
+                               QDir::NoDotAndDotDot))
+        Say("setup", ReplaceMarker(LanguageText(state.LanguageFile, QStringLiteral("Message"),
+                                                QStringLiteral("FolderNotEmpty"),
+                                                TBuiltInText::FolderNotEmpty, TFallback::Russian),
+                                   QStringLiteral("###"), product));
 
     TQuietInstallView view;
     TInstallation installation(state, view);
@@ -188,29 +205,37 @@ int RunUnattendedUninstall(const TUninstallCommand& command) {
     const QString product =
         QDir::cleanPath(QDir::current().absoluteFilePath(command.ProductFolder));
     const QString program = product + QChar('/') + UninstallerName;
+    RemoveStaleWorkFolders();
     // No launcher copies this uninstaller away: its work files go to a
     // private folder rather than beside it.
-    QTemporaryDir work(platform::TempFolder() + QStringLiteral("/uninstall-XXXXXX"));
-    work.setAutoRemove(false);
-    if (!work.isValid()) {
+    platform::TWorkFolder work;
+    if (const platform::FileError error =
+            work.Create(platform::TempFolder(), QStringLiteral("uninstall"));
+        error != 0) {
         Say("uninstall",
-            FailureLine(BuiltInText(TBuiltInText::ErrorPrefix), EIO, platform::TempFolder()));
+            FailureLine(BuiltInText(TBuiltInText::ErrorPrefix), error, platform::TempFolder()));
         return 2;
     }
     TRemoval removal;
     int code = 2;
-    if (removal.Start(program, program, work.path()) != TRemovalStart::Ok) {
+    if (removal.Start(program, program, work.Path()) != TRemovalStart::Ok) {
         Say("uninstall", removal.StartMessage());
-    } else if (QDir::cleanPath(removal.ProductFolder) != product) {
+    } else if (platform::ResolvedPath(removal.ProductFolder) != platform::ResolvedPath(product)) {
         Say("uninstall", BuiltInText(TBuiltInText::OtherProductFolder, product));
+    } else if (platform::StopRequested()) {
+        code = 1;  // stopped before anything was removed
     } else {
+        // Once begun, the removal runs to its end: half an installation
+        // would help nobody.
         TQuietRemovalView view;
         const bool complete = removal.Remove(view);
         for (const QString& line : removal.Failures()) Say("uninstall", line);
+        if (!removal.Kept().isEmpty())
+            Say("uninstall", removal.KeptText() + QChar(' ') + removal.Kept().join(QStringLiteral(", ")));
         code = complete ? 0 : 2;
     }
     removal.DeleteWorkFiles();
-    platform::RemoveFolderTree(work.path());
+    work.Remove();
     return code;
 }
 

@@ -8,6 +8,7 @@
 #include "installer/texts.h"
 #include "installer/unattended.h"
 #include "installer/uninstaller.h"
+#include "platform/stopsignal.h"
 
 using namespace brikolo::installer;
 using namespace brikolo::uninstall;
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
                      qPrintable(UninstallUsage()));
         return 2;
     }
+    // A logout or Ctrl+C before the removal is Cancel; a removal under way
+    // runs to its end first.
+    platform::CatchStopSignals();
     if (command.Unattended) {
         QCoreApplication app(argc, argv);
         return RunUnattendedUninstall(command);
@@ -46,6 +50,7 @@ int main(int argc, char** argv) {
     StartAutoPress({{QStringLiteral("Uninstall"), QStringLiteral("butOk")},
                     {QStringLiteral("Ok"), QStringLiteral("butCancel")},
                     {QStringLiteral("Cancel"), QStringLiteral("butCancel")}});
+    OnStopSignal(&form, [&form] { form.StopNow(); });
     form.show();
     run.exec();
     return form.ExitCode();

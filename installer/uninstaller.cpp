@@ -32,11 +32,17 @@ TFormUninstall::TFormUninstall(const QString& programFile, const QString& ownFol
     butCancel->setObjectName(QStringLiteral("butCancel"));
     butCancel->setGeometry(352, 72, 75, 25);
     butCancel->setAutoDefault(false);
-    lbFailed = new QListWidget(this);
-    lbFailed->setTextElideMode(Qt::ElideMiddle);
-    lbFailed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lbFailed->setUniformItemSizes(true);
-    lbFailed->hide();
+    for (QListWidget** list : {&lbFailed, &lbKept}) {
+        *list = new QListWidget(this);
+        (*list)->setTextElideMode(Qt::ElideMiddle);
+        (*list)->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        (*list)->setUniformItemSizes(true);
+        (*list)->hide();
+    }
+    lbFailed->setObjectName(QStringLiteral("lbFailed"));
+    lbKept->setObjectName(QStringLiteral("lbKept"));
+    labKept = new TLabel(this, 8, 0);
+    labKept->hide();
     connect(butOk, &QPushButton::clicked, this, &TFormUninstall::butOkClick);
     connect(butCancel, &QPushButton::clicked, this, &TFormUninstall::butCancelClick);
     FormCreate(programFile, ownFolder, shownName.isEmpty() ? programFile : shownName);
@@ -116,32 +122,55 @@ void TFormUninstall::butOkClick() {
     butCancel->setEnabled(true);
     butCancel->setDefault(true);
     labCopyFiles->SetCaption(Removal.FinishText(Complete));
-    if (Complete) {
+    if (Complete && Removal.Kept().isEmpty()) {
         WrapLabel(labCopyFiles, butCancel->x() - labCopyFiles->x() - 8);
         labFile->move(labCopyFiles->x() + labCopyFiles->width() + 2, labFile->y());
         SetFile(QString());
     } else {
-        ShowFailures();
+        ShowResults();
     }
     Removing = false;
     Finished = true;
     setProperty("busy", false);
+    if (StopAsked) butCancelClick();
 }
 
-void TFormUninstall::ShowFailures() {
+int TFormUninstall::PlaceList(TLabel* label, QListWidget* list, const QStringList& lines,
+                              int top) {
+    if (label) {
+        WrapLabel(label, width() - label->x() - 8);
+        label->move(label->x(), top);
+        label->show();
+        top = label->Bottom() + 4;
+    }
+    list->clear();
+    for (const QString& line : lines) list->addItem(Shortened(line));
+    const int rows = std::clamp(static_cast<int>(list->count()), 2, 8);
+    list->setGeometry(8, top, 417, rows * list->fontMetrics().height() + 6);
+    list->show();
+    return list->geometry().bottom() + 1;
+}
+
+void TFormUninstall::ShowResults() {
     // The window grows by a list of what stayed; the buttons stay below it.
     WrapLabel(labCopyFiles, width() - labCopyFiles->x() - 8);
     labFile->SetCaption(QString());
-    lbFailed->clear();
-    for (const QString& line : Removal.Failures()) lbFailed->addItem(Shortened(line));
-    const int rows = std::clamp(static_cast<int>(lbFailed->count()), 2, 8);
-    lbFailed->setGeometry(8, labCopyFiles->Bottom() + 6, 417,
-                          rows * lbFailed->fontMetrics().height() + 6);
-    lbFailed->show();
-    const int buttonTop = lbFailed->geometry().bottom() + 9;
+    int bottom = labCopyFiles->Bottom();
+    if (!Removal.Failures().isEmpty())
+        bottom = PlaceList(nullptr, lbFailed, Removal.Failures(), bottom + 6);
+    if (!Removal.Kept().isEmpty()) {
+        labKept->SetCaption(Removal.KeptText());
+        bottom = PlaceList(labKept, lbKept, Removal.Kept(), bottom + 8);
+    }
+    const int buttonTop = bottom + 8;
     butOk->move(butOk->x(), buttonTop);
     butCancel->move(butCancel->x(), buttonTop);
     setFixedSize(width(), buttonTop + butCancel->height() + 5);
+}
+
+void TFormUninstall::StopNow() {
+    StopAsked = true;
+    if (!Removing) butCancelClick();
 }
 
 void TFormUninstall::butCancelClick() {

@@ -38,6 +38,9 @@ class TFormUninstall : public QDialog, private IRemovalView {
     QPushButton* butCancel;
     // What could not be removed, shown when the removal did not complete.
     QListWidget* lbFailed;
+    // What the removal kept because the installation did not write it.
+    TLabel* labKept;
+    QListWidget* lbKept;
     const QStringList& ListBox1 = Removal.Folders;  // the folder list
     const QStringList& ListBox2 = Removal.Files;    // the file list
 
@@ -48,6 +51,7 @@ class TFormUninstall : public QDialog, private IRemovalView {
     QString LanguagePath() const { return Removal.LanguagePath(); }
     QString OptionsPath() const { return Removal.OptionsPath(); }
     const QStringList& Failures() const { return Removal.Failures(); }
+    const QStringList& Kept() const { return Removal.Kept(); }
     // 0 removed, 1 closed before the removal, 2 something could not go.
     int ExitCode() const;
 
@@ -56,6 +60,9 @@ class TFormUninstall : public QDialog, private IRemovalView {
 
     void butOkClick();
     void butCancelClick();
+    // A stop signal: Cancel before the removal; a removal under way runs to
+    // its end and the window closes then.
+    void StopNow();
 
   signals:
     void closed();
@@ -69,7 +76,10 @@ class TFormUninstall : public QDialog, private IRemovalView {
     void FormCreate(const QString& programFile, const QString& ownFolder, const QString& shown);
     void SetAction(const QString& text);
     void SetFile(const QString& text);
-    void ShowFailures();
+    void ShowResults();
+    // Puts `list` (with `lines`) at `top`, under `label` when there is one;
+    // returns the bottom.
+    int PlaceList(TLabel* label, QListWidget* list, const QStringList& lines, int top);
 
     void ShowAction(const QString& text) override { SetAction(text); }
     void ShowItem(const QString& text) override { SetFile(text); }
@@ -81,6 +91,7 @@ class TFormUninstall : public QDialog, private IRemovalView {
     bool Removing = false;
     bool Finished = false;
     bool Complete = false;
+    bool StopAsked = false;
 };
 
 }  // namespace brikolo::uninstall

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -12,10 +13,12 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
 
 #include "platform/inifile.h"
+#include "platform/stopsignal.h"
 
 namespace brikolo::installer {
 
@@ -317,6 +320,26 @@ class TAutoPresser : public QObject {
 };
 
 }  // namespace
+
+void OnStopSignal(QObject* context, const std::function<void()>& act) {
+    const int fd = platform::StopSignalDescriptor();
+    if (fd < 0) return;
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [act] {
+        platform::DrainStopSignalDescriptor();
+        if (platform::StopRequested()) act();
+    });
+}
+
+void CloseOpenDialogs() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) continue;
+        if (auto* box = qobject_cast<QMessageBox*>(window))
+            box->done(QMessageBox::No);
+        else if (auto* browser = qobject_cast<QFileDialog*>(window))
+            browser->reject();
+    }
+}
 
 void StartAutoPress(const QList<QPair<QString, QString>>& aliases) {
     const QString presses = qEnvironmentVariable(AutoPressVariable);

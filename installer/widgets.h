@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "installer/setupstate.h"
@@ -106,5 +107,12 @@ void ShowFolder(const QString& folder);
 // clears. `aliases` maps other names to button names. For scripts and tests.
 inline constexpr const char* AutoPressVariable = "BRIKOLO_AUTOPRESS";
 void StartAutoPress(const QList<QPair<QString, QString>>& aliases = {});
+
+// Calls `act` in the event loop when a stop signal (TERM, INT, HUP) arrives,
+// as long as `context` lives. platform::CatchStopSignals must have run.
+void OnStopSignal(QObject* context, const std::function<void()>& act);
+// Closes the message boxes and folder browsers that are open, as their
+// Cancel or No would.
+void CloseOpenDialogs();
 
 }  // namespace brikolo::installer

@@ -53,6 +53,8 @@ TWizardServices DefaultWizardServices() {
     s.BrowseForFolder = [](QWidget* owner, const QString& title, const QString& start) {
         return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
     };
+    s.Ask = AskUser;
+    s.Tell = TellUser;
     return s;
 }
 
@@ -384,7 +386,22 @@ void TForm5::FirstActivation() {
     butNext->setFocus();
 }
 
+bool TForm5::AcceptFolder() {
+    const QString product = State.InstallParent + State.ProductForeignName;
+    const QDir folder(product);
+    if (!QFileInfo(product).isDir() ||
+        folder.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        return true;
+    const QString text =
+        ReplaceMarker(LanguageText(State.LanguageFile, QStringLiteral("Message"),
+                                   QStringLiteral("FolderNotEmpty"), TBuiltInText::FolderNotEmpty,
+                                   TFallback::Russian),
+                      QStringLiteral("###"), product);
+    return !Wizard.Services.Ask || Wizard.Services.Ask(windowTitle(), text);
+}
+
 void TForm5::NextClick() {
+    if (!AcceptFolder()) return;
     HideAndOpen([this] { return Wizard.Form6->Open(); });
 }
 
@@ -402,9 +419,10 @@ TForm6::TForm6(TSetupState& state, TWizardPages& pages) : TFramePage(state), Wiz
     lbFolders->setGeometry(144, 144, 329, 113);
     connect(edFolders, &QLineEdit::textChanged, this,
             [this](const QString& text) { State.ProgramGroup = text; });
-    connect(lbFolders, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        edFolders->setText(item->text() + QChar('/') + State.ProductForeignName);
-    });
+    // A group is one folder: an existing one is shared with the programs
+    // already in it, each naming its entries by its own product.
+    connect(lbFolders, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { edFolders->setText(item->text()); });
 }
 
 int TForm6::Open() {
@@ -447,6 +465,15 @@ void TForm6::FirstActivation() {
 }
 
 void TForm6::NextClick() {
+    if (!IsGroupName(edFolders->text())) {
+        if (Wizard.Services.Tell)
+            Wizard.Services.Tell(windowTitle(),
+                                 LanguageText(State.LanguageFile, QStringLiteral("Message"),
+                                              QStringLiteral("BadGroup"), TBuiltInText::BadGroup,
+                                              TFallback::Russian));
+        edFolders->setFocus();
+        return;
+    }
     State.UserName = Wizard.Form3->edUserName->text();
     State.UserCompany = Wizard.Form3->edUserCompany->text();
     HideAndOpen([this] {
@@ -546,6 +573,24 @@ void TForm1::reject() {
 
 // ---------------------------------------------------------------- program
 
+void StopWizard(TForm1& form1) {
+    CloseOpenDialogs();
+    // Once the boxes' own loops have ended: the page on top closes with
+    // Cancel, and every page below it follows.
+    QTimer::singleShot(0, &form1, [&form1] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* page = qobject_cast<TPage*>(window);
+            if (!page || !page->isVisible()) continue;
+            if (auto* copy = qobject_cast<TForm7*>(page))
+                copy->StopNow();
+            else
+                page->CloseWith(ResultCancel);
+            return;
+        }
+        form1.close();
+    });
+}
+
 int SetupMain(const QString& archivePath, const QString& shownPath, const TWizardServices& services,
               const std::function<void(const QString&, const QString&)>& ShowError) {
     TSetupState state;
@@ -560,6 +605,7 @@ int SetupMain(const QString& archivePath, const QString& shownPath, const TWizar
     // run, whichever page it came from and whether or not it was showing.
     QEventLoop run;
     QObject::connect(&form1, &TForm1::closed, &run, &QEventLoop::quit);
+    OnStopSignal(&form1, [&form1] { StopWizard(form1); });
     form1.show();
     run.exec();
     return ExitCode(state.Outcome);

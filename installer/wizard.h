@@ -32,6 +32,10 @@ struct TWizardServices {
     // The folder browser; returns the picked folder, empty when none was.
     std::function<QString(QWidget* owner, const QString& title, const QString& start)>
         BrowseForFolder;
+    // A Yes/No question (title, text); true for Yes. Unset: Yes.
+    std::function<bool(const QString& title, const QString& text)> Ask;
+    // A plain message (title, text).
+    std::function<void(const QString& title, const QString& text)> Tell;
 };
 
 TWizardServices DefaultWizardServices();
@@ -184,6 +188,9 @@ class TForm5 : public TFramePage {
 
   private:
     void ReviewClick();
+    // False when the user would rather not install into a folder that holds
+    // files already.
+    bool AcceptFolder();
     TWizardPages& Wizard;
 };
 
@@ -248,6 +255,10 @@ class TForm1 : public QDialog {
     std::unique_ptr<TForm6> OwnForm6;
     TStartup Startup;
 };
+
+// A stop signal ends the wizard on whatever page it stands, as Cancel would:
+// an installation under way takes back what it wrote.
+void StopWizard(TForm1& form1);
 
 // The whole program: checks the package, creates the language dialog and runs
 // until it closes; the process ends with the run. `shownPath` names the

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -420,6 +423,97 @@ FileError RemoveFolderTree(const QString& path) {
     const QString name = clean.mid(slash + 1);
     if (parent.Entry(name) == TFolder::TEntry::Link) return ELOOP;
     return parent.RemoveTree(name);
+}
+
+// ---------------------------------------------------------------- chosen folders, undo
+
+FileError TFolder::OpenResolved(const QString& path, TFolder& folder) {
+    if (path.isEmpty()) return ENOENT;
+    char* resolved = ::realpath(Encoded(path).constData(), nullptr);
+    if (!resolved) return errno;
+    const QString real = QFile::decodeName(resolved);
+    std::free(resolved);
+    TFolder opened;
+    const FileError error = Open(real, opened);
+    if (error != 0) return error;
+    // Messages name the folder as the user knows it.
+    QString shown = path;
+    while (shown.size() > 1 && shown.endsWith(QChar('/'))) shown.chop(1);
+    opened.FolderPath = shown;
+    folder = std::move(opened);
+    return 0;
+}
+
+FileError TFolder::MakeFolder(const QString& name, bool& made) const {
+    made = false;
+    if (Handle < 0) return EBADF;
+    if (!IsPlainName(name)) return EINVAL;
+    const QByteArray encoded = Encoded(name);
+    if (::mkdirat(Handle, encoded.constData(), 0777) == 0) {
+        made = true;
+        return 0;
+    }
+    return MakeFolderAt(Handle, encoded);
+}
+
+FileError TFolder::KeepAside(const QString& name, QString& kept) const {
+    kept.clear();
+    if (Handle < 0) return EBADF;
+    if (!IsPlainName(name)) return EINVAL;
+    const QByteArray target = Encoded(name);
+    struct stat st {};
+    if (::fstatat(Handle, target.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    if (S_ISLNK(st.st_mode)) return ELOOP;
+    if (!S_ISREG(st.st_mode)) return EISDIR;
+    const QByteArray stem = target.left(24);
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        const QByteArray aside =
+            "." + stem + "~kept" +
+            QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0');
+        // A second name leaves the file where it is; a system without hard
+        // links gets it moved instead.
+        int result = ::linkat(Handle, target.constData(), Handle, aside.constData(), 0);
+        if (result != 0 && errno != EEXIST)
+            result = ::renameat2(Handle, target.constData(), Handle, aside.constData(),
+                                 RENAME_NOREPLACE);
+        if (result == 0) {
+            kept = QFile::decodeName(aside);
+            return 0;
+        }
+        if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+}
+
+FileError TFolder::PutBack(const QString& kept, const QString& name) const {
+    if (Handle < 0) return EBADF;
+    if (!IsPlainName(kept) || !IsPlainName(name)) return EINVAL;
+    return ::renameat(Handle, Encoded(kept).constData(), Handle, Encoded(name).constData()) == 0
+               ? 0
+               : errno;
+}
+
+FileError TFolder::ReadFile(const QString& name, QByteArray& bytes, qint64 limit) const {
+    bytes.clear();
+    if (Handle < 0) return EBADF;
+    if (!IsPlainName(name)) return EINVAL;
+    const int fd = ::openat(Handle, Encoded(name).constData(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return FolderOpenError(Handle, Encoded(name));
+    struct stat st {};
+    FileError error = ::fstat(fd, &st) == 0 ? 0 : errno;
+    if (error == 0 && !S_ISREG(st.st_mode)) error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    std::vector<char> buffer(65536);
+    while (error == 0 && bytes.size() < limit) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) error = errno;
+        if (got <= 0) break;
+        bytes.append(buffer.data(), std::min<qint64>(got, limit - bytes.size()));
+    }
+    ::close(fd);
+    if (error != 0) bytes.clear();
+    return error;
 }
 
 }  // namespace platform

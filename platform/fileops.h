@@ -68,6 +68,23 @@ class TFolder {
     FileError Empty(QStringList* failed = nullptr) const;
     TEntry Entry(const QString& name) const;
 
+    // Opens `path` after following every link in it: the folders a user
+    // chooses (an install folder on another disk, a linked applications
+    // folder) are theirs to arrange. What lies below is reached through
+    // OpenBeneath and never through a link.
+    static FileError OpenResolved(const QString& path, TFolder& folder);
+    // As MakeFolder; `made` tells whether this call made the folder.
+    FileError MakeFolder(const QString& name, bool& made) const;
+    // Gives the regular file `name` a second, hidden name in this folder
+    // (`kept`) while it stays in place, so that replacing it can be undone
+    // with PutBack.
+    FileError KeepAside(const QString& name, QString& kept) const;
+    // Renames `kept` to `name`, replacing whatever stands there.
+    FileError PutBack(const QString& kept, const QString& name) const;
+    // The bytes of the regular file `name`, at most `limit` of them; a link,
+    // a folder or a FIFO at the name is refused rather than followed or read.
+    FileError ReadFile(const QString& name, QByteArray& bytes, qint64 limit) const;
+
   private:
     friend class TNewFile;
     int Handle = -1;

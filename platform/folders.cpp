@@ -1,12 +1,15 @@
 #include "platform/folders.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 namespace platform {
@@ -47,6 +50,49 @@ bool FolderWritable(const QString& folder) {
     const QByteArray path = QFile::encodeName(folder);
     return !path.isEmpty() && QFileInfo(folder).isDir() &&
            ::access(path.constData(), W_OK | X_OK) == 0;
+}
+
+QString ResolvedPath(const QString& path) {
+    if (path.isEmpty()) return path;
+    char* resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!resolved) return Clean(path);
+    const QString real = QFile::decodeName(resolved);
+    std::free(resolved);
+    return real;
+}
+
+QStringList MissingLevels(const QString& path) {
+    const QString clean = Clean(path);
+    QStringList missing;
+    if (!QDir::isAbsolutePath(clean)) return missing;
+    QString level;
+    for (const QString& name : clean.split(QChar('/'), Qt::SkipEmptyParts)) {
+        level += QChar('/') + name;
+        struct stat st {};
+        if (!missing.isEmpty() || ::stat(QFile::encodeName(level).constData(), &st) != 0)
+            missing << level;
+    }
+    return missing;
+}
+
+int MakeFolderPath(const QString& path, QStringList* made) {
+    const QString clean = Clean(path);
+    if (!QDir::isAbsolutePath(clean)) return EINVAL;
+    QString level;
+    for (const QString& name : clean.split(QChar('/'), Qt::SkipEmptyParts)) {
+        level += QChar('/') + name;
+        const QByteArray encoded = QFile::encodeName(level);
+        if (::mkdir(encoded.constData(), 0777) == 0) {
+            if (made) *made << level;
+            continue;
+        }
+        const int error = errno;
+        struct stat st {};
+        if (error != EEXIST) return error;
+        if (::stat(encoded.constData(), &st) != 0) return errno;
+        if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    }
+    return 0;
 }
 
 QString FullUserName() {

@@ -1,6 +1,7 @@
 #pragma once
 // Where the per-user stand-ins for the Windows special folders live.
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -27,6 +28,17 @@ QString UserDataFolder();
 // True when this process may create and replace files in `folder` (a
 // read-only mount counts as not writable, root's right to write does count).
 bool FolderWritable(const QString& folder);
+
+// `path` with every link in it followed, or cleaned as it stands when it
+// does not exist.
+QString ResolvedPath(const QString& path);
+
+// Makes the folder `path` with the levels it lacks, following links that
+// stand in its path (the user's arrangement of their folders). `made` gets
+// the levels this call made, outermost first. 0 or the system's error.
+int MakeFolderPath(const QString& path, QStringList* made = nullptr);
+// The levels of `path` that do not exist yet, outermost first.
+QStringList MissingLevels(const QString& path);
 
 // The account's full name: the first field of the passwd GECOS entry, empty
 // when none is recorded.

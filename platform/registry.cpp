@@ -1,7 +1,10 @@
 #include "platform/registry.h"
 
 #include <QStandardPaths>
+#include <algorithm>
+#include <cerrno>
 
+#include "platform/fileops.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 
@@ -19,6 +22,26 @@ QString Section(const QString& hive, const QString& key) {
 
 // A key with no values is kept as a section with this marker entry.
 const QString KeyMarker = QStringLiteral("@key");
+
+// The store as it is written: a link in the path of its folder is the
+// user's arrangement and is followed; one at the file's own name is not.
+TIniFile WritableStore() {
+    const QString file = TRegistry::StoreFile();
+    const qsizetype slash = file.lastIndexOf(QChar('/'));
+    return TIniFile(ResolvedPath(file.left(slash)) + file.mid(slash));
+}
+
+// A store without keys is no file at all, so that removing the last entry
+// leaves nothing behind.
+bool SaveOrRemove(TIniFile& store) {
+    if (!store.Sections().isEmpty()) return store.Save();
+    const QString& file = store.Path();
+    const qsizetype slash = file.lastIndexOf(QChar('/'));
+    TFolder folder;
+    FileError error = TFolder::Open(file.left(std::max<qsizetype>(slash, 1)), folder);
+    if (error == 0) error = folder.RemoveFile(file.mid(slash + 1));
+    return error == 0 || error == ENOENT;
+}
 
 }  // namespace
 
@@ -54,13 +77,13 @@ bool TRegistry::KeyExists(const QString& hive, const QString& key) {
 bool TRegistry::WriteString(const QString& hive, const QString& key, const QString& name,
                             const QString& value) {
     if (name.compare(KeyMarker, Qt::CaseInsensitive) == 0) return false;
-    TIniFile store(StoreFile());
+    TIniFile store = WritableStore();
     if (!store.ReadOk()) return false;
     return store.SetValue(Section(hive, key), name, value) && store.Save();
 }
 
 bool TRegistry::CreateKey(const QString& hive, const QString& key) {
-    TIniFile store(StoreFile());
+    TIniFile store = WritableStore();
     if (!store.ReadOk()) return false;
     const QString section = Section(hive, key);
     if (store.ContainsSection(section)) return true;
@@ -68,7 +91,7 @@ bool TRegistry::CreateKey(const QString& hive, const QString& key) {
 }
 
 bool TRegistry::DeleteValue(const QString& hive, const QString& key, const QString& name) {
-    TIniFile store(StoreFile());
+    TIniFile store = WritableStore();
     if (!store.ReadOk()) return false;
     const QString section = Section(hive, key);
     if (!store.Contains(section, name)) return true;
@@ -80,16 +103,16 @@ bool TRegistry::DeleteValue(const QString& hive, const QString& key, const QStri
 }
 
 bool TRegistry::DeleteKey(const QString& hive, const QString& key) {
-    TIniFile store(StoreFile());
+    TIniFile store = WritableStore();
     if (!store.ReadOk()) return false;
     const QString section = Section(hive, key);
     if (!store.ContainsSection(section)) return true;
     store.RemoveSection(section);
-    return store.Save();
+    return SaveOrRemove(store);
 }
 
 bool TRegistry::DeleteKeyTree(const QString& hive, const QString& key) {
-    TIniFile store(StoreFile());
+    TIniFile store = WritableStore();
     if (!store.ReadOk()) return false;
     const QString section = Section(hive, key);
     const QString prefix = section + QChar('\\');
@@ -100,7 +123,18 @@ bool TRegistry::DeleteKeyTree(const QString& hive, const QString& key) {
             store.RemoveSection(s);
             changed = true;
         }
-    return !changed || store.Save();
+    return !changed || SaveOrRemove(store);
+}
+
+QStringList TRegistry::SubKeys(const QString& hive, const QString& key) {
+    const QString prefix = Section(hive, key) + QChar('\\');
+    QStringList names;
+    for (const QString& s : TIniFile(StoreFile()).Sections()) {
+        if (!s.startsWith(prefix, Qt::CaseInsensitive)) continue;
+        const QString name = s.mid(prefix.size()).section(QChar('\\'), 0, 0);
+        if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive)) names << name;
+    }
+    return names;
 }
 
 }  // namespace platform

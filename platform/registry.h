@@ -3,6 +3,7 @@
 // one human-readable INI file (a section per key). Key and value names ignore
 // letter case, as in the registry.
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -25,8 +26,10 @@ class TRegistry {
     static bool CreateKey(const QString& hive, const QString& key);
     static bool DeleteValue(const QString& hive, const QString& key, const QString& name);
     static bool DeleteKey(const QString& hive, const QString& key);
-    // The key with all its subkeys.
+    // The key with all its subkeys. A store left without keys is removed.
     static bool DeleteKeyTree(const QString& hive, const QString& key);
+    // The names of the key's direct subkeys, in the store's order.
+    static QStringList SubKeys(const QString& hive, const QString& key);
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
 #include <cerrno>
 
 #include "platform/savefile.h"
@@ -52,6 +53,24 @@ QString DesktopEscape(const QString& value) {
     return out;
 }
 
+QString OwnerLine(const QString& owner) {
+    // Percent-encoded, "-" included: the same line fits a desktop entry and
+    // an XML comment, which must not hold "--".
+    return QStringLiteral("X-Brikolo-Product=") +
+           QString::fromLatin1(QUrl::toPercentEncoding(owner, QByteArray(), "-"));
+}
+
+bool WrittenFor(const QByteArray& bytes, const QString& owner) {
+    if (owner.isEmpty()) return false;
+    const QString wanted = OwnerLine(owner);
+    const QString comment = QStringLiteral("<!-- ") + wanted + QStringLiteral(" -->");
+    for (const QString& line : QString::fromUtf8(bytes).split(QChar('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed == wanted || trimmed == comment) return true;
+    }
+    return false;
+}
+
 QByteArray DesktopEntryText(const TShellLink& link) {
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n");
     text += QStringLiteral("Name=") + DesktopEscape(link.Name) + QChar('\n');
@@ -69,6 +88,7 @@ QByteArray DesktopEntryText(const TShellLink& link) {
         text += QStringLiteral("Categories=") + link.Categories.join(QChar(';')) + QChar(';') +
                 QChar('\n');
     text += QStringLiteral("Terminal=false\n");
+    if (!link.Owner.isEmpty()) text += OwnerLine(link.Owner) + QChar('\n');
     return text.toUtf8();
 }
 
@@ -101,9 +121,10 @@ QString MergedMenusFolder() {
 }
 
 QByteArray DirectoryEntryText(const TGroupMenu& menu) {
-    return (QStringLiteral("[Desktop Entry]\nType=Directory\nVersion=1.0\nName=") +
-            DesktopEscape(menu.Title) + QChar('\n'))
-        .toUtf8();
+    QString text = QStringLiteral("[Desktop Entry]\nType=Directory\nVersion=1.0\nName=") +
+                   DesktopEscape(menu.Title) + QChar('\n');
+    if (!menu.Owner.isEmpty()) text += OwnerLine(menu.Owner) + QChar('\n');
+    return text.toUtf8();
 }
 
 QByteArray MergedMenuText(const TGroupMenu& menu) {
@@ -120,8 +141,11 @@ QByteArray MergedMenuText(const TGroupMenu& menu) {
     const QString name = menu.GroupLevels.join(QChar('-'));
     return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                            "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
-                           " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
-                           "<Menu>\n"
+                           " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n") +
+            (menu.Owner.isEmpty() ? QString()
+                                  : QStringLiteral("<!-- ") + OwnerLine(menu.Owner) +
+                                        QStringLiteral(" -->\n")) +
+            QStringLiteral("<Menu>\n"
                            "  <Name>Applications</Name>\n"
                            "  <Menu>\n"
                            "    <Name>Games</Name>\n"
@@ -141,46 +165,76 @@ QByteArray MergedMenuText(const TGroupMenu& menu) {
         .toUtf8();
 }
 
-namespace {
+QString DesktopExecValue(const QByteArray& bytes) {
+    for (const QString& line : QString::fromUtf8(bytes).split(QChar('\n'))) {
+        QString l = line;
+        if (l.endsWith(QChar('\r'))) l.chop(1);
+        if (l.startsWith(QStringLiteral("Exec="))) return l.mid(5);
+    }
+    return {};
+}
 
-FileError WriteMenuFile(const QString& folderPath, const QString& name, const QByteArray& bytes,
-                        QString* failedPath) {
-    // The folders above are the desktop's own; only the file is ours.
-    QDir().mkpath(folderPath);
-    TFolder folder;
-    FileError error = TFolder::Open(folderPath, folder);
-    if (error == 0) error = folder.WriteFile(name, bytes);
-    if (error != 0 && failedPath) *failedPath = folderPath + QChar('/') + name;
+FileError SaveOwnedFile(const TFolder& folder, const QString& name, const QByteArray& bytes,
+                        const QString& owner, TFileKind kind, QString& kept,
+                        const std::function<bool(const QByteArray&)>& alsoOurs) {
+    kept.clear();
+    const bool replace = folder.Entry(name) != TFolder::TEntry::Missing;
+    if (replace) {
+        QByteArray earlier;
+        // Anything but a regular file is refused by the read; a file of
+        // someone else's by its missing owner line.
+        const FileError read = folder.ReadFile(name, earlier, 1 << 20);
+        if (read == ELOOP) return ELOOP;
+        if (read != 0 || !(WrittenFor(earlier, owner) || (alsoOurs && alsoOurs(earlier))))
+            return EEXIST;
+        if (const FileError error = folder.KeepAside(name, kept); error != 0) return error;
+    }
+    TNewFile file;
+    FileError error = file.Create(folder, name, kind);
+    if (error == 0) {
+        file.Write(bytes);
+        // A name taken meanwhile is not replaced unless it was the owner's.
+        error = file.Commit(replace);
+    }
+    if (error != 0 && !kept.isEmpty()) {
+        folder.PutBack(kept, name);
+        kept.clear();
+    }
     return error;
 }
 
-FileError RemoveMenuFile(const QString& folderPath, const QString& name, QString* failedPath) {
+FileError RemoveOwnedFile(const TFolder& folder, const QString& name, const QString& owner,
+                          const std::function<bool(const QByteArray&)>& alsoOurs) {
+    QByteArray bytes;
+    const FileError read = folder.ReadFile(name, bytes, 1 << 20);
+    if (read == ENOENT) return ENOENT;
+    if (read != 0) return read == ELOOP ? ELOOP : EEXIST;
+    if (!WrittenFor(bytes, owner) && !(alsoOurs && alsoOurs(bytes))) return EEXIST;
+    return folder.RemoveFile(name);
+}
+
+namespace {
+
+FileError RemoveMenuFile(const QString& folderPath, const QString& name, const QString& owner,
+                         QString* failedPath) {
     TFolder folder;
-    FileError error = TFolder::Open(folderPath, folder);
-    if (error == 0) error = folder.RemoveFile(name);
-    if (error == ENOENT) return 0;
+    FileError error = TFolder::OpenResolved(folderPath, folder);
+    if (error == 0) error = RemoveOwnedFile(folder, name, owner);
+    // Gone already, or someone else's: nothing of ours is left there.
+    if (error == ENOENT || error == EEXIST) return 0;
     if (error != 0 && failedPath) *failedPath = folderPath + QChar('/') + name;
     return error;
 }
 
 }  // namespace
 
-FileError SaveGroupMenu(const TGroupMenu& menu, QString* failedPath) {
-    if (!IsPlainName(menu.FileStem)) return EINVAL;
-    const FileError error =
-        WriteMenuFile(DesktopDirectoriesFolder(), menu.FileStem + QStringLiteral(".directory"),
-                      DirectoryEntryText(menu), failedPath);
-    if (error != 0) return error;
-    return WriteMenuFile(MergedMenusFolder(), menu.FileStem + QStringLiteral(".menu"),
-                         MergedMenuText(menu), failedPath);
-}
-
-FileError RemoveGroupMenu(const QString& fileStem, QString* failedPath) {
+FileError RemoveGroupMenu(const QString& fileStem, const QString& owner, QString* failedPath) {
     if (!IsPlainName(fileStem)) return EINVAL;
-    const FileError first =
-        RemoveMenuFile(MergedMenusFolder(), fileStem + QStringLiteral(".menu"), failedPath);
-    const FileError second = RemoveMenuFile(DesktopDirectoriesFolder(),
-                                            fileStem + QStringLiteral(".directory"), failedPath);
+    const FileError first = RemoveMenuFile(MergedMenusFolder(), fileStem + QStringLiteral(".menu"),
+                                           owner, failedPath);
+    const FileError second =
+        RemoveMenuFile(DesktopDirectoriesFolder(), fileStem + QStringLiteral(".directory"), owner,
+                       failedPath);
     return first != 0 ? first : second;
 }
 
