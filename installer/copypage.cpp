@@ -71,6 +71,8 @@ int TForm7::Open() {
         Text(QStringLiteral("Message"), QStringLiteral("CreateFolder"), labCopyFiles->Caption()));
     butCancel->setText(
         Text(QStringLiteral("Buttons"), QStringLiteral("Cancel"), butCancel->text()));
+    // Busy from its first showing: a script's press waits for the run.
+    setProperty("busy", true);
     ShowModal();
     return ResultCancel;
 }

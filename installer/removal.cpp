@@ -273,7 +273,8 @@ void TRemoval::RemoveLauncher() {
     const QString windows = platform::WindowsFolder();
     const QString launcher = windows + QChar('/') + LauncherName;
     const QString command = CommandLineArgument(launcher) + QChar(' ');
-    const QString uninstall = NoSlash(UninstallKey);
+    QString uninstall = UninstallKey;
+    uninstall.chop(1);  // the key itself, without the separator of its subkeys
     for (const QString& key : platform::TRegistry::SubKeys(platform::LocalMachine, uninstall))
         if (platform::TRegistry::ReadString(platform::LocalMachine, uninstall + QChar('\\') + key,
                                             QStringLiteral("UninstallString"))

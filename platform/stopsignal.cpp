@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -37,7 +38,14 @@ void CatchStopSignals() {
     // Calls in progress go on, so no read or write anywhere fails with EINTR
     // because of a signal that only asks for a stop.
     action.sa_flags = SA_RESTART;
-    for (const int number : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(number, &action, nullptr);
+    sigset_t wanted;
+    sigemptyset(&wanted);
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        ::sigaction(number, &action, nullptr);
+        sigaddset(&wanted, number);
+    }
+    // A parent that blocked them would leave them pending for ever.
+    ::pthread_sigmask(SIG_UNBLOCK, &wanted, nullptr);
 }
 
 bool StopRequested() {

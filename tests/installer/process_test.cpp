@@ -3,15 +3,11 @@
 // planted links, damaged packages and full disks.
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cerrno>
-#include <map>
 
 #include "installer/archive.h"
 #include "installer/install.h"
@@ -21,6 +17,7 @@
 #include "platform/savefile.h"
 #include "tests/installer/fixture.h"
 #include "tests/installer/packagesuite.h"
+#include "tests/installer/processes.h"
 #include "tests/support/scratchdisk.h"
 
 using namespace brikolo::installer;
@@ -32,129 +29,7 @@ namespace scratch = brikolo::testing_support;
 const QString Key =
     QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brikolo");
 
-struct TRun {
-    bool Ended = false;
-    int Code = -1;
-    qint64 Millis = 0;
-    QString Out;
-    QString Err;
-};
-
-// Runs a program to its end. A run that does not end is killed and reported:
-// the bound is generous because the machine is shared and the programs run
-// under the sanitizers, but a program that hangs fails.
-TRun RunProgram(const QString& program, const QStringList& arguments,
-                const QMap<QString, QString>& extra = {}, const QString& folder = QString()) {
-    QProcess p;
-    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
-    pe.insert("QT_QPA_PLATFORM", "offscreen");
-    for (auto it = extra.begin(); it != extra.end(); ++it) pe.insert(it.key(), it.value());
-    p.setProcessEnvironment(pe);
-    if (!folder.isEmpty()) p.setWorkingDirectory(folder);
-    QElapsedTimer clock;
-    clock.start();
-    p.start(program, arguments);
-    TRun run;
-    run.Ended = p.waitForFinished(90000);
-    run.Millis = clock.elapsed();
-    if (!run.Ended) {
-        p.kill();
-        p.waitForFinished(5000);
-    }
-    run.Code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.Out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    run.Err = QString::fromLocal8Bit(p.readAllStandardError());
-    return run;
-}
-
-std::ostream& operator<<(std::ostream& os, const TRun& run) {
-    return os << "exit " << run.Code << " after " << run.Millis
-              << " ms\nstdout: " << run.Out.toStdString() << "\nstderr: " << run.Err.toStdString();
-}
-
-// Every entry under `root`: folders, files with a digest of their bytes,
-// links with their targets. Links are never followed.
-using TTree = std::map<QString, QString>;
-TTree Snapshot(const QString& root) {
-    TTree tree;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info(path);
-        const QString name = path.mid(root.size() + 1);
-        if (info.isSymLink())
-            tree[name] = "link -> " + info.symLinkTarget();
-        else if (info.isDir())
-            tree[name] = "folder";
-        else
-            tree[name] = QCryptographicHash::hash(ReadAll(path), QCryptographicHash::Sha1).toHex();
-    }
-    return tree;
-}
-
-// The names that differ between two snapshots.
-QStringList Changed(const TTree& before, const TTree& after) {
-    QStringList out;
-    for (const auto& [name, what] : before) {
-        const auto it = after.find(name);
-        if (it == after.end())
-            out << name + " (removed)";
-        else if (it->second != what)
-            out << name + " (changed)";
-    }
-    for (const auto& [name, what] : after)
-        if (!before.count(name)) out << name + " (made)";
-    return out;
-}
-
-bool Under(const QString& name, const QStringList& prefixes) {
-    for (const QString& p : prefixes)
-        if (name == p || name.startsWith(p + "/") || name.startsWith(p + " ")) return true;
-    return false;
-}
-
-QStringList Entries(const QString& dir) {
-    return QDir(dir).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-QStringList StderrLines(const TRun& run) {
-    QStringList lines = run.Err.split('\n', Qt::SkipEmptyParts);
-    // What the sanitizers or Qt may add is not the program's word.
-    lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [](const QString& l) {
-                                   return !l.startsWith("setup: ") && !l.startsWith("uninstall: ");
-                               }),
-                lines.end());
-    return lines;
-}
-
-class ProcessTest : public ProgramsPackageSuite {
-  protected:
-    void SetUp() override {
-        env = std::make_unique<TestEnvironment>();
-        // What a desktop user already has.
-        for (const QString& f :
-             {env->Home() + "/Games", env->Programs(), env->Path("data/desktop-directories"),
-              env->Config() + "/menus/applications-merged", env->Windows(), env->Registry()})
-            QDir().mkpath(f);
-    }
-    void TearDown() override { env.reset(); }
-
-    QString Product() const { return env->Home() + "/Games/Brikolo"; }
-    QString Group() const { return env->Programs() + "/Brikolo"; }
-    QString DialogLog() const { return env->Path("dialogs.log"); }
-
-    TRun Setup(const QStringList& arguments, const QString& presses = QString(),
-               const QString& program = QString()) {
-        QMap<QString, QString> extra{{"BRIKOLO_DIALOG_LOG", DialogLog()}};
-        if (!presses.isEmpty()) extra["BRIKOLO_AUTOPRESS"] = presses;
-        return RunProgram(program.isEmpty() ? built->Path : program, arguments, extra);
-    }
-
-    std::unique_ptr<TestEnvironment> env;
-};
+class ProcessTest : public TProcessSuite {};
 
 }  // namespace
 
@@ -197,53 +72,74 @@ TEST_F(ProcessTest, TheWizardEndsOnEveryPathAndCleansItsWorkFolder) {
 }
 
 TEST_F(ProcessTest, UnattendedRoundTripLeavesTheTreeAsItWas) {
-    WriteAll(env->Registry() + "/registry.ini",
-             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\nDisplayName=Other\r\n");
-    WriteAll(env->Programs() + "/other.desktop", "[Desktop Entry]\nType=Application\n");
-    const TTree before = Snapshot(env->Path(""));
+    struct Case {
+        const char* name;
+        bool desktopFolders;  // else a fresh account: none of the folders exist
+    } cases[] = {{"a desktop user's account", true}, {"a fresh account", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(c.desktopFolders);
+        if (c.desktopFolders) {
+            WriteAll(env->Registry() + "/registry.ini",
+                     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\nDisplayName=Other\r\n");
+            WriteAll(env->Programs() + "/other.desktop", "[Desktop Entry]\nType=Application\n");
+        }
+        const TTree before = Snapshot(Sandbox());
 
-    const TRun installed = Setup({"--unattended", "--name=Ada", "--company=Engines"});
-    ASSERT_TRUE(installed.Ended) << installed;
-    ASSERT_EQ(installed.Code, 0) << installed;
-    EXPECT_TRUE(StderrLines(installed).isEmpty()) << installed;
-    EXPECT_EQ(
-        platform::ReadProfileString(env->Windows() + "/cubes.ini", "Registration", "UserName"),
-        "Ada");
-    EXPECT_TRUE(Entries(env->Temp()).isEmpty());
-    for (const auto& [entry, content] : StandardPackage().files)
-        EXPECT_EQ(ReadAll(Product() + QString(entry).replace('\\', '/')), content);
+        const TRun installed = Setup({"--unattended", "--name=Ada", "--company=Engines"});
+        ASSERT_TRUE(installed.Ended) << installed;
+        ASSERT_EQ(installed.Code, 0) << installed;
+        EXPECT_TRUE(StderrLines(installed).isEmpty()) << installed;
+        EXPECT_EQ(
+            platform::ReadProfileString(env->Windows() + "/cubes.ini", "Registration", "UserName"),
+            "Ada");
+        EXPECT_TRUE(Entries(env->Temp()).isEmpty());
+        for (const auto& [entry, content] : StandardPackage().files)
+            EXPECT_EQ(ReadAll(Product() + QString(entry).replace('\\', '/')), content);
 
-    // The group is a submenu of Games: a directory entry, a merged menu file
-    // naming both entries, and the entries themselves, all clean.
-    const QString directory = env->Path("data/desktop-directories/Brikolo-Brikolo.directory");
-    const QString menu = env->Config() + "/menus/applications-merged/Brikolo-Brikolo.menu";
-    for (const QString& file :
-         {Group() + "/Brikolo.desktop", Group() + "/uninstall.desktop", directory}) {
-        SCOPED_TRACE(file.toStdString());
-        const TRun check = RunProgram("desktop-file-validate", {file});
-        EXPECT_EQ(check.Code, 0) << check;
-        EXPECT_EQ(check.Out + check.Err, QString()) << "warnings";
+        // The group is a submenu of Games: a directory entry, a merged menu
+        // file naming both entries, and the entries themselves, all clean.
+        const QString directory = env->Path("data/desktop-directories/Brikolo-Brikolo.directory");
+        const QString menu = env->Config() + "/menus/applications-merged/Brikolo-Brikolo.menu";
+        for (const QString& file :
+             {Group() + "/Brikolo.desktop", Group() + "/Brikolo-uninstall.desktop", directory}) {
+            SCOPED_TRACE(file.toStdString());
+            const TRun check = RunProgram("desktop-file-validate", {file});
+            EXPECT_EQ(check.Code, 0) << check;
+            EXPECT_EQ(check.Out + check.Err, QString()) << "warnings";
+        }
+        const TRun xml = RunProgram("xmllint", {"--noout", menu});
+        EXPECT_EQ(xml.Code, 0) << xml;
+        const QString menuText = QString::fromUtf8(ReadAll(menu));
+        EXPECT_TRUE(menuText.contains("<Name>Games</Name>"));
+        EXPECT_EQ(menuText.count("<Filename>Brikolo-Brikolo.desktop</Filename>"), 2);  // out and in
+        EXPECT_EQ(menuText.count("<Filename>Brikolo-Brikolo-uninstall.desktop</Filename>"), 2);
+        EXPECT_TRUE(menuText.contains("<Directory>Brikolo-Brikolo.directory</Directory>"));
+        EXPECT_TRUE(ReadAll(Group() + "/Brikolo-uninstall.desktop")
+                        .contains("\nName=Uninstall Brikolo\n"));
+        // The game's entry shows the installer's picture when the package
+        // carries no icon of the program.
+        EXPECT_TRUE(ReadAll(Group() + "/Brikolo.desktop")
+                        .contains(("\nIcon=" + Product() + "/uninstall.png\n").toUtf8()));
+
+        const TRun removed = Uninstall();
+        ASSERT_TRUE(removed.Ended) << removed;
+        EXPECT_EQ(removed.Code, 0) << removed;
+        EXPECT_TRUE(StderrLines(removed).isEmpty()) << removed;
+        EXPECT_TRUE(Entries(env->Temp()).isEmpty());
+        // What stays by design: the user data record in the Windows folder,
+        // which the next installation offers again. The launcher, an emptied
+        // registry and the folders the installation made go.
+        TTree after = Snapshot(Sandbox());
+        EXPECT_EQ(after.erase("windows/cubes.ini"), 1u);
+        // In a fresh account the Windows folder holds the record, and the
+        // folder the product folder went into was the user's choice.
+        if (!c.desktopFolders) {
+            EXPECT_EQ(after.erase("windows"), 1u);
+            EXPECT_EQ(after.erase("home/Games"), 1u);
+        }
+        EXPECT_EQ(Changed(before, after), QStringList{});
     }
-    const TRun xml = RunProgram("xmllint", {"--noout", menu});
-    EXPECT_EQ(xml.Code, 0) << xml;
-    const QString menuText = QString::fromUtf8(ReadAll(menu));
-    EXPECT_TRUE(menuText.contains("<Name>Games</Name>"));
-    EXPECT_EQ(menuText.count("<Filename>Brikolo-Brikolo.desktop</Filename>"), 2);  // out and in
-    EXPECT_EQ(menuText.count("<Filename>Brikolo-uninstall.desktop</Filename>"), 2);
-    EXPECT_TRUE(menuText.contains("<Directory>Brikolo-Brikolo.directory</Directory>"));
-    EXPECT_TRUE(ReadAll(Group() + "/uninstall.desktop").contains("\nName=Uninstall Brikolo\n"));
-
-    const TRun removed = RunProgram(UNINSTALL_PROGRAM, {"--unattended", Product()});
-    ASSERT_TRUE(removed.Ended) << removed;
-    EXPECT_EQ(removed.Code, 0) << removed;
-    EXPECT_TRUE(StderrLines(removed).isEmpty()) << removed;
-    EXPECT_TRUE(Entries(env->Temp()).isEmpty());
-    // What stays by design: the launcher and the user data record in the
-    // Windows folder.
-    TTree after = Snapshot(env->Path(""));
-    EXPECT_EQ(after.erase("windows/Kelvo"), 1u);
-    EXPECT_EQ(after.erase("windows/cubes.ini"), 1u);
-    EXPECT_EQ(Changed(before, after), QStringList{});
 }
 
 TEST_F(ProcessTest, PlantedLinksAreNeverFollowed) {
@@ -264,8 +160,8 @@ TEST_F(ProcessTest, PlantedLinksAreNeverFollowed) {
         {"the settings file of the Windows folder", "windows/cubes.ini", false, "", false},
         {"the launcher", "windows/Kelvo", false, "", false},
         {"the game's entry", "data/applications/Brikolo/Brikolo.desktop", false, "", false},
-        {"the uninstaller's entry", "data/applications/Brikolo/uninstall.desktop", false, "",
-         false},
+        {"the uninstaller's entry", "data/applications/Brikolo/Brikolo-uninstall.desktop", false,
+         "", false},
         {"the group folder", "data/applications/Brikolo", true, "", false},
         {"the submenu's directory entry", "data/desktop-directories/Brikolo-Brikolo.directory",
          false, "", false},
@@ -432,7 +328,7 @@ TEST_F(ProcessTest, ABadLanguageListIsRefusedBeforeAnyPage) {
     }
 }
 
-TEST_F(ProcessTest, ANameTheSystemRefusesIsOneFailureAndTheRestIsInstalled) {
+TEST_F(ProcessTest, ANameTheSystemRefusesIsOneFailureAndTheRunIsTakenBack) {
     PackageContents contents = StandardPackage();
     contents.launcherPath = QStringLiteral(KELVO_PROGRAM);
     contents.uninstallerPath = QStringLiteral(UNINSTALL_PROGRAM);
@@ -441,17 +337,16 @@ TEST_F(ProcessTest, ANameTheSystemRefusesIsOneFailureAndTheRestIsInstalled) {
     QString log;
     const QString longPackage = BuildPackage(env->Path("pkg"), contents, &log);
     ASSERT_FALSE(longPackage.isEmpty()) << log.toStdString();
+    const TTree before = Snapshot(Sandbox());
 
     const TRun run = Setup({"--unattended"}, QString(), longPackage);
     ASSERT_TRUE(run.Ended) << run;
     EXPECT_EQ(run.Code, 2) << run;
+    // The files after it were still tried: one failure, then the whole run
+    // is taken back, since an installation without all its files is none.
     EXPECT_EQ(StderrLines(run),
               QStringList{QStringLiteral("setup: Error: %1 %2").arg(ENAMETOOLONG).arg(longName)});
-    for (const auto& [entry, content] : StandardPackage().files)
-        EXPECT_EQ(ReadAll(Product() + QString(entry).replace('\\', '/')), content);
-    EXPECT_TRUE(QFileInfo::exists(Product() + "/uninstall"));
-    EXPECT_FALSE(platform::TRegistry::KeyExists(platform::LocalMachine, Key));
-    EXPECT_TRUE(Entries(env->Temp()).isEmpty());
+    EXPECT_EQ(Changed(before, Snapshot(Sandbox())), QStringList{});
     // A box shows it shortened.
     const QString line = QStringLiteral("Error: %1 %2").arg(ENAMETOOLONG).arg(longName);
     EXPECT_LE(Shortened(line).size(), 120);
@@ -521,23 +416,12 @@ TEST_F(ProcessTest, FullDisks) {
         QStringList temp = Entries(env->Temp());
         temp.removeAll(QFileInfo(scratch).fileName());
         EXPECT_TRUE(temp.isEmpty()) << temp.join(' ').toStdString();
+        // Whichever disk filled, the run took back what it had copied: no
+        // product folder without its uninstaller, no entry.
         const scratch::TSnapshot left = disk.Snapshot();
-        if (c.fullTemp) {
-            EXPECT_TRUE(left.empty()) << left.begin()->first;
-        } else {
-            // No file is left half written, and no entry offers to remove
-            // what is not there.
-            for (const auto& [name, bytes] : left) {
-                if (name.back() == '/') continue;
-                const QString entry = "\\" + QString::fromStdString(name).replace('/', '\\');
-                bool whole = false;
-                for (const auto& [e, content] : contents.files)
-                    if ("\\Brikolo" + e == entry)
-                        whole = content == QByteArray::fromStdString(bytes);
-                EXPECT_TRUE(whole || name == "Brikolo/uninstall" || name == "Brikolo/uninstall.png")
-                    << name;
-            }
-            EXPECT_FALSE(platform::TRegistry::KeyExists(platform::LocalMachine, Key));
-        }
+        EXPECT_TRUE(left.empty()) << left.begin()->first;
+        EXPECT_FALSE(QFileInfo::exists(Product())) << Entries(Product()).join(' ').toStdString();
+        EXPECT_FALSE(platform::TRegistry::KeyExists(platform::LocalMachine, Key));
+        EXPECT_TRUE(Entries(Group()).isEmpty()) << Entries(Group()).join(' ').toStdString();
     }
 }
