@@ -1,8 +1,12 @@
-// Installs a package into a throw-away folder and saves pictures of the copy
-// page and of the uninstaller's window in each of their states.
+// Installs a package into a throw-away folder that holds a file of the user's
+// and saves pictures of the question about it, of the copy page and of the
+// uninstaller's window in each of their states, the last one listing what it
+// kept.
 //   installshots <package> <language index> <output folder>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -42,6 +46,13 @@ int main(int argc, char** argv) {
     TSetupState state;
     QString product;
     TWizardServices services = DefaultWizardServices();
+    services.Ask = [&](const QString& title, const QString& text) {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No);
+        box.show();
+        settle();
+        box.grab().save(out.filePath("5-folder-not-empty.png"));
+        return true;
+    };
     services.OpenCopyPage = [&](TSetupState& s) {
         product = s.InstallParent + s.ProductForeignName;
         TForm7* page = nullptr;
@@ -71,6 +82,12 @@ int main(int argc, char** argv) {
         return form7.Open();
     };
     TForm1 form(state, package, services);
+    {
+        // The user's own file where the product folder goes.
+        QDir().mkpath(state.InstallParent + state.ProductForeignName);
+        QFile notes(state.InstallParent + state.ProductForeignName + "/notes.txt");
+        if (notes.open(QIODevice::WriteOnly)) notes.write("the user's notes\n");
+    }
     if (form.Status() != TStartupStatus::Ok) {
         std::fprintf(stderr, "installshots: the package did not start\n");
         return 1;
@@ -95,6 +112,13 @@ int main(int argc, char** argv) {
     form.show();
     QTimer::singleShot(0, &form, tick);
     wizard.exec();
+
+    // What the game writes beside itself while it is played.
+    QDir().mkpath(product + "/Save");
+    for (const QString& name : {QStringLiteral("scores.dat"), QStringLiteral("Save/game.sav")}) {
+        QFile data(product + "/" + name);
+        if (data.open(QIODevice::WriteOnly)) data.write("data");
+    }
 
     // The uninstaller, started from the installed copy.
     const QString own = sandbox.path() + "/windows/";

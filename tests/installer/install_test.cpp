@@ -137,6 +137,10 @@ class InstallTest : public ProgramsPackageSuite {
             if (onPump && page7) onPump(*page7);
         };
         services = DefaultWizardServices();
+        services.Ask = [this](const QString& title, const QString& text) {
+            asked << title + " | " + text;
+            return true;
+        };
         services.OpenCopyPage = [this](TSetupState& s) {
             TForm7 page(s, copyServices);
             page7 = &page;
@@ -234,7 +238,7 @@ class InstallTest : public ProgramsPackageSuite {
     TForm7* page7 = nullptr;
     std::function<void(TForm7&)> onPump;
     bool answerYes = true;
-    QStringList opened, questions, messages, errors;
+    QStringList opened, questions, messages, errors, asked;
     QString finishedText, finishedButton, caption;
     QStringList failedList;
     bool failedListShown = false;
@@ -277,9 +281,9 @@ TEST_F(InstallTest, InstallsEverythingAndTheUninstallerRemovesItAgain) {
 
     // The group folder, opened for the user, with its two shortcuts.
     EXPECT_EQ(opened, QStringList{Group()});
-    EXPECT_EQ(Entries(Group()), (QStringList{"Brikolo.desktop", "uninstall.desktop"}));
+    EXPECT_EQ(Entries(Group()), (QStringList{"Brikolo-uninstall.desktop", "Brikolo.desktop"}));
     const QString windows = env->Windows();
-    for (const char* name : {"Brikolo.desktop", "uninstall.desktop"}) {
+    for (const char* name : {"Brikolo.desktop", "Brikolo-uninstall.desktop"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Validate(Group() + "/" + name), QString());
     }
@@ -287,10 +291,12 @@ TEST_F(InstallTest, InstallsEverythingAndTheUninstallerRemovesItAgain) {
     EXPECT_EQ(game["Name"], "Brikolo");
     EXPECT_EQ(ExecArguments(game["Exec"]), QStringList{product + "/cubes"});
     EXPECT_EQ(game["Path"], product + "/");
-    EXPECT_FALSE(game.contains("Icon"));
+    // The package carries no picture of the program: the installer's own.
+    EXPECT_EQ(game["Icon"], product + "/uninstall.png");
+    EXPECT_EQ(game["X-Brikolo-Product"], "Brikolo");
     EXPECT_EQ(game["Comment"], "Run");
     EXPECT_EQ(game["Categories"], "Game;LogicGame;");
-    auto remover = DesktopKeys(Group() + "/uninstall.desktop");
+    auto remover = DesktopKeys(Group() + "/Brikolo-uninstall.desktop");
     EXPECT_EQ(remover["Name"], "Uninstall Brikolo");
     EXPECT_EQ(remover["Categories"], "Game;LogicGame;");
     const QStringList uninstallCommand = ExecArguments(remover["Exec"]);
@@ -344,7 +350,7 @@ TEST_F(InstallTest, InstallsEverythingAndTheUninstallerRemovesItAgain) {
     form.reset();
     EXPECT_TRUE(Entries(env->Temp()).isEmpty()) << Entries(env->Temp()).join(' ').toStdString();
 
-    // The user's own files in the product folder go with it.
+    // The user's own files in the product folder stay, and it with them.
     WriteAll(product + "/scores.dat", "results");
     WriteAll(product + "/Save/game.sav", "saved game");
     WriteAll(Group() + "/../other.desktop", "not ours");
@@ -373,7 +379,8 @@ TEST_F(InstallTest, InstallsEverythingAndTheUninstallerRemovesItAgain) {
     EXPECT_FALSE(QFile::exists(dialogLog)) << ReadAll(dialogLog).toStdString();
     EXPECT_TRUE(WaitFor(
         [&] {
-            return !QFileInfo::exists(product) && !QFile::exists(windows + "/language.ini") &&
+            return Entries(product) == QStringList{"Save", "scores.dat"} &&
+                   !QFile::exists(windows + "/language.ini") &&
                    !QFile::exists(windows + "/options.ini");
         },
         60000))
@@ -396,12 +403,15 @@ TEST_F(InstallTest, InstallsEverythingAndTheUninstallerRemovesItAgain) {
     for (const std::string& c : created) names += c + ' ';
     EXPECT_TRUE(created.count("language.ini") && created.count("options.ini"))
         << "created: " << names;
-    EXPECT_FALSE(QFileInfo::exists(product));
+    EXPECT_EQ(ReadAll(product + "/Save/game.sav"), "saved game");
+    EXPECT_EQ(ReadAll(product + "/scores.dat"), "results");
     EXPECT_TRUE(QDir(env->Home() + "/Games").exists());  // not the installer's to remove
     EXPECT_FALSE(QFileInfo::exists(Group()));
     EXPECT_TRUE(QFile::exists(env->Programs() + "/other.desktop"));
     EXPECT_FALSE(platform::TRegistry::KeyExists(platform::LocalMachine, kKey));
-    EXPECT_EQ(Entries(windows), (QStringList{"Kelvo", "cubes.ini"}));  // the copy "un" is gone too
+    // The launcher goes with the last installation it served; the copy "un"
+    // is gone too.
+    EXPECT_EQ(Entries(windows), QStringList{"cubes.ini"});
 }
 
 TEST_F(InstallTest, CancelQuestionDuringCopying) {
@@ -435,8 +445,10 @@ TEST_F(InstallTest, CancelQuestionDuringCopying) {
         EXPECT_EQ(questions, QStringList{"Setup is interrupted | Break installation?"});
         EXPECT_EQ(presentWhenPressed, (QStringList{"Help", "Language", "cubes"}));
         if (c.yes) {
+            // All the run made goes, the folder it made for the product
+            // folder too.
             EXPECT_FALSE(QFileInfo::exists(Product()));
-            EXPECT_TRUE(QDir(env->Home() + "/Games").exists());
+            EXPECT_FALSE(QFileInfo::exists(env->Home() + "/Games"));
             EXPECT_FALSE(QFileInfo::exists(Group()));
             EXPECT_FALSE(QFileInfo::exists(env->Windows() + "/Kelvo"));
             EXPECT_FALSE(QFileInfo::exists(env->Windows() + "/cubes.ini"));
@@ -456,21 +468,25 @@ TEST_F(InstallTest, CancelQuestionDuringCopying) {
     }
 }
 
-TEST_F(InstallTest, FileThatCannotBeWrittenIsReportedAndSkipped) {
+TEST_F(InstallTest, FileThatCannotBeWrittenIsReportedAndTheRunTakenBack) {
     // A folder where the help file belongs: the file cannot take its place.
     ASSERT_TRUE(QDir().mkpath(Product() + "/Help/cubes.html/inside"));
     QString work;
+    QStringList workFiles;
     ASSERT_TRUE(Install([this] { return state.DoneFlag; },
                         [&] {
                             work = state.WorkFolder;
+                            workFiles = Entries(work);
                             page7->butCancel->click();
                         }));
     const QString line = QStringLiteral("Error: %1 \\Help\\cubes.html").arg(EISDIR);
     EXPECT_EQ(messages, QStringList{line});
-    EXPECT_EQ(ReadAll(work + "cubes.html"),
-              StandardPackage().files[2].second);  // the work copy stays
-    EXPECT_EQ(ReadAll(Product() + "/cubes"), StandardPackage().files[3].second);
-    EXPECT_EQ(ReadAll(Product() + "/Language/russian.lng"), StandardPackage().files[0].second);
+    EXPECT_TRUE(workFiles.contains("cubes.html"));  // the work copy stays
+    // The files after it were copied, then taken back with everything else
+    // the run wrote: the product folder is as it was.
+    EXPECT_EQ(Entries(Product()), QStringList{"Help"});
+    EXPECT_EQ(Entries(Product() + "/Help/cubes.html"), QStringList{"inside"});
+    EXPECT_FALSE(QFileInfo::exists(Group()));
     // The last page says so and lists it; no uninstall entry offers to remove
     // an installation that is not whole.
     EXPECT_EQ(finishedText.split('\r').join(' '),
@@ -498,17 +514,28 @@ TEST_F(InstallTest, ReinstallingKeepsAnExistingLauncherAndReplacesTheFiles) {
     EXPECT_EQ(ReadAll(work + "Kelvo"), ReadAll(KELVO_PROGRAM));  // its work copy stays
     EXPECT_EQ(ReadAll(Product() + "/cubes"), StandardPackage().files[3].second);
     EXPECT_EQ(Reg("Version"), "1.23 compiling (004D)");
+    // The folder held a file already: the folder page asked first.
+    EXPECT_EQ(asked.size(), 1);
+    // What the run replaced was kept aside only until it ended.
+    EXPECT_EQ(Entries(Product()),
+              (QStringList{"Help", "Language", "cubes", "uninstall", "uninstall.png"}));
 }
 
-TEST_F(InstallTest, GroupIsCreatedLevelByLevel) {
+TEST_F(InstallTest, AGroupThatIsNotOneFolderWritesNothing) {
+    // The group page refuses such a name; the run refuses it too, whoever
+    // set it.
     services.OpenCopyPage = [this, inner = services.OpenCopyPage](TSetupState& s) {
         s.ProgramGroup = "Games\\Puzzles/Brikolo";
         return inner(s);
     };
-    ASSERT_TRUE(InstallToTheEnd());
-    const QString group = env->Programs() + "/Games/Puzzles/Brikolo";
-    EXPECT_EQ(opened, QStringList{group});
-    EXPECT_EQ(Entries(group), (QStringList{"Brikolo.desktop", "uninstall.desktop"}));
+    ASSERT_TRUE(Install([this] { return !errors.isEmpty(); },
+                        [&] { page7->butCancel->click(); }));
+    EXPECT_EQ(errors, QStringList{"The name of the program group must not be empty, \".\" or "
+                                  "\"..\", and must not hold \"/\", \"\\\" or a line break."});
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Product()));
+    EXPECT_FALSE(QFileInfo::exists(env->Programs()));
+    EXPECT_EQ(state.Outcome, TSetupOutcome::Failed);
 }
 
 TEST_F(InstallTest, NativeLanguageNamesTheProductNativelyButCompletesWithTheForeignName) {
@@ -545,11 +572,11 @@ TEST_F(InstallTest, RegistryFailureIsReportedAndCancelEndsTheProgram) {
         EXPECT_TRUE(visibleWithCancel);
         EXPECT_EQ(questions.size(), 1);
         EXPECT_FALSE(state.DoneFlag);
-        // The uninstaller was in place before the entry failed; it stays.
-        const QStringList left =
-            yes ? QStringList{"uninstall", "uninstall.png"}
-                : QStringList{"Help", "Language", "cubes", "uninstall", "uninstall.png"};
-        EXPECT_EQ(Entries(Product()), left);
+        // The run is taken back as soon as the entry fails, whatever the
+        // answer to the question that follows.
+        EXPECT_FALSE(QFileInfo::exists(Product()));
+        EXPECT_FALSE(QFileInfo::exists(Group()));
+        EXPECT_FALSE(QFileInfo::exists(env->Windows() + "/Kelvo"));
         form.reset();
         env.reset();
         env = std::make_unique<TestEnvironment>();

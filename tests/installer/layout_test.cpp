@@ -1,6 +1,6 @@
 // Every window of the shipped installer package in each of its languages:
 // the six wizard pages, the copy page while it installs and when it is done,
-// and the uninstaller ready and finished. Every label, button and group title
+// and the uninstaller ready and finished with the files it kept. Every label, button and group title
 // must fit its place in the window, and no Russian text may show while
 // another language is chosen.
 #include <gtest/gtest.h>
@@ -150,8 +150,12 @@ class InstallerLayout : public ::testing::Test {
         if (un.Status() != TUninstallStart::Ok) return run;
         un.show();
         check(&un, QStringLiteral("uninstaller, ready"));
+        // What the game wrote beside itself stays, and the last page lists it.
+        WriteAll(product + QStringLiteral("/scores.dat"), "results");
+        WriteAll(product + QStringLiteral("/Save/a saved game with a long name.sav"), "a game");
         un.butOkClick();
-        check(&un, QStringLiteral("uninstaller, finished"));
+        EXPECT_EQ(un.Kept().size(), 2);
+        check(&un, QStringLiteral("uninstaller, finished, keeping files"));
         un.butCancel->click();
         return run;
     }

@@ -135,9 +135,10 @@ TEST(LanguageFiles, EncodingLineEndsAndKeys) {
         QStringList keys;
         for (const QString& s : ini.Sections())
             for (const QString& k : ini.Keys(s)) keys.append(s + "/" + k);
-        // The keys of the Parts, and the ends of an installation and a removal
-        // that did not complete.
-        EXPECT_EQ(keys.size(), 51);
+        // The keys of the Parts, the ends of an installation and a removal
+        // that did not complete, the refused group, the folder that holds
+        // files and the files a removal kept.
+        EXPECT_EQ(keys.size(), 54);
         if (firstKeys.isEmpty()) firstKeys = keys;
         EXPECT_EQ(keys, firstKeys);
         EXPECT_EQ(ini.Sections(), (QStringList{"Main", "Buttons", "Caption", "Message", "Error"}));
@@ -195,6 +196,14 @@ TEST(LanguageFiles, TextsAsShipped) {
          "Удаление программы XXXL не завершено. Не удалено:"},
         {"ukrainian.ini", "Message", "SetupIncomplete",
          "Установка програми XXXL не завершена. Не встановлено:"},
+        {"russian.ini", "Message", "KeptFiles",
+         "Файлы, которые не устанавливались программой установки, оставлены в папке ###:"},
+        {"english.ini", "Message", "FolderNotEmpty",
+         "The folder ### is not empty. Files of the same names will be replaced; everything else "
+         "stays there, also after the program is removed. Install into this folder?"},
+        {"ukrainian.ini", "Message", "BadGroup",
+         "Ім`я програмної групи не може бути порожнім, \".\" або \"..\" і не може містити \"/\", "
+         "\"\\\" або переведення рядка."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Lang(c.file, c.section, c.key), c.text) << c.file << " " << c.key;

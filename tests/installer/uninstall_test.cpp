@@ -69,13 +69,20 @@ class UninstallTest : public ::testing::Test {
             .arg(parent, group);
     }
 
+    // A menu entry as the installer writes them, marked as the product's.
+    static QByteArray Entry(const QString& product = QStringLiteral("Brikolo")) {
+        return "[Desktop Entry]\nType=Application\nName=x\nExec=x\n" +
+               platform::OwnerLine(product).toUtf8() + "\n";
+    }
+
     void InstallFiles() {
         WriteAll(product + "/cubes", "game");
         WriteAll(product + "/Language/russian.lng", "ru");
         WriteAll(product + "/Help/cubes.html", "help");
         WriteAll(product + "/uninstall", "uninstaller");
-        WriteAll(env->Programs() + "/Brikolo/Brikolo.desktop", "x");
-        WriteAll(env->Programs() + "/Brikolo/uninstall.desktop", "x");
+        WriteAll(product + "/uninstall.png", "icon");
+        WriteAll(env->Programs() + "/Brikolo/Brikolo.desktop", Entry());
+        WriteAll(env->Programs() + "/Brikolo/Brikolo-uninstall.desktop", Entry());
         ASSERT_TRUE(platform::TRegistry::WriteString(platform::LocalMachine, kKey, "DisplayName",
                                                      "Brikolo"));
         ASSERT_TRUE(
@@ -136,16 +143,18 @@ TEST_F(UninstallTest, CancelBeforeRemovalDeletesOnlyItsWorkFiles) {
     form.butCancel->click();
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(Entries(own).isEmpty());
-    EXPECT_EQ(Entries(product), (QStringList{"Help", "Language", "cubes", "uninstall"}));
+    EXPECT_EQ(Entries(product),
+              (QStringList{"Help", "Language", "cubes", "uninstall", "uninstall.png"}));
     EXPECT_TRUE(platform::TRegistry::KeyExists(platform::LocalMachine, kKey));
 }
 
-TEST_F(UninstallTest, RemovalEmptiesTheProductFolderAndKeepsForeignShortcuts) {
+TEST_F(UninstallTest, RemovalTakesWhatWasInstalledAndKeepsTheRest) {
     InstallFiles();
     WriteAll(product + "/Save/game.sav", "the player's game");
+    WriteAll(product + "/Help/mine.html", "the user's page");
     WriteAll(product + "/.hidden", "x");
     WriteAll(env->Programs() + "/Brikolo/Other.desktop", "someone else's");
-    // A link inside the product folder is removed, never followed.
+    // A link inside the product folder is kept, never followed.
     WriteAll(env->Path("outside/keep.txt"), "keep");
     ASSERT_TRUE(QFile::link(env->Path("outside"), product + "/linked"));
     const QString program = MakeUninstaller(folders, files, StandardOptions());
@@ -153,7 +162,8 @@ TEST_F(UninstallTest, RemovalEmptiesTheProductFolderAndKeepsForeignShortcuts) {
     ASSERT_EQ(form.Status(), TUninstallStart::Ok);
     form.show();
     form.butOkClick();
-    EXPECT_FALSE(QFileInfo::exists(product));
+    EXPECT_EQ(Entries(product), (QStringList{".hidden", "Help", "Save", "linked"}));
+    EXPECT_EQ(Entries(product + "/Help"), QStringList{"mine.html"});
     EXPECT_EQ(ReadAll(env->Path("outside/keep.txt")), "keep");
     EXPECT_EQ(Entries(env->Programs() + "/Brikolo"), QStringList{"Other.desktop"});
     EXPECT_FALSE(platform::TRegistry::KeyExists(platform::LocalMachine, kKey));
@@ -161,24 +171,61 @@ TEST_F(UninstallTest, RemovalEmptiesTheProductFolderAndKeepsForeignShortcuts) {
     EXPECT_FALSE(form.butOk->isEnabled());
     EXPECT_TRUE(form.butCancel->isEnabled());
     EXPECT_EQ(form.butCancel->text(), "Ok");
-    EXPECT_EQ(form.labCopyFiles->Caption().split('\r').join(' '),
-              "Removing the program Brikolo well done.");
+    EXPECT_EQ(form.ExitCode(), 0);  // keeping the user's files is no failure
     EXPECT_EQ(form.Gauge1->MaxValue(), 5);
     EXPECT_EQ(form.Gauge1->Progress(), 5);
+
+    // The last page says what stayed and where, below the end of the
+    // removal, with the buttons under the list.
+    EXPECT_EQ(form.labCopyFiles->Caption().split('\r').join(' '),
+              "Removing the program Brikolo well done.");
+    EXPECT_EQ(form.Kept(), (QStringList{"Help/", "Save/", "linked", ".hidden"}));
+    EXPECT_TRUE(form.labKept->isVisible());
+    EXPECT_EQ(form.labKept->Caption().split('\r').join(' '),
+              "Files that Setup did not install were kept in " + product + ":");
+    EXPECT_TRUE(form.lbKept->isVisible());
+    QStringList listed;
+    for (int i = 0; i < form.lbKept->count(); ++i) listed << form.lbKept->item(i)->text();
+    EXPECT_EQ(listed, form.Kept());
+    EXPECT_FALSE(form.lbFailed->isVisible());
+    EXPECT_GE(form.labKept->y(), form.labCopyFiles->Bottom());
+    EXPECT_GE(form.lbKept->y(), form.labKept->Bottom());
+    EXPECT_GT(form.butCancel->y(), form.lbKept->geometry().bottom());
+    EXPECT_LE(form.butCancel->geometry().bottom(), form.height());
+    EXPECT_LE(form.labKept->x() + form.labKept->width(), form.width());
+
     EXPECT_EQ(Entries(own), (QStringList{"language.ini", "options.ini"}));
     form.butCancel->click();
     EXPECT_TRUE(Entries(own).isEmpty());
 }
 
-TEST_F(UninstallTest, EmptyGroupNameDeletesOnlyTheTwoShortcuts) {
-    WriteAll(env->Programs() + "/Brikolo.desktop", "x");
-    WriteAll(env->Programs() + "/uninstall.desktop", "x");
-    WriteAll(env->Programs() + "/Other.desktop", "x");
+TEST_F(UninstallTest, RussianKeptLine) {
+    InstallFiles();
+    WriteAll(product + "/scores.dat", "results");
+    const QString program =
+        MakeUninstaller(folders, files, StandardOptions(), LANGUAGE_DIR "/russian.ini");
+    TFormUninstall form(program, own);
+    ASSERT_EQ(form.Status(), TUninstallStart::Ok);
+    form.butOkClick();
+    EXPECT_EQ(form.labKept->Caption().split('\r').join(' '),
+              "Файлы, которые не устанавливались программой установки, оставлены в папке " +
+                  product + ":");
+    EXPECT_EQ(form.Kept(), QStringList{"scores.dat"});
+}
+
+TEST_F(UninstallTest, OnlyTheProductsOwnEntriesGo) {
+    // Data of an older installation whose group was the applications folder
+    // itself: the entries beside other programs' ones.
+    WriteAll(env->Programs() + "/Brikolo.desktop", Entry());
+    WriteAll(env->Programs() + "/Brikolo-uninstall.desktop", Entry());
+    WriteAll(env->Programs() + "/uninstall.desktop", "[Desktop Entry]\nName=another program\n");
+    WriteAll(env->Programs() + "/Other.desktop", Entry("Other"));
     const QString program = MakeUninstaller(folders, files, StandardOptions(QString()));
     TFormUninstall form(program, own);
     ASSERT_EQ(form.Status(), TUninstallStart::Ok);
     form.butOkClick();
-    EXPECT_EQ(Entries(env->Programs()), QStringList{"Other.desktop"});
+    EXPECT_EQ(Entries(env->Programs()), (QStringList{"Other.desktop", "uninstall.desktop"}));
+    EXPECT_TRUE(form.Failures().isEmpty()) << form.Failures().join('\n').toStdString();
 }
 
 TEST_F(UninstallTest, ListEntriesThatLeaveTheProductFolderAreRefused) {
@@ -198,7 +245,9 @@ TEST_F(UninstallTest, ListEntriesThatLeaveTheProductFolderAreRefused) {
     EXPECT_EQ(ReadAll(parent + "victim.txt"), "must stay");
     EXPECT_EQ(ReadAll(env->Path("abs/victim.txt")), "must stay");
     EXPECT_TRUE(QDir(parent + "EmptyNeighbour").exists());
-    EXPECT_FALSE(QFileInfo::exists(product));
+    // What the lists name inside it went; what they did not name stayed.
+    EXPECT_EQ(Entries(product), (QStringList{"Help", "Language"}));
+    EXPECT_EQ(form.Kept(), (QStringList{"Help/", "Language/"}));
 }
 
 TEST_F(UninstallTest, OptionsNamingNoRemovableFolderAreRefused) {
@@ -412,7 +461,23 @@ TEST(InstallHelpers, EntryPathsStayInTheirFolder) {
         SCOPED_TRACE(c.entry.toStdString());
         EXPECT_EQ(EntryPath("/p", c.entry), c.expected);
     }
+    // Groups of older installations may hold levels; new ones are one folder.
     EXPECT_EQ(GroupLevels("Games\\Puzzles/Brikolo"), (QStringList{"Games", "Puzzles", "Brikolo"}));
+    struct GroupCase {
+        QString group;
+        bool valid;
+    } groups[] = {{"Brikolo", true},   {"Игры и головоломки", true}, {" Games ", true},
+                  {"", false},         {"   ", false},             {".", false},
+                  {"..", false},       {"Games/Brikolo", false},    {"Games\\Brikolo", false},
+                  {"Puz\nzles", false}, {"Puz\rzles", false},        {"Tab\there", false}};
+    for (const GroupCase& c : groups)
+        EXPECT_EQ(IsGroupName(c.group), c.valid) << c.group.toStdString();
+    EXPECT_EQ(GameEntryName("Brikolo"), "Brikolo.desktop");
+    EXPECT_EQ(UninstallEntryName("Brikolo"), "Brikolo-uninstall.desktop");
+    EXPECT_EQ(ProgramIconRelative({"\\Help\\cubes.html", "\\cubes.png", "\\cubes"}, "cubes"),
+              "cubes.png");
+    EXPECT_EQ(ProgramIconRelative({"\\bin\\cubes.png"}, "bin\\cubes"), "bin/cubes.png");
+    EXPECT_EQ(ProgramIconRelative({"\\other.png", "\\..\\cubes.png"}, "cubes"), "");
     EXPECT_EQ(GroupLevels("..\\..\\x/./y//"), (QStringList{"x", "y"}));
     EXPECT_EQ(GroupFolder("/apps/", ""), "/apps");
     EXPECT_EQ(ExeFolderPart("Vavev"), "");

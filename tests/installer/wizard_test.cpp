@@ -41,6 +41,13 @@ class WizardTest : public PackageSuite {
             groupAtCopy = s.ProgramGroup;
             return ResultCancel;
         };
+        services.Ask = [this](const QString& title, const QString& text) {
+            asked << title + " | " + text;
+            return askAnswer;
+        };
+        services.Tell = [this](const QString& title, const QString& text) {
+            told << title + " | " + text;
+        };
     }
 
     void TearDown() override {
@@ -101,6 +108,8 @@ class WizardTest : public PackageSuite {
     TWizardServices services;
     std::unique_ptr<TForm1> form;
     QString browseAnswer, browseTitle, browseStart, groupAtCopy;
+    QStringList asked, told;
+    bool askAnswer = true;
     int copyPageOpened = 0;
     size_t stepsDone = 0;
 };
@@ -486,9 +495,99 @@ TEST_F(WizardTest, GroupPageListsProgramFolders) {
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"Games", "Office", "brikolo"}));
     EXPECT_EQ(selected, "brikolo");  // letter case ignored
-    EXPECT_EQ(afterClick, "Games/Brikolo");
-    EXPECT_EQ(groupAtCopy, "Games/Brikolo");
+    // A group is one folder: clicking an existing one shares it.
+    EXPECT_EQ(afterClick, "Games");
+    EXPECT_EQ(groupAtCopy, "Games");
     EXPECT_EQ(state.ProgramsFolder, programs);
+}
+
+TEST_F(WizardTest, FolderPageAsksBeforeAFolderThatHoldsFiles) {
+    const QString product = env->Home() + "/Games/Brikolo";
+    const QString question =
+        "Choice of the folder for installing | The folder " + product +
+        " is not empty. Files of the same names will be replaced; everything else stays there, "
+        "also after the program is removed. Install into this folder?";
+    struct Case {
+        const char* name;
+        QString file;  // in the product folder; empty: the folder is empty
+        bool answer;
+        QStringList expectAsked;
+        bool reachesGroupPage;
+    } cases[] = {
+        {"no product folder yet", "", true, {}, true},
+        {"an empty product folder", ".", true, {}, true},
+        {"a file of the user's, Yes", "notes.txt", true, {question}, true},
+        {"a hidden file, No", ".config", false, {question}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(product).removeRecursively();
+        if (c.file == ".")
+            QDir().mkpath(product);
+        else if (!c.file.isEmpty())
+            WriteAll(product + "/" + c.file, "the user's");
+        state = TSetupState();
+        asked.clear();
+        askAnswer = c.answer;
+        Start();
+        TWizardPages& p = form->Pages;
+        bool stillOnFolderPage = false;
+        std::vector<Step> steps = {{form.get(), [&] { form->butOk->click(); }},
+                                   {p.Form2, [&] { p.Form2->butNext->click(); }},
+                                   {p.Form3, [&] { p.Form3->butNext->click(); }},
+                                   {p.Form4, [&] { p.Form4->butYes->click(); }}};
+        // Next opens the group page in a loop of its own, or leaves the
+        // folder page where it is.
+        if (c.reachesGroupPage) {
+            steps.push_back({p.Form5, [&] { p.Form5->butNext->click(); }});
+            steps.push_back({p.Form6, [&] { p.Form6->butCancel->click(); }});
+        } else {
+            steps.push_back({p.Form5, [&] {
+                                 p.Form5->butNext->click();
+                                 stillOnFolderPage = p.Form5->isVisible() && !p.Form6->isVisible();
+                                 p.Form5->butCancel->click();
+                             }});
+        }
+        EXPECT_TRUE(Run(steps));
+        EXPECT_EQ(asked, c.expectAsked);
+        EXPECT_EQ(stillOnFolderPage, !c.reachesGroupPage);
+        form.reset();
+    }
+}
+
+TEST_F(WizardTest, GroupPageRefusesAGroupThatIsNotOneFolder) {
+    const QString refusal =
+        "Choice of the programme group | The name of the program group must not be empty, "
+        "\".\" or \"..\", and must not hold \"/\", \"\\\" or a line break.";
+    for (const QString& group :
+         {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("Games/Puzzles"),
+          QStringLiteral("Games\\Puzzles"), QStringLiteral("Puz\nzles"), QStringLiteral(" ")}) {
+        SCOPED_TRACE(group.toStdString());
+        state = TSetupState();
+        told.clear();
+        copyPageOpened = 0;
+        Start();
+        TWizardPages& p = form->Pages;
+        bool stayed = false;
+        EXPECT_TRUE(Run({{form.get(), [&] { form->butOk->click(); }},
+                         {p.Form2, [&] { p.Form2->butNext->click(); }},
+                         {p.Form3, [&] { p.Form3->butNext->click(); }},
+                         {p.Form4, [&] { p.Form4->butYes->click(); }},
+                         {p.Form5, [&] { p.Form5->butNext->click(); }},
+                         {p.Form6, [&] {
+                              p.Form6->edFolders->setText(group);
+                              p.Form6->butNext->click();
+                              stayed = p.Form6->isVisible();
+                              // A good name goes on.
+                              p.Form6->edFolders->setText("Puzzles");
+                              p.Form6->butNext->click();
+                          }}}));
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(told, QStringList{refusal});
+        EXPECT_EQ(copyPageOpened, 1);
+        EXPECT_EQ(groupAtCopy, "Puzzles");
+        form.reset();
+    }
 }
 
 TEST_F(WizardTest, UserInformationIsPrefilled) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -53,6 +56,53 @@ TEST_F(EnvTest, RegistryValuesLiveInTheOverriddenStore) {
     EXPECT_FALSE(TRegistry::KeyExists(platform::LocalMachine, kKey));
     ASSERT_TRUE(TRegistry::CreateKey(platform::CurrentUser, QStringLiteral("Empty\\Key")));
     EXPECT_TRUE(TRegistry::KeyExists(platform::CurrentUser, QStringLiteral("Empty\\Key")));
+}
+
+TEST_F(EnvTest, SubKeysAndAStoreLeftWithoutKeys) {
+    const QString uninstall =
+        QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
+    ASSERT_TRUE(TRegistry::WriteString(platform::LocalMachine, kKey, QStringLiteral("Path"),
+                                       QStringLiteral("/a/")));
+    ASSERT_TRUE(TRegistry::WriteString(platform::LocalMachine,
+                                       uninstall + QStringLiteral("\\Kubo\\Deep"),
+                                       QStringLiteral("x"), QStringLiteral("y")));
+    ASSERT_TRUE(TRegistry::WriteString(platform::CurrentUser, uninstall + QStringLiteral("\\Other"),
+                                       QStringLiteral("x"), QStringLiteral("y")));
+    EXPECT_EQ(TRegistry::SubKeys(platform::LocalMachine, uninstall),
+              (QStringList{QStringLiteral("Brikolo"), QStringLiteral("Kubo")}));
+    EXPECT_EQ(TRegistry::SubKeys(platform::LocalMachine, kKey), QStringList{});
+    ASSERT_TRUE(TRegistry::DeleteKeyTree(platform::CurrentUser, uninstall));
+    ASSERT_TRUE(
+        TRegistry::DeleteKeyTree(platform::LocalMachine, uninstall + QStringLiteral("\\Kubo")));
+    EXPECT_TRUE(QFile::exists(TRegistry::StoreFile()));
+    // The last key gone, no empty store is left behind.
+    ASSERT_TRUE(TRegistry::DeleteKeyTree(platform::LocalMachine, kKey));
+    EXPECT_FALSE(QFile::exists(TRegistry::StoreFile()));
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("reg"))).exists());
+}
+
+TEST_F(EnvTest, TheStoresFolderMayBeALinkItsFileMayNot) {
+    QDir().mkpath(dir.filePath(QStringLiteral("elsewhere")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere")),
+                            dir.filePath(QStringLiteral("reg"))));
+    ASSERT_TRUE(TRegistry::WriteString(platform::LocalMachine, kKey, QStringLiteral("Path"),
+                                       QStringLiteral("/a/")));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("reg"))).isSymLink());
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("elsewhere/registry.ini"))));
+    ASSERT_TRUE(TRegistry::DeleteKeyTree(platform::LocalMachine, kKey));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("elsewhere/registry.ini"))));
+
+    // A link at the file's own name is neither written through nor removed.
+    QFile victim(dir.filePath(QStringLiteral("victim")));
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.write("the victim's bytes");
+    victim.close();
+    ASSERT_TRUE(
+        QFile::link(victim.fileName(), dir.filePath(QStringLiteral("elsewhere/registry.ini"))));
+    EXPECT_FALSE(TRegistry::WriteString(platform::LocalMachine, kKey, QStringLiteral("Path"),
+                                        QStringLiteral("/a/")));
+    ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victim.readAll(), QByteArray("the victim's bytes"));
 }
 
 TEST_F(EnvTest, RegisteredOwnerIsTheAccountsFullName) {
