@@ -101,9 +101,9 @@ TInstallResult TInstallation::Run() {
     // A group that is not one plain folder would put the entries among
     // other programs' files, or could not be told to the uninstaller.
     if (!IsGroupName(State.ProgramGroup)) {
-        Abandon = LanguageText(State.LanguageFile, QStringLiteral("Message"),
-                               QStringLiteral("BadGroup"), TBuiltInText::BadGroup,
-                               TFallback::Russian);
+        Abandon =
+            LanguageText(State.LanguageFile, QStringLiteral("Message"), QStringLiteral("BadGroup"),
+                         TBuiltInText::BadGroup, TFallback::Russian);
         return TInstallResult::Abandoned;
     }
     if (!WriteOptions()) return TInstallResult::Abandoned;
@@ -332,9 +332,8 @@ void TInstallation::CopyOneFile(QFile& archive, const QString& entry) {
         const bool program = relative == ExeRelativePath(State.ExeName) || IsProgramImage(workCopy);
         const QString name = LastPart(relative);
         error = PutProductFile(folder, name, [&] {
-            return folder->CopyFile(workCopy, name,
-                                    program ? platform::TFileKind::Program
-                                            : platform::TFileKind::Data);
+            return folder->CopyFile(
+                workCopy, name, program ? platform::TFileKind::Program : platform::TFileKind::Data);
         });
     }
     if (error == 0 || relative.isEmpty() || workName == SubstituteWorkName)
@@ -383,8 +382,7 @@ void TInstallation::AppendInstallationData() {
         for (const QString& level : platform::MissingLevels(root))
             if (!made.contains(level)) made << level;
     for (const QString& level : made)
-        if (WriteIniString(options, MadeFoldersSection, QString::number(count + 1), level))
-            ++count;
+        if (WriteIniString(options, MadeFoldersSection, QString::number(count + 1), level)) ++count;
 
     QFile uninstaller(work + UninstallerName);
     if (!uninstaller.open(QIODevice::ReadWrite))
@@ -512,9 +510,9 @@ void TInstallation::WriteEntries() {
         const QString earlier = NoSlash(earlierPath) + QChar('/') + State.ProductForeignName;
         earlierCommands << platform::DesktopEscape(platform::DesktopExecLine(
                                earlier + QChar('/') + ExeRelativePath(State.ExeName), {}))
-                        << platform::DesktopEscape(platform::DesktopExecLine(
-                               windows + QChar('/') + LauncherName,
-                               {earlier + QChar('/') + UninstallerName}));
+                        << platform::DesktopEscape(
+                               platform::DesktopExecLine(windows + QChar('/') + LauncherName,
+                                                         {earlier + QChar('/') + UninstallerName}));
     }
     const auto earlierEntry = [earlierCommands](const QByteArray& bytes) {
         const QString exec = platform::DesktopExecValue(bytes);

@@ -7,8 +7,7 @@ TInstallJournal::~TInstallJournal() {
     // what it replaced stays under its second name rather than being lost.
 }
 
-void TInstallJournal::FileWritten(TFolderHandle folder, const QString& name,
-                                  const QString& kept) {
+void TInstallJournal::FileWritten(TFolderHandle folder, const QString& name, const QString& kept) {
     Steps.push_back({[folder, name, kept] {
                          if (kept.isEmpty())
                              folder->RemoveFile(name);
@@ -25,7 +24,8 @@ void TInstallJournal::FolderMade(TFolderHandle parent, const QString& name) {
 }
 
 void TInstallJournal::PathsMade(const QStringList& paths) {
-    for (const QString& path : paths) Steps.push_back({[path] { RemoveEmptyFolder(path); }, nullptr});
+    for (const QString& path : paths)
+        Steps.push_back({[path] { RemoveEmptyFolder(path); }, nullptr});
 }
 
 void TInstallJournal::Undo() {

@@ -309,10 +309,10 @@ void TRemoval::RemoveRest() {
     if (Gone(removed)) return;
     // What is left was not written by the installation: it stays, and the
     // user is told.
-    QStringList entries = QDir(NoSlash(ProductFolder))
-                              .entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                             QDir::NoDotAndDotDot,
-                                         QDir::Name | QDir::DirsFirst);
+    QStringList entries =
+        QDir(NoSlash(ProductFolder))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDir::Name | QDir::DirsFirst);
     // An uninstaller started from the product folder itself unpacks its
     // work files there; they go when it closes.
     if (WorkInProduct()) {
@@ -326,10 +326,10 @@ void TRemoval::RemoveRest() {
 }
 
 QString TRemoval::KeptText() const {
-    return ReplaceMarker(LanguageText(LanguagePath(), QStringLiteral("Message"),
-                                      QStringLiteral("KeptFiles"), TBuiltInText::KeptFiles,
-                                      TFallback::Russian),
-                         QStringLiteral("###"), NoSlash(ProductFolder));
+    return ReplaceMarker(
+        LanguageText(LanguagePath(), QStringLiteral("Message"), QStringLiteral("KeptFiles"),
+                     TBuiltInText::KeptFiles, TFallback::Russian),
+        QStringLiteral("###"), NoSlash(ProductFolder));
 }
 
 QString TRemoval::FinishText(bool complete) const {

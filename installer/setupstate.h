@@ -28,14 +28,14 @@ struct TRgb {
 };
 
 struct TSetupState {
-    QString WindowsFolder;     // ends with '/'
-    QString WorkFolder;        // private folder under the temporary folder, ends with '/'
+    QString WindowsFolder;  // ends with '/'
+    QString WorkFolder;     // private folder under the temporary folder, ends with '/'
     std::shared_ptr<platform::TWorkFolder> Work;  // holds WorkFolder while the run lives
-    QString ArchivePath;       // the installer's own program file
-    QString ShownArchivePath;  // the same as the user started it, for messages
-    qint32 ReadPosition = 0;   // back pointer of the next record to read
-    QStringList LanguageList;  // entries of the language list, in list order
-    QString LanguageFile;      // full path of the chosen language file
+    QString ArchivePath;                          // the installer's own program file
+    QString ShownArchivePath;                     // the same as the user started it, for messages
+    qint32 ReadPosition = 0;                      // back pointer of the next record to read
+    QStringList LanguageList;                     // entries of the language list, in list order
+    QString LanguageFile;                         // full path of the chosen language file
     bool NativeLanguage = false;
     QString BackgroundColorOption;        // as the options write it; empty when missing
     std::optional<TRgb> BackgroundColor;  // worked out by the wizard from the option

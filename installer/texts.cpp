@@ -134,22 +134,24 @@ TTexts TextsOf(TBuiltInText which) {
                     "Удаление программы XXXL не завершено. Не удалено:",
                     "Видалення програми XXXL не завершено. Не видалено:"};
         case TBuiltInText::BadGroup:
-            return {"The name of the program group must not be empty, \".\" or \"..\", and must "
-                    "not hold \"/\", \"\\\" or a line break.",
-                    "Имя программной группы не может быть пустым, \".\" или \"..\" и не может "
-                    "содержать \"/\", \"\\\" или перевод строки.",
-                    "Ім`я програмної групи не може бути порожнім, \".\" або \"..\" і не може "
-                    "містити \"/\", \"\\\" або переведення рядка."};
+            return {
+                "The name of the program group must not be empty, \".\" or \"..\", and must "
+                "not hold \"/\", \"\\\" or a line break.",
+                "Имя программной группы не может быть пустым, \".\" или \"..\" и не может "
+                "содержать \"/\", \"\\\" или перевод строки.",
+                "Ім`я програмної групи не може бути порожнім, \".\" або \"..\" і не може "
+                "містити \"/\", \"\\\" або переведення рядка."};
         case TBuiltInText::FolderNotEmpty:
-            return {"The folder ### is not empty. Files of the same names will be replaced; "
-                    "everything else stays there, also after the program is removed. Install "
-                    "into this folder?",
-                    "Папка ### не пуста. Файлы с теми же именами будут заменены; всё остальное "
-                    "останется в ней и после удаления программы. Установить программу в эту "
-                    "папку?",
-                    "Папка ### не порожня. Файли з тими самими іменами буде замінено; все інше "
-                    "залишиться в ній і після видалення програми. Встановити програму в цю "
-                    "папку?"};
+            return {
+                "The folder ### is not empty. Files of the same names will be replaced; "
+                "everything else stays there, also after the program is removed. Install "
+                "into this folder?",
+                "Папка ### не пуста. Файлы с теми же именами будут заменены; всё остальное "
+                "останется в ней и после удаления программы. Установить программу в эту "
+                "папку?",
+                "Папка ### не порожня. Файли з тими самими іменами буде замінено; все інше "
+                "залишиться в ній і після видалення програми. Встановити програму в цю "
+                "папку?"};
         case TBuiltInText::KeptFiles:
             return {"Files that Setup did not install were kept in ###:",
                     "Файлы, которые не устанавливались программой установки, оставлены в "

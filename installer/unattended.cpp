@@ -170,16 +170,15 @@ int RunUnattendedSetup(const TSetupCommand& command, const QString& archivePath,
     state.ProgramGroup = command.Group ? *command.Group : state.ProductForeignName;
     state.ProgramsFolder = LookUpProgramsFolder();
     if (!IsGroupName(state.ProgramGroup)) {
-        Say("setup", LanguageText(state.LanguageFile, QStringLiteral("Message"),
-                                  QStringLiteral("BadGroup"), TBuiltInText::BadGroup,
-                                  TFallback::Russian));
+        Say("setup",
+            LanguageText(state.LanguageFile, QStringLiteral("Message"), QStringLiteral("BadGroup"),
+                         TBuiltInText::BadGroup, TFallback::Russian));
         return end(TSetupOutcome::Failed);
     }
     // No one to ask: a folder that holds files already is said, and used.
     const QString product = state.InstallParent + state.ProductForeignName;
-    if (QFileInfo(product).isDir() &&
-        !QDir(product).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System |
-                               QDir::NoDotAndDotDot))
+    if (QFileInfo(product).isDir() && !QDir(product).isEmpty(QDir::AllEntries | QDir::Hidden |
+                                                             QDir::System | QDir::NoDotAndDotDot))
         Say("setup", ReplaceMarker(LanguageText(state.LanguageFile, QStringLiteral("Message"),
                                                 QStringLiteral("FolderNotEmpty"),
                                                 TBuiltInText::FolderNotEmpty, TFallback::Russian),
@@ -231,7 +230,8 @@ int RunUnattendedUninstall(const TUninstallCommand& command) {
         const bool complete = removal.Remove(view);
         for (const QString& line : removal.Failures()) Say("uninstall", line);
         if (!removal.Kept().isEmpty())
-            Say("uninstall", removal.KeptText() + QChar(' ') + removal.Kept().join(QStringLiteral(", ")));
+            Say("uninstall",
+                removal.KeptText() + QChar(' ') + removal.Kept().join(QStringLiteral(", ")));
         code = complete ? 0 : 2;
     }
     removal.DeleteWorkFiles();

@@ -135,8 +135,7 @@ void TFormUninstall::butOkClick() {
     if (StopAsked) butCancelClick();
 }
 
-int TFormUninstall::PlaceList(TLabel* label, QListWidget* list, const QStringList& lines,
-                              int top) {
+int TFormUninstall::PlaceList(TLabel* label, QListWidget* list, const QStringList& lines, int top) {
     if (label) {
         WrapLabel(label, width() - label->x() - 8);
         label->move(label->x(), top);

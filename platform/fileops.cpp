@@ -497,8 +497,8 @@ FileError TFolder::ReadFile(const QString& name, QByteArray& bytes, qint64 limit
     bytes.clear();
     if (Handle < 0) return EBADF;
     if (!IsPlainName(name)) return EINVAL;
-    const int fd = ::openat(Handle, Encoded(name).constData(),
-                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::openat(Handle, Encoded(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return FolderOpenError(Handle, Encoded(name));
     struct stat st {};
     FileError error = ::fstat(fd, &st) == 0 ? 0 : errno;

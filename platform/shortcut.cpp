@@ -142,9 +142,9 @@ QByteArray MergedMenuText(const TGroupMenu& menu) {
     return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                            "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
                            " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n") +
-            (menu.Owner.isEmpty() ? QString()
-                                  : QStringLiteral("<!-- ") + OwnerLine(menu.Owner) +
-                                        QStringLiteral(" -->\n")) +
+            (menu.Owner.isEmpty()
+                 ? QString()
+                 : QStringLiteral("<!-- ") + OwnerLine(menu.Owner) + QStringLiteral(" -->\n")) +
             QStringLiteral("<Menu>\n"
                            "  <Name>Applications</Name>\n"
                            "  <Menu>\n"
@@ -230,11 +230,10 @@ FileError RemoveMenuFile(const QString& folderPath, const QString& name, const Q
 
 FileError RemoveGroupMenu(const QString& fileStem, const QString& owner, QString* failedPath) {
     if (!IsPlainName(fileStem)) return EINVAL;
-    const FileError first = RemoveMenuFile(MergedMenusFolder(), fileStem + QStringLiteral(".menu"),
-                                           owner, failedPath);
-    const FileError second =
-        RemoveMenuFile(DesktopDirectoriesFolder(), fileStem + QStringLiteral(".directory"), owner,
-                       failedPath);
+    const FileError first =
+        RemoveMenuFile(MergedMenusFolder(), fileStem + QStringLiteral(".menu"), owner, failedPath);
+    const FileError second = RemoveMenuFile(
+        DesktopDirectoriesFolder(), fileStem + QStringLiteral(".directory"), owner, failedPath);
     return first != 0 ? first : second;
 }
 

@@ -67,8 +67,8 @@ FileError TWorkFolder::Remove() {
 int TWorkFolder::RemoveStale(const QString& parent, const QString& prefix) {
     TFolder folder;
     if (TFolder::Open(parent, folder) != 0) return 0;
-    const QRegularExpression name(QStringLiteral("^%1-(\\d{1,10})-[A-Za-z0-9]{6}$")
-                                      .arg(QRegularExpression::escape(prefix)));
+    const QRegularExpression name(
+        QStringLiteral("^%1-(\\d{1,10})-[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(prefix)));
     std::vector<QString> names;
     if (const int listing = ::dup(folder.Descriptor()); listing >= 0) {
         if (DIR* dir = ::fdopendir(listing)) {
@@ -89,8 +89,8 @@ int TWorkFolder::RemoveStale(const QString& parent, const QString& prefix) {
         struct stat st {};
         // Another user's folder, or one a live run holds (a process of
         // another pid namespace sharing the folder), stays.
-        const bool ours = ::fstat(fd, &st) == 0 && st.st_uid == ::getuid() &&
-                          ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        const bool ours =
+            ::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
         if (ours && folder.RemoveTree(entry) == 0) ++removed;
         ::close(fd);
     }

@@ -528,8 +528,7 @@ TEST_F(InstallTest, AGroupThatIsNotOneFolderWritesNothing) {
         s.ProgramGroup = "Games\\Puzzles/Brikolo";
         return inner(s);
     };
-    ASSERT_TRUE(Install([this] { return !errors.isEmpty(); },
-                        [&] { page7->butCancel->click(); }));
+    ASSERT_TRUE(Install([this] { return !errors.isEmpty(); }, [&] { page7->butCancel->click(); }));
     EXPECT_EQ(errors, QStringList{"The name of the program group must not be empty, \".\" or "
                                   "\"..\", and must not hold \"/\", \"\\\" or a line break."});
     EXPECT_TRUE(opened.isEmpty());

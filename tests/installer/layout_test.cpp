@@ -1,8 +1,8 @@
 // Every window of the shipped installer package in each of its languages:
 // the six wizard pages, the copy page while it installs and when it is done,
-// and the uninstaller ready and finished with the files it kept. Every label, button and group title
-// must fit its place in the window, and no Russian text may show while
-// another language is chosen.
+// and the uninstaller ready and finished with the files it kept. Every
+// label, button and group title must fit its place in the window, and no
+// Russian text may show while another language is chosen.
 #include <gtest/gtest.h>
 
 #include <QApplication>

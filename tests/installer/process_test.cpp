@@ -115,8 +115,8 @@ TEST_F(ProcessTest, UnattendedRoundTripLeavesTheTreeAsItWas) {
         EXPECT_EQ(menuText.count("<Filename>Brikolo-Brikolo.desktop</Filename>"), 2);  // out and in
         EXPECT_EQ(menuText.count("<Filename>Brikolo-Brikolo-uninstall.desktop</Filename>"), 2);
         EXPECT_TRUE(menuText.contains("<Directory>Brikolo-Brikolo.directory</Directory>"));
-        EXPECT_TRUE(ReadAll(Group() + "/Brikolo-uninstall.desktop")
-                        .contains("\nName=Uninstall Brikolo\n"));
+        EXPECT_TRUE(
+            ReadAll(Group() + "/Brikolo-uninstall.desktop").contains("\nName=Uninstall Brikolo\n"));
         // The game's entry shows the installer's picture when the package
         // carries no icon of the program.
         EXPECT_TRUE(ReadAll(Group() + "/Brikolo.desktop")

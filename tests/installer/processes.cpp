@@ -53,9 +53,8 @@ TTree Snapshot(const QString& folder) {
         else if (info.isDir())
             tree[name] = "folder";
         else
-            tree[name] =
-                QCryptographicHash::hash(ReadAll(path), QCryptographicHash::Sha1).toHex() + " " +
-                QString::number(int(info.permissions()), 16);
+            tree[name] = QCryptographicHash::hash(ReadAll(path), QCryptographicHash::Sha1).toHex() +
+                         " " + QString::number(int(info.permissions()), 16);
     }
     return tree;
 }

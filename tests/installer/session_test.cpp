@@ -10,9 +10,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <map>
 #include <cerrno>
 #include <csignal>
+#include <map>
 
 #include "installer/install.h"
 #include "installer/texts.h"
@@ -141,9 +141,9 @@ TEST_F(SessionTest, AFailedReinstallLeavesTheEarlierInstallationAsItWas) {
 TEST_F(SessionTest, AStoppedRunLeavesTheTreeAsItWas) {
     struct Case {
         const char* name;
-        bool earlier;    // an installation is there already
-        bool windowed;   // through the wizard, else unattended
-        int signal;      // 0: the Cancel button
+        bool earlier;   // an installation is there already
+        bool windowed;  // through the wizard, else unattended
+        int signal;     // 0: the Cancel button
     } cases[] = {
         {"Cancel during a reinstall", true, true, 0},
         {"Cancel during a first install", false, true, 0},
@@ -158,15 +158,16 @@ TEST_F(SessionTest, AStoppedRunLeavesTheTreeAsItWas) {
         if (c.earlier) InstallOrFail();
         const TTree before = Tree();
         QFile::remove(DialogLog());
-        const TRun run = SetupHeld(
-            c.windowed ? QStringList{} : QStringList{"--unattended"},
-            c.windowed && c.signal == 0 ? ToTheEnd : (c.windowed ? ToTheEnd.section(',', 0, 5) : ""),
-            2, [&](QProcess& p) {
-                // Two files are in place, over the earlier ones where there
-                // were some.
-                EXPECT_TRUE(QFileInfo::exists(Product() + "/cubes"));
-                if (c.signal != 0) ::kill(static_cast<pid_t>(p.processId()), c.signal);
-            });
+        const TRun run =
+            SetupHeld(c.windowed ? QStringList{} : QStringList{"--unattended"},
+                      c.windowed && c.signal == 0 ? ToTheEnd
+                                                  : (c.windowed ? ToTheEnd.section(',', 0, 5) : ""),
+                      2, [&](QProcess& p) {
+                          // Two files are in place, over the earlier ones where there
+                          // were some.
+                          EXPECT_TRUE(QFileInfo::exists(Product() + "/cubes"));
+                          if (c.signal != 0) ::kill(static_cast<pid_t>(p.processId()), c.signal);
+                      });
         ASSERT_TRUE(run.Ended) << run;
         EXPECT_EQ(run.Code, 1) << run;
         EXPECT_TRUE(run.Err.contains("hold: 2 files")) << run;
@@ -239,8 +240,7 @@ TEST_F(SessionTest, TheUsersOwnFilesOutliveTheInstallation) {
 
         const TRun installed = c.windowed ? Setup({}, ToTheEnd) : Setup({"--unattended"});
         ASSERT_EQ(installed.Code, 0) << installed;
-        const QString warning =
-            QString(Text("FolderNotEmpty")).replace("###", Product());
+        const QString warning = QString(Text("FolderNotEmpty")).replace("###", Product());
         if (c.windowed) {
             EXPECT_EQ(DialogLines().filter(QRegularExpression("^\\? ")),
                       QStringList{"? Choice of the folder for installing | " + warning});
@@ -255,10 +255,10 @@ TEST_F(SessionTest, TheUsersOwnFilesOutliveTheInstallation) {
         ASSERT_TRUE(removed.Ended) << removed;
         EXPECT_EQ(removed.Code, 0) << removed;
         if (!c.windowed) {
-            EXPECT_EQ(StderrLines(removed),
-                      QStringList{"uninstall: " +
-                                  QString(Text("KeptFiles")).replace("###", Product()) +
-                                  " Help/, Save/, notes.txt, scores.dat"});
+            EXPECT_EQ(
+                StderrLines(removed),
+                QStringList{"uninstall: " + QString(Text("KeptFiles")).replace("###", Product()) +
+                            " Help/, Save/, notes.txt, scores.dat"});
         }
         TTree after = Tree();
         EXPECT_EQ(after.erase("windows/cubes.ini"), 1u);
@@ -298,9 +298,9 @@ TEST_F(SessionTest, AnotherProgramsEntryIsNeitherReplacedNorRemoved) {
     const TTree before = Tree();
     const TRun run = Setup({"--unattended"});
     EXPECT_EQ(run.Code, 2) << run;
-    EXPECT_EQ(StderrLines(run), QStringList{QStringLiteral("setup: Error: %1 %2/Brikolo.desktop")
-                                                .arg(EEXIST)
-                                                .arg(Group())});
+    EXPECT_EQ(StderrLines(run),
+              QStringList{
+                  QStringLiteral("setup: Error: %1 %2/Brikolo.desktop").arg(EEXIST).arg(Group())});
     EXPECT_EQ(ReadAll(Group() + "/Brikolo.desktop"), foreign);
     // The product works without it: its uninstall entry and its
     // uninstaller are there.
@@ -316,9 +316,9 @@ TEST_F(SessionTest, AGroupThatIsNotOneFolderIsRefused) {
     WriteAll(env->Programs() + "/uninstall.desktop", "another program's entry");
     const TTree before = Tree();
     const QString said = "setup: " + Text("BadGroup");
-    for (const QString& group : {QString(), QStringLiteral("."), QStringLiteral(".."),
-                                 QStringLiteral("Games/Puzzles"), QStringLiteral("Games\\Puzzles"),
-                                 QStringLiteral("Puz\nzles"), QStringLiteral("   ")}) {
+    for (const QString& group :
+         {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("Games/Puzzles"),
+          QStringLiteral("Games\\Puzzles"), QStringLiteral("Puz\nzles"), QStringLiteral("   ")}) {
         SCOPED_TRACE(group.toStdString());
         const TRun run = Setup({"--unattended", "--group=" + group});
         ASSERT_TRUE(run.Ended) << run;
@@ -385,7 +385,8 @@ TEST_F(SessionTest, AReinstallTakesOverTheEntriesOfAnOlderSetup) {
         QString text = QString::fromUtf8(ReadAll(Group() + name));
         WriteAll(Group() + name, text.remove(owner).toUtf8());
     }
-    ASSERT_TRUE(QFile::rename(Group() + "/Brikolo-uninstall.desktop", Group() + "/uninstall.desktop"));
+    ASSERT_TRUE(
+        QFile::rename(Group() + "/Brikolo-uninstall.desktop", Group() + "/uninstall.desktop"));
     const QString menu = env->Config() + "/menus/applications-merged/Brikolo-Brikolo.menu";
     const QString directory = env->Path("data/desktop-directories/Brikolo-Brikolo.directory");
     WriteAll(menu, QString::fromUtf8(ReadAll(menu))

@@ -466,10 +466,18 @@ TEST(InstallHelpers, EntryPathsStayInTheirFolder) {
     struct GroupCase {
         QString group;
         bool valid;
-    } groups[] = {{"Brikolo", true},   {"Игры и головоломки", true}, {" Games ", true},
-                  {"", false},         {"   ", false},             {".", false},
-                  {"..", false},       {"Games/Brikolo", false},    {"Games\\Brikolo", false},
-                  {"Puz\nzles", false}, {"Puz\rzles", false},        {"Tab\there", false}};
+    } groups[] = {{"Brikolo", true},
+                  {"Игры и головоломки", true},
+                  {" Games ", true},
+                  {"", false},
+                  {"   ", false},
+                  {".", false},
+                  {"..", false},
+                  {"Games/Brikolo", false},
+                  {"Games\\Brikolo", false},
+                  {"Puz\nzles", false},
+                  {"Puz\rzles", false},
+                  {"Tab\there", false}};
     for (const GroupCase& c : groups)
         EXPECT_EQ(IsGroupName(c.group), c.valid) << c.group.toStdString();
     EXPECT_EQ(GameEntryName("Brikolo"), "Brikolo.desktop");

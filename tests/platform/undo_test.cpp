@@ -139,9 +139,11 @@ TEST(WorkFolder, AKilledRunsFolderGoesALiveOnesStays) {
     QTemporaryDir dir;
     platform::TWorkFolder mine;
     ASSERT_EQ(mine.Create(dir.path(), "setup"), 0);
-    EXPECT_TRUE(QFileInfo(mine.Path()).fileName().startsWith(QStringLiteral("setup-%1-").arg(getpid())));
-    EXPECT_EQ(QFileInfo(mine.Path()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
-              QFileDevice::Permissions());
+    EXPECT_TRUE(
+        QFileInfo(mine.Path()).fileName().startsWith(QStringLiteral("setup-%1-").arg(getpid())));
+    EXPECT_EQ(
+        QFileInfo(mine.Path()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+        QFileDevice::Permissions());
     Write(mine.Path() + "/options.ini", "mine");
 
     // A run that ended without removing its folder: no process has its
