@@ -77,7 +77,7 @@ bool IsGroupName(const QString& group) {
 }
 
 QString ProgramIconRelative(const QStringList& fileList, const QString& exeName) {
-    const QString wanted = ExeRelativePath(exeName) + QStringLiteral(".png");
+    QString wanted = ExeRelativePath(exeName) + QStringLiteral(".png");
     for (const QString& entry : fileList)
         if (EntryRelative(entry) == wanted) return wanted;
     return {};

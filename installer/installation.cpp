@@ -213,43 +213,49 @@ platform::FileError TInstallation::ProductSubfolder(const QString& relative,
     return 0;
 }
 
+void TInstallation::MakeProductFolder() {
+    // The folder that receives the product folder is the user's choice: a
+    // link to another disk there is theirs to have.
+    platform::TFolder opened;
+    ProductError = platform::TFolder::OpenResolved(State.InstallParent, opened);
+    const TFolderHandle parent = Handle(std::move(opened));
+    bool made = false;
+    if (ProductError == 0) ProductError = parent->MakeFolder(State.ProductForeignName, made);
+    if (made) Journal.FolderMade(parent, State.ProductForeignName);
+    platform::TFolder inside;
+    if (ProductError == 0)
+        ProductError = parent->OpenBeneath(State.ProductForeignName, false, inside);
+    if (ProductError == 0) Product = Handle(std::move(inside));
+    if (ProductError != 0) Fail(ProductError, ProductFolder(), true);
+}
+
+platform::FileError TInstallation::MakeListedFolder(const QString& relative) {
+    if (relative.isEmpty()) return EINVAL;
+    if (ProductError != 0) return ProductError;
+    // Level by level, so that the run knows which levels it made.
+    TFolderHandle level = Product;
+    QString done;
+    for (const QString& name : relative.split(QChar('/'), Qt::SkipEmptyParts)) {
+        done = done.isEmpty() ? name : done + QChar('/') + name;
+        bool made = false;
+        platform::FileError error = level->MakeFolder(name, made);
+        if (made) Journal.FolderMade(level, name);
+        if (error == 0) error = ProductSubfolder(done, level);
+        if (error != 0) return error;
+    }
+    return 0;
+}
+
 void TInstallation::CreateFolders() {
     const QString product = ProductFolder();
     const int total = static_cast<int>(FolderList.size() + FileList.size());
-    {
-        // The folder that receives the product folder is the user's choice:
-        // a link to another disk there is theirs to have.
-        platform::TFolder opened;
-        ProductError = platform::TFolder::OpenResolved(State.InstallParent, opened);
-        const TFolderHandle parent = Handle(std::move(opened));
-        bool made = false;
-        if (ProductError == 0) ProductError = parent->MakeFolder(State.ProductForeignName, made);
-        if (made) Journal.FolderMade(parent, State.ProductForeignName);
-        platform::TFolder inside;
-        if (ProductError == 0)
-            ProductError = parent->OpenBeneath(State.ProductForeignName, false, inside);
-        if (ProductError == 0) Product = Handle(std::move(inside));
-    }
-    if (ProductError != 0) Fail(ProductError, product, true);
-
+    MakeProductFolder();
     for (const QString& entry : FolderList) {
         if (Stopped()) break;
         const QString path = EntryPath(product, entry);
         View.ShowItem(path.isEmpty() ? product + entry : path);
-        const QString relative = EntryRelative(entry);
-        platform::FileError error = relative.isEmpty() ? EINVAL : ProductError;
-        // Level by level, so that the run knows which levels it made.
-        TFolderHandle level = Product;
-        QString done;
-        for (const QString& name : relative.split(QChar('/'), Qt::SkipEmptyParts)) {
-            if (error != 0) break;
-            done = done.isEmpty() ? name : done + QChar('/') + name;
-            bool made = false;
-            error = level->MakeFolder(name, made);
-            if (made) Journal.FolderMade(level, name);
-            if (error == 0) error = ProductSubfolder(done, level);
-        }
-        if (error != 0) Fail(error, entry, true);
+        if (const platform::FileError error = MakeListedFolder(EntryRelative(entry)); error != 0)
+            Fail(error, entry, true);
         View.ShowProgress(++Done, total);
         View.LetEventsThrough();
     }
@@ -611,12 +617,11 @@ void TInstallation::WriteUserData() {
         platform::TIniFile record(platform::ResolvedPath(windows) + QChar('/') +
                                   State.UserDataFile);
         const QString section = QStringLiteral("Registration");
-        if (!record.ReadOk())
-            error = EIO;
-        else if (!record.SetValue(section, QStringLiteral("UserName"), State.UserName) ||
-                 !record.SetValue(section, QStringLiteral("UserCompany"), State.UserCompany))
+        if (!record.SetValue(section, QStringLiteral("UserName"), State.UserName) ||
+            !record.SetValue(section, QStringLiteral("UserCompany"), State.UserCompany))
             error = EINVAL;
-        else if (!record.Save(error) && error == 0)
+        // An unreadable record is never written over.
+        else if (!record.ReadOk() || (!record.Save(error) && error == 0))
             error = EIO;
     }
     if (error != 0) Fail(error, file, false);

@@ -77,6 +77,8 @@ class TInstallation {
     void MakeInstallParent();
     void ReadLists(QFile& archive);
     void CreateFolders();
+    void MakeProductFolder();
+    platform::FileError MakeListedFolder(const QString& relative);
     void CopyFiles(QFile& archive);
     void CopyOneFile(QFile& archive, const QString& entry);
     void InstallUninstaller(QFile& archive);

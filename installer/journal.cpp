@@ -7,7 +7,8 @@ TInstallJournal::~TInstallJournal() {
     // what it replaced stays under its second name rather than being lost.
 }
 
-void TInstallJournal::FileWritten(TFolderHandle folder, const QString& name, const QString& kept) {
+void TInstallJournal::FileWritten(const TFolderHandle& folder, const QString& name,
+                                  const QString& kept) {
     Steps.push_back({[folder, name, kept] {
                          if (kept.isEmpty())
                              folder->RemoveFile(name);
@@ -19,7 +20,7 @@ void TInstallJournal::FileWritten(TFolderHandle folder, const QString& name, con
                      }});
 }
 
-void TInstallJournal::FolderMade(TFolderHandle parent, const QString& name) {
+void TInstallJournal::FolderMade(const TFolderHandle& parent, const QString& name) {
     Steps.push_back({[parent, name] { parent->RemoveFolder(name); }, nullptr});
 }
 

@@ -23,9 +23,9 @@ class TInstallJournal {
 
     // The run wrote `name` in `folder`; `kept` is the second name of the file
     // it replaced there, empty when there was none.
-    void FileWritten(TFolderHandle folder, const QString& name, const QString& kept);
+    void FileWritten(const TFolderHandle& folder, const QString& name, const QString& kept);
     // The run made the folder `name` in `parent`.
-    void FolderMade(TFolderHandle parent, const QString& name);
+    void FolderMade(const TFolderHandle& parent, const QString& name);
     // The run made these folders by their paths, outermost first.
     void PathsMade(const QStringList& paths);
 

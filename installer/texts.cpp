@@ -181,7 +181,7 @@ QString BuiltInText(TBuiltInText which, const QString& file) {
 
 QString LanguageText(const QString& languageFile, const QString& section, const QString& key,
                      TBuiltInText fallback, TFallback how) {
-    const QString text = ReadIniString(languageFile, section, key);
+    QString text = ReadIniString(languageFile, section, key);
     if (!text.isEmpty()) return text;
     return how == TFallback::Russian ? QString::fromUtf8(TextsOf(fallback).Russian)
                                      : BuiltInText(fallback);

@@ -56,7 +56,7 @@ QString ResolvedPath(const QString& path) {
     if (path.isEmpty()) return path;
     char* resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
     if (!resolved) return Clean(path);
-    const QString real = QFile::decodeName(resolved);
+    QString real = QFile::decodeName(resolved);
     std::free(resolved);
     return real;
 }

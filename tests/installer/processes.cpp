@@ -125,11 +125,11 @@ TRun TProcessSuite::UninstallThroughTheWindow(const QString& product) {
     QFile::remove(copy);
     if (!QFile::copy(installed, copy)) return {};
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const TRun run = RunProgram(copy, {},
-                                {{"BRIKOLO_AUTOPRESS", "Uninstall,Ok"},
-                                 {"BRIKOLO_DIALOG_LOG", DialogLog()},
-                                 {"BRIKOLO_UNINSTALLER_FILE", installed}},
-                                env->Windows());
+    TRun run = RunProgram(copy, {},
+                          {{"BRIKOLO_AUTOPRESS", "Uninstall,Ok"},
+                           {"BRIKOLO_DIALOG_LOG", DialogLog()},
+                           {"BRIKOLO_UNINSTALLER_FILE", installed}},
+                          env->Windows());
     QFile::remove(copy);
     return run;
 }
