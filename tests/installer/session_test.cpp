@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -418,4 +419,34 @@ TEST_F(SessionTest, TheGamesEntryShowsTheProgramsIcon) {
     EXPECT_EQ(ReadAll(product + "/cubes.png"), icon);
     const TRun check = RunProgram("desktop-file-validate", {entry});
     EXPECT_EQ(check.Code, 0) << check;
+}
+
+// A logout while the uninstaller waits for its button is its Cancel: nothing
+// is removed and its work files go.
+TEST_F(SessionTest, AStoppedUninstallerRemovesNothing) {
+    InstallOrFail();
+    const TTree before = Tree();
+    const QString installed = Product() + "/uninstall";
+    const QString copy = env->Windows() + "/un";
+    ASSERT_TRUE(QFile::copy(installed, copy));
+    QProcess un;
+    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+    pe.insert("QT_QPA_PLATFORM", "offscreen");
+    pe.insert("BRIKOLO_UNINSTALLER_FILE", installed);
+    un.setProcessEnvironment(pe);
+    un.setWorkingDirectory(env->Windows());
+    un.start(copy, {});
+    ASSERT_TRUE(un.waitForStarted(30000));
+    // Its work files are unpacked once it can take the signal.
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(env->Windows() + "/options.ini") && clock.elapsed() < 60000)
+        un.waitForFinished(20);
+    ASSERT_TRUE(QFile::exists(env->Windows() + "/options.ini"));
+    un.terminate();
+    ASSERT_TRUE(un.state() == QProcess::NotRunning || un.waitForFinished(60000));
+    EXPECT_EQ(un.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(un.exitCode(), 1);
+    QFile::remove(copy);
+    EXPECT_EQ(Changed(before, Tree()), QStringList{});
 }
