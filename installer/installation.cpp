@@ -417,14 +417,18 @@ void TInstallation::AppendInstallationData() {
 
 platform::FileError TInstallation::OpenRoot(const QString& path, TFolderHandle& folder) {
     // The desktop's and the user's folders: links in their paths are the
-    // user's arrangement; what the run writes below them never goes through
-    // one.
+    // user's arrangement, followed once for the run; what the run writes
+    // below them never goes through one.
+    if (const auto found = Roots.constFind(path); found != Roots.constEnd()) {
+        folder = *found;
+        return 0;
+    }
     QStringList made;
     platform::FileError error = platform::MakeFolderPath(path, &made);
     Journal.PathsMade(made);
     platform::TFolder opened;
     if (error == 0) error = platform::TFolder::OpenResolved(path, opened);
-    if (error == 0) folder = Handle(std::move(opened));
+    if (error == 0) folder = Roots[path] = Handle(std::move(opened));
     return error;
 }
 

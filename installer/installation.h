@@ -115,6 +115,7 @@ class TInstallation {
     TFolderHandle Product;
     platform::FileError ProductError = 0;
     QMap<QString, TFolderHandle> Subfolders;
+    QMap<QString, TFolderHandle> Roots;  // folders outside the product folder, by path
     TFolderHandle Group;
     platform::FileError GroupError = 0;
     platform::TFolder Work;
