@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <random>
 
@@ -93,12 +97,41 @@ QString BuildPackage(const QString& folder, const PackageContents& contents, QSt
     WriteAll(dir.filePath(QStringLiteral("package.txt")), description.toUtf8());
 
     const QString out = dir.filePath(QStringLiteral("setup-package"));
+    // Every test program packs the same packages again: a package packed
+    // once from the same programs and contents is taken from the build tree.
+    QCryptographicHash key(QCryptographicHash::Sha1);
+    key.addData(description.toUtf8());
+    key.addData(contents.options);
+    for (const auto& [entry, content] : contents.files) key.addData(entry.toUtf8() + content);
+    for (const QString& program : {QStringLiteral(PACKSETUP_PROGRAM), QStringLiteral(SETUP_PROGRAM),
+                                   contents.launcherPath, contents.uninstallerPath})
+        key.addData(ReadAll(program));
+    for (const QString& language : contents.languages)
+        key.addData(ReadAll(language.contains(QChar('/'))
+                                ? language
+                                : QStringLiteral(LANGUAGE_DIR "/") + language));
+    key.addData(contents.launcher + contents.uninstaller);
+    const QString cached = QStringLiteral(PACKAGE_CACHE_DIR "/") + key.result().toHex();
+    if (QFile::copy(cached, out)) {
+        QFile::setPermissions(out, QFile::permissions(cached));
+        return out;
+    }
+
     QProcess p;
     p.start(QStringLiteral(PACKSETUP_PROGRAM),
             {QStringLiteral(SETUP_PROGRAM), dir.filePath(QStringLiteral("package.txt")), out});
     p.waitForFinished(120000);
     if (log) *log = QString::fromUtf8(p.readAllStandardError());
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+    // Whole or not at all: other test programs may read it meanwhile. What
+    // was packed before the programs were last built cannot be asked for
+    // again.
+    QDir().mkpath(QStringLiteral(PACKAGE_CACHE_DIR));
+    const QDateTime built = QFileInfo(QStringLiteral(SETUP_PROGRAM)).lastModified();
+    for (const QFileInfo& old : QDir(QStringLiteral(PACKAGE_CACHE_DIR)).entryInfoList(QDir::Files))
+        if (old.lastModified() < built) QFile::remove(old.filePath());
+    const QString staged = cached + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+    if (QFile::copy(out, staged) && !QFile::rename(staged, cached)) QFile::remove(staged);
     return out;
 }
 
