@@ -183,8 +183,9 @@ QString LanguageText(const QString& languageFile, const QString& section, const 
                      TBuiltInText fallback, TFallback how) {
     QString text = ReadIniString(languageFile, section, key);
     if (!text.isEmpty()) return text;
+    // The placeholder stays for the caller, as in a language file's text.
     return how == TFallback::Russian ? QString::fromUtf8(TextsOf(fallback).Russian)
-                                     : BuiltInText(fallback);
+                                     : BuiltInText(fallback, QStringLiteral("###"));
 }
 
 }  // namespace brikolo::installer

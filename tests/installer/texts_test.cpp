@@ -105,6 +105,23 @@ TEST(IniText, BareNamesLiveInTheWindowsFolder) {
     EXPECT_EQ(ReadIniString("cubes.ini", "registration", "username"), "Ann");
 }
 
+TEST(IniText, NewTextsFallBackToTheRussianBuiltInOnes) {
+    QTemporaryDir dir;
+    // A language file of an older package: it knows none of the new keys.
+    WriteAll(dir.filePath("old.ini"), "[Message]\r\nSetup=Installed.\r\n");
+    // The Russian text whatever the locale, as the installer's own texts are
+    // built in; the locale's text where that was asked for.
+    EXPECT_EQ(LanguageText(dir.filePath("old.ini"), "Message", "KeptFiles", TBuiltInText::KeptFiles,
+                           TFallback::Russian),
+              "Файлы, которые не устанавливались программой установки, оставлены в папке ###:");
+    EXPECT_EQ(
+        LanguageText(dir.filePath("old.ini"), "Message", "KeptFiles", TBuiltInText::KeptFiles),
+        BuiltInText(TBuiltInText::KeptFiles, "###"));
+    EXPECT_EQ(LanguageText(dir.filePath("old.ini"), "Message", "Setup", TBuiltInText::KeptFiles,
+                           TFallback::Russian),
+              "Installed.");
+}
+
 TEST(OptionColour, PlainAndSystemColours) {
     EXPECT_EQ(ColourFromOption("16104645"), QColor(0xC5, 0xBC, 0xF5));
     EXPECT_EQ(ColourFromOption("255"), QColor(255, 0, 0));
