@@ -83,13 +83,15 @@ asio::awaitable<void> Watch(TConnectionPtr c) {
 }
 
 // Runs `start` (which hands its answer to the callback, on any thread) and
-// resumes the coroutine on its own executor with the answer.
+// resumes the waiting coroutine on its own executor with the answer. Not a
+// coroutine itself: the callable is moved into the operation, never into a
+// coroutine frame.
 template <typename T, typename Start>
-asio::awaitable<T> Await(Start start) {
-    auto executor = co_await asio::this_coro::executor;
-    co_return co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(T)>(
-        [executor, start](auto handler) mutable {
+auto Await(Start start) {
+    return asio::async_initiate<const asio::use_awaitable_t<>&, void(T)>(
+        [start = std::move(start)](auto handler) mutable {
             auto h = std::make_shared<decltype(handler)>(std::move(handler));
+            auto executor = asio::get_associated_executor(*h);
             start([h, executor](T value) {
                 asio::post(executor, [h, value = std::move(value)]() mutable {
                     (*h)(std::move(value));
@@ -349,19 +351,20 @@ asio::awaitable<void> TServer::SmtpSession(TConnectionPtr c, bool lmtp) {
             }
             if (!inData && protocol.InData()) c->Arm(commandTime * 5);
             if (step.Action == TSmtpAction::CheckSender) {
-                const bool allowed = co_await Await<bool>([this, s = protocol.Sender(), peer](
-                                                              std::function<void(bool)> done) {
-                    Desk_->CheckSender(s, peer, std::move(done));
-                });
+                std::string sender = protocol.Sender();
+                auto ask = [this, sender, peer](std::function<void(bool)> done) {
+                    Desk_->CheckSender(sender, peer, std::move(done));
+                };
+                const bool allowed = co_await Await<bool>(std::move(ask));
                 step = protocol.SenderChecked(allowed);
             } else if (step.Action == TSmtpAction::Deliver) {
                 c->Busy = true;
-                TMail mail = protocol.TakeMail();
-                mail.Peer = peer;
-                const TDeskReply reply = co_await Await<TDeskReply>(
-                    [this, mail = std::move(mail)](std::function<void(TDeskReply)> done) mutable {
-                        Desk_->Deliver(std::move(mail), std::move(done));
-                    });
+                auto mail = std::make_shared<TMail>(protocol.TakeMail());
+                mail->Peer = peer;
+                auto deliver = [this, mail](std::function<void(TDeskReply)> done) {
+                    Desk_->Deliver(std::move(*mail), std::move(done));
+                };
+                const TDeskReply reply = co_await Await<TDeskReply>(std::move(deliver));
                 step = protocol.Delivered(reply);
                 c->Arm(commandTime);
             }
