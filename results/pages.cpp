@@ -42,9 +42,12 @@ std::string Row(const TStoredEntry& e, bool withTable) {
 }
 
 std::string TableHead(bool withTable) {
-    std::string html = "<table class=\"fame\">\n<thead><tr><th>Rank</th>";
-    if (withTable) html += "<th>Game</th>";
-    html += "<th>Name</th><th>Message</th><th>Town</th><th>Score</th><th>Date</th></tr></thead>\n";
+    std::string html = "<table class=\"fame\">\n<thead><tr><th class=\"rank\">Rank</th>";
+    if (withTable) html += "<th class=\"table\">Game</th>";
+    html +=
+        "<th class=\"name\">Name</th><th class=\"message\">Message</th><th "
+        "class=\"town\">Town</th><th class=\"score\">Score</th><th "
+        "class=\"date\">Date</th></tr></thead>\n";
     return html;
 }
 
@@ -67,8 +70,9 @@ const char* StyleSheet() {
            "table.fame{border-collapse:collapse;width:100%;table-layout:fixed}\n"
            "table.fame th,table.fame td{padding:.2rem .4rem;border-bottom:1px solid #ddd;"
            "text-align:left;vertical-align:top;overflow-wrap:anywhere}\n"
-           "th{background:#e8e2d0}td.rank,td.score,th:first-child{text-align:right}\n"
-           "td.rank{width:4rem}td.score{width:6rem}td.date{width:7rem}td.table{width:5rem}\n"
+           "th{background:#e8e2d0}table.fame .rank,table.fame .score{text-align:right}\n"
+           ".rank{width:3.5rem}.score{width:6rem}.date{width:6.5rem}.table{width:5rem}"
+           ".name{width:14rem}.town{width:11rem}\n"
            "tbody tr:nth-child(even){background:#efeadc}\n"
            ".pager{margin:1rem 0;display:flex;gap:1rem}\n";
 }
