@@ -96,8 +96,8 @@ int Http(int argc, char** argv) {
             boost::beast::flat_buffer buffer;
             std::vector<double> mine;
             for (int i; (i = next++) < requests;) {
-                http::request<http::empty_body> request{http::verb::get,
-                                                        paths[static_cast<std::size_t>(i) % paths.size()], 11};
+                http::request<http::empty_body> request{
+                    http::verb::get, paths[static_cast<std::size_t>(i) % paths.size()], 11};
                 request.set(http::field::host, host);
                 const auto t0 = std::chrono::steady_clock::now();
                 http::write(socket, request);
@@ -116,8 +116,9 @@ int Http(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::sort(latencies.begin(), latencies.end());
     const auto at = [&](double q) {
-        return latencies[std::min(latencies.size() - 1,
-                                  static_cast<std::size_t>(q * static_cast<double>(latencies.size())))];
+        return latencies[std::min(
+            latencies.size() - 1,
+            static_cast<std::size_t>(q * static_cast<double>(latencies.size())))];
     };
     std::printf("requests %zu failed %d rate %.0f/s p50 %.2f ms p99 %.2f ms\n", latencies.size(),
                 failed.load(), static_cast<double>(latencies.size()) / seconds, at(0.50), at(0.99));
@@ -154,8 +155,9 @@ int Smtp(int argc, char** argv) {
             Reply(socket, buffer);
             for (int i; (i = next++) < mails;) {
                 const std::string mail = MailFor(prefix + std::to_string(i), 1000 + i);
-                asio::write(socket, asio::buffer(std::string(
-                                        "MAIL FROM:<bench@example.org>\r\nRCPT TO:<results@site.example>\r\nDATA\r\n")));
+                asio::write(socket,
+                            asio::buffer(std::string("MAIL FROM:<bench@example.org>\r\nRCPT "
+                                                     "TO:<results@site.example>\r\nDATA\r\n")));
                 Reply(socket, buffer);
                 Reply(socket, buffer);
                 Reply(socket, buffer);

@@ -127,8 +127,7 @@ bool TDesk::Allowed(const TCheck& check) {
     try {
         if (!check.Sender.empty() && Store().MailsFromSender(check.Sender, since) >= limit)
             return false;
-        if (!check.Peer.empty() && Store().MailsFromPeer(check.Peer, since) >= limit)
-            return false;
+        if (!check.Peer.empty() && Store().MailsFromPeer(check.Peer, since) >= limit) return false;
     } catch (const TStoreError& e) {
         std::clog << e.what() << '\n';
         Store_.reset();

@@ -20,22 +20,22 @@ constexpr std::int32_t MaxLevel = 17;
 
 enum class TRefusal {
     None,
-    TooLarge,      // the mail is over MaxMailBytes
-    NoBody,        // no blank line between the headers and a body
-    BadHex,        // a character that is neither a hex digit nor a line break
-    OddLength,     // half a byte at the end
-    NotZip,        // not a zip archive libzip can open
-    ZipEntries,    // not exactly one file in it
-    ZipName,       // the one file is not "scores.dat" (a folder or a path)
-    ZipMethod,     // encrypted, or packed other than stored or deflated
-    ZipTooLarge,   // unpacks beyond MaxScoresBytes, whatever it claims
-    ZipDamaged,    // a read error, a wrong check sum, a size that lies
-    BadHeader,     // the file is not a results file
-    Truncated,     // the file ends inside its tables
-    TrailingBytes, // bytes after the last table
-    BadSums,       // an entry whose sums or numbers do not hold
-    BadText,       // a control character in a name, message, address or town
-    OutOfRange,    // a score or level no game can reach
+    TooLarge,       // the mail is over MaxMailBytes
+    NoBody,         // no blank line between the headers and a body
+    BadHex,         // a character that is neither a hex digit nor a line break
+    OddLength,      // half a byte at the end
+    NotZip,         // not a zip archive libzip can open
+    ZipEntries,     // not exactly one file in it
+    ZipName,        // the one file is not "scores.dat" (a folder or a path)
+    ZipMethod,      // encrypted, or packed other than stored or deflated
+    ZipTooLarge,    // unpacks beyond MaxScoresBytes, whatever it claims
+    ZipDamaged,     // a read error, a wrong check sum, a size that lies
+    BadHeader,      // the file is not a results file
+    Truncated,      // the file ends inside its tables
+    TrailingBytes,  // bytes after the last table
+    BadSums,        // an entry whose sums or numbers do not hold
+    BadText,        // a control character in a name, message, address or town
+    OutOfRange,     // a score or level no game can reach
     WrongRecipient,
     RateLimited,
     Count

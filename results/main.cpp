@@ -71,21 +71,36 @@ TArgs ParseArgs(int argc, char** argv) {
             return value(text) && ToInt(text, low, high, into);
         };
         bool ok = true;
-        if (arg == "--database") ok = value(a.Serve.Database);
-        else if (arg == "--http") ok = value(a.Serve.Http);
-        else if (arg == "--smtp") ok = value(a.Serve.Smtp);
-        else if (arg == "--lmtp") ok = value(a.Serve.Lmtp);
-        else if (arg == "--address") ok = value(a.Serve.Address);
-        else if (arg == "--hostname") ok = value(a.Serve.Hostname);
-        else if (arg == "--sender") ok = value(a.Sender);
-        else if (arg == "--recipient") ok = value(a.Recipient);
-        else if (arg == "--hourly-limit") ok = number(0, 1'000'000, a.Serve.HourlyLimit);
-        else if (arg == "--top") ok = number(1, 1'000'000, a.Serve.Top);
-        else if (arg == "--threads") ok = number(1, 256, a.Serve.Threads);
-        else if (arg == "--timeout") ok = number(1, 3600, a.Serve.TimeoutSeconds);
-        else if (arg == "--max-connections") ok = number(1, 100'000, a.Serve.MaxConnections);
-        else if (!arg.starts_with("--")) a.Positional.push_back(arg);
-        else ok = false;
+        if (arg == "--database")
+            ok = value(a.Serve.Database);
+        else if (arg == "--http")
+            ok = value(a.Serve.Http);
+        else if (arg == "--smtp")
+            ok = value(a.Serve.Smtp);
+        else if (arg == "--lmtp")
+            ok = value(a.Serve.Lmtp);
+        else if (arg == "--address")
+            ok = value(a.Serve.Address);
+        else if (arg == "--hostname")
+            ok = value(a.Serve.Hostname);
+        else if (arg == "--sender")
+            ok = value(a.Sender);
+        else if (arg == "--recipient")
+            ok = value(a.Recipient);
+        else if (arg == "--hourly-limit")
+            ok = number(0, 1'000'000, a.Serve.HourlyLimit);
+        else if (arg == "--top")
+            ok = number(1, 1'000'000, a.Serve.Top);
+        else if (arg == "--threads")
+            ok = number(1, 256, a.Serve.Threads);
+        else if (arg == "--timeout")
+            ok = number(1, 3600, a.Serve.TimeoutSeconds);
+        else if (arg == "--max-connections")
+            ok = number(1, 100'000, a.Serve.MaxConnections);
+        else if (!arg.starts_with("--"))
+            a.Positional.push_back(arg);
+        else
+            ok = false;
         if (!ok) {
             std::cerr << "brikolo-results: bad or incomplete option " << arg << '\n';
             a.Ok = false;

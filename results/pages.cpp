@@ -28,8 +28,8 @@ std::string Page(std::string_view title, const std::string& body) {
 
 std::string Row(const TStoredEntry& e, bool withTable) {
     std::string html = "<tr>";
-    html += "<td class=\"rank\">" + (e.Rank > 0 ? std::to_string(e.Rank) : std::string("–")) +
-            "</td>";
+    html +=
+        "<td class=\"rank\">" + (e.Rank > 0 ? std::to_string(e.Rank) : std::string("–")) + "</td>";
     if (withTable) html += std::string("<td class=\"table\">") + TableName(e.Entry.Table) + "</td>";
     html += "<td class=\"name\"><a href=\"/player/" + UrlEncode(e.Entry.Name) + "\">" +
             HtmlEscape(e.Entry.Name) + "</a></td>";
@@ -82,12 +82,23 @@ std::string HtmlEscape(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -161,7 +172,8 @@ std::string TablePageHtml(const TTablePage& page) {
     body += "</tbody>\n</table>\n<nav class=\"pager\">";
     const std::string base = std::string("/") + TableName(page.Table) + "?page=";
     if (page.Page > 1)
-        body += "<a rel=\"prev\" href=\"" + base + std::to_string(page.Page - 1) + "\">previous</a>";
+        body +=
+            "<a rel=\"prev\" href=\"" + base + std::to_string(page.Page - 1) + "\">previous</a>";
     body += "<span>page " + std::to_string(page.Page) + " of " + std::to_string(pages) + "</span>";
     if (page.Page < pages)
         body += "<a rel=\"next\" href=\"" + base + std::to_string(page.Page + 1) + "\">next</a>";

@@ -93,9 +93,8 @@ auto Await(Start start) {
             auto h = std::make_shared<decltype(handler)>(std::move(handler));
             auto executor = asio::get_associated_executor(*h);
             start([h, executor](T value) {
-                asio::post(executor, [h, value = std::move(value)]() mutable {
-                    (*h)(std::move(value));
-                });
+                asio::post(executor,
+                           [h, value = std::move(value)]() mutable { (*h)(std::move(value)); });
             });
         },
         asio::use_awaitable);
@@ -131,7 +130,8 @@ bool Number(const std::map<std::string, std::string>& values, const std::string&
         return true;
     }
     const std::string& text = it->second;
-    if (text.empty() || text.size() > 13 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 13 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     std::from_chars(text.data(), text.data() + text.size(), out);
     return out >= low && out <= high;
@@ -167,8 +167,7 @@ namespace {
 class TServer {
   public:
     explicit TServer(const TServeConfig& config)
-        : Config_(config), Factory_(config.Database), Signals_(Io_, SIGINT, SIGTERM),
-          Grace_(Io_) {}
+        : Config_(config), Factory_(config.Database), Signals_(Io_, SIGINT, SIGTERM), Grace_(Io_) {}
 
     int Run();
 
@@ -286,8 +285,7 @@ asio::awaitable<void> TServer::Accept(tcp::acceptor& acceptor, int kind) {
     }
 }
 
-asio::awaitable<std::optional<std::string>> TServer::ReadLine(TConnectionPtr c,
-                                                              std::string& buffer,
+asio::awaitable<std::optional<std::string>> TServer::ReadLine(TConnectionPtr c, std::string& buffer,
                                                               std::size_t limit, bool& tooLong) {
     tooLong = false;
     for (;;) {
@@ -396,7 +394,8 @@ TAnswer TServer::AnswerWith(TStore& store, std::string_view path,
         TTablePage page;
         page.Table = path == "/big" ? BigTable : ClassicTable;
         page.Total = store.RankedCount(page.Table);
-        const std::int64_t pages = std::max<std::int64_t>(1, (page.Total + PageRows - 1) / PageRows);
+        const std::int64_t pages =
+            std::max<std::int64_t>(1, (page.Total + PageRows - 1) / PageRows);
         if (!Number(query, "page", 1, 1, pages, page.Page)) {
             a.Status = http::status::not_found;
             a.Body = NotFoundHtml();
@@ -455,8 +454,8 @@ TAnswer TServer::AnswerWith(TStore& store, std::string_view path,
 TAnswer TServer::Answer(std::string_view target) {
     const std::size_t mark = target.find('?');
     const std::string_view path = target.substr(0, mark);
-    const auto query = QueryValues(mark == std::string_view::npos ? std::string_view()
-                                                                  : target.substr(mark + 1));
+    const auto query =
+        QueryValues(mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
     if (path == "/style.css") {
         TAnswer a;
         a.Route = TRoute::Style;
@@ -490,8 +489,8 @@ asio::awaitable<void> TServer::HttpSession(TConnectionPtr c) {
         co_await http::async_read(c->Socket, buffer, parser,
                                   asio::redirect_error(asio::use_awaitable, ec));
         if (ec) {
-            if (ec != http::error::end_of_stream && c->Socket.is_open() &&
-                ec != asio::error::eof && ec != asio::error::operation_aborted) {
+            if (ec != http::error::end_of_stream && c->Socket.is_open() && ec != asio::error::eof &&
+                ec != asio::error::operation_aborted) {
                 http::response<http::string_body> bad{http::status::bad_request, 11};
                 bad.set(http::field::content_type, "text/plain; charset=us-ascii");
                 bad.body() = "bad request\n";
@@ -522,7 +521,8 @@ asio::awaitable<void> TServer::HttpSession(TConnectionPtr c) {
             response.set("Content-Security-Policy", ContentSecurityPolicy());
             response.set("Referrer-Policy", "no-referrer");
         }
-        if (a.Status == http::status::method_not_allowed) response.set(http::field::allow, "GET, HEAD");
+        if (a.Status == http::status::method_not_allowed)
+            response.set(http::field::allow, "GET, HEAD");
         response.keep_alive(request.keep_alive() && !ShuttingDown_);
         if (request.method() == http::verb::head) {
             response.content_length(a.Body.size());

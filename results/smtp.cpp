@@ -37,7 +37,8 @@ bool DeclaredSize(std::string_view parameters, std::size_t& size) {
                                                      : Trim(parameters.substr(space + 1));
         if (p.size() > 5 && Upper(p.substr(0, 5)) == "SIZE=") {
             const std::string_view digits = p.substr(5);
-            const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), size);
+            const auto [end, ec] =
+                std::from_chars(digits.data(), digits.data() + digits.size(), size);
             if (ec != std::errc() || end != digits.data() + digits.size()) return false;
         }
     }
@@ -88,8 +89,8 @@ void TSmtpProtocol::Reset() {
 
 TSmtpStep TSmtpProtocol::Error(std::string reply) {
     if (++Errors_ >= Config_.MaxErrors)
-        return {reply + "421 4.7.0 too many errors, closing the connection\r\n",
-                TSmtpAction::None, true};
+        return {reply + "421 4.7.0 too many errors, closing the connection\r\n", TSmtpAction::None,
+                true};
     return {std::move(reply)};
 }
 

@@ -91,7 +91,8 @@ class TSqlite final : public TSql {
     void Begin() override { Execute("BEGIN IMMEDIATE"); }
     void Commit() override { Execute("COMMIT"); }
     void Rollback() override {
-        if (sqlite3_get_autocommit(Db_) == 0) sqlite3_exec(Db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (sqlite3_get_autocommit(Db_) == 0)
+            sqlite3_exec(Db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     void LockSchema() override {}  // BEGIN IMMEDIATE already holds the write lock
     std::int64_t SchemaVersion() override {

@@ -189,9 +189,8 @@ class TSqlStore final : public TStore {
     bool SetHidden(std::int64_t id, bool hidden) override {
         Sql_->Begin();
         try {
-            const auto rows = Sql_->Query(std::string("SELECT ") + EntryColumns +
-                                              " FROM entries WHERE id = $1",
-                                          {id});
+            const auto rows = Sql_->Query(
+                std::string("SELECT ") + EntryColumns + " FROM entries WHERE id = $1", {id});
             if (rows.empty()) {
                 Sql_->Rollback();
                 return false;
@@ -234,8 +233,7 @@ class TSqlStore final : public TStore {
   private:
     bool Insert(const TIntakeEntry& e, std::int64_t received) {
         const bool ranked = Rankable(e);
-        return !Sql_
-                    ->Query(
+        return !Sql_->Query(
                         "INSERT INTO entries (tbl, face, name, message, email, city, cheat, "
                         "level, score, received, hidden, ranked) VALUES ($1, $2, $3, $4, $5, $6, "
                         "$7, $8, $9, $10, 0, $11) ON CONFLICT DO NOTHING RETURNING id",
@@ -246,8 +244,7 @@ class TSqlStore final : public TStore {
     }
 
     void AddToCount(int table, std::int64_t n) {
-        Sql_->Query("UPDATE ranked_counts SET n = n + $1 WHERE tbl = $2",
-                    {n, std::int64_t{table}});
+        Sql_->Query("UPDATE ranked_counts SET n = n + $1 WHERE tbl = $2", {n, std::int64_t{table}});
     }
 
     std::unique_ptr<TSql> Sql_;

@@ -88,7 +88,8 @@ TEST(GameSendsResults, ARecordReachesTheSiteAndAWeakerOneIsNotEnough) {
     const std::int32_t weaker = PlayAndSend(d, 1, second);
     ASSERT_GT(weaker, 0);
     ASSERT_LE(weaker, record) << "the second game must not beat the first";
-    EXPECT_TRUE(first.contains(QStringLiteral("Результаты отосланы"))) << first.join(" | ").toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("Результаты отосланы")))
+        << first.join(" | ").toStdString();
     EXPECT_TRUE(second.contains(QStringLiteral("Вы набрали недостаточное количество очков.")))
         << second.join(" | ").toStdString();
 

@@ -10,8 +10,8 @@ namespace brikolo::site {
 namespace {
 
 using testing_support::Hex;
-using testing_support::Played;
 using testing_support::MailWithBody;
+using testing_support::Played;
 using testing_support::ResultsMail;
 using testing_support::ResultsWith;
 using testing_support::ZipOf;
@@ -83,8 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         THostileCase{"EmptyBody", [] { return MailWithBody(""); }, TRefusal::NoBody},
         THostileCase{"BadHex", [] { return MailWithBody(Good().replace(10, 1, "G")); },
                      TRefusal::BadHex},
-        THostileCase{"OddLength", [] { return MailWithBody(Good() + "A"); },
-                     TRefusal::OddLength},
+        THostileCase{"OddLength", [] { return MailWithBody(Good() + "A"); }, TRefusal::OddLength},
         THostileCase{"NotAZip", [] { return MailWithBody(Hex("just some text")); },
                      TRefusal::NotZip},
         THostileCase{"TwoFiles",
@@ -93,25 +92,25 @@ INSTANTIATE_TEST_SUITE_P(
                          return MailWithBody(Hex(ZipOf({{"scores.dat", s}, {"other.txt", "x"}})));
                      },
                      TRefusal::ZipEntries},
-        THostileCase{"PathInZip",
-                     [] {
-                         return MailWithBody(
-                             Hex(ZipOf({{"../scores.dat", Sample().WriteResults()}})));
-                     },
-                     TRefusal::ZipName},
-        THostileCase{"FolderInZip",
-                     [] {
-                         return MailWithBody(
-                             Hex(ZipOf({{"game/scores.dat", Sample().WriteResults()}})));
-                     },
-                     TRefusal::ZipName},
-        THostileCase{"ZipBomb",
-                     [] {
-                         // 20 MB of zeros deflate to about 20 KB.
-                         return MailWithBody(
-                             Hex(ZipOf({{"scores.dat", std::string(20'000'000, '\0')}})));
-                     },
-                     TRefusal::ZipTooLarge},
+        THostileCase{
+            "PathInZip",
+            [] {
+                return MailWithBody(Hex(ZipOf({{"../scores.dat", Sample().WriteResults()}})));
+            },
+            TRefusal::ZipName},
+        THostileCase{
+            "FolderInZip",
+            [] {
+                return MailWithBody(Hex(ZipOf({{"game/scores.dat", Sample().WriteResults()}})));
+            },
+            TRefusal::ZipName},
+        THostileCase{
+            "ZipBomb",
+            [] {
+                // 20 MB of zeros deflate to about 20 KB.
+                return MailWithBody(Hex(ZipOf({{"scores.dat", std::string(20'000'000, '\0')}})));
+            },
+            TRefusal::ZipTooLarge},
         THostileCase{"DamagedData",
                      [] {
                          std::string zip = ZipOf({{"scores.dat", Sample().WriteResults()}}, true);
@@ -145,9 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
         THostileCase{"ControlCharacterInName",
                      [] { return Zipped(ResultsWith({Played(0, "a\x01z", 10)}).WriteResults()); },
                      TRefusal::BadText},
-        THostileCase{"ScoreNoGameReaches",
-                     [] { return Zipped(ResultsWith({Played(0, "Max", 10'000'000)}).WriteResults()); },
-                     TRefusal::OutOfRange},
+        THostileCase{
+            "ScoreNoGameReaches",
+            [] { return Zipped(ResultsWith({Played(0, "Max", 10'000'000)}).WriteResults()); },
+            TRefusal::OutOfRange},
         THostileCase{"TooLarge",
                      [] { return MailWithBody(Good() + std::string(MaxMailBytes, '0')); },
                      TRefusal::TooLarge}),
@@ -185,8 +185,8 @@ TEST(Intake, TheOlderFormOfTheFileIsRead) {
             const std::int32_t sum1 = ResultSum1(name, score);
             for (const std::string& item :
                  {std::string("0"), std::string("0"), name, std::string(), std::string(),
-                  std::string(), std::string("FALSE"), std::to_string(score),
-                  std::to_string(sum1), std::to_string(ResultSum2(sum1))})
+                  std::string(), std::string("FALSE"), std::to_string(score), std::to_string(sum1),
+                  std::to_string(ResultSum2(sum1))})
                 record(item);
         }
     const TReadMail read = ReadResultsMail(Zipped(scores));

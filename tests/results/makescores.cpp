@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
             }
             return *bytes;
         };
-        results.InsertResult(f[0].toInt(), f[5].toInt(), f[6].toInt(), 3, text(1), text(2),
-                             text(3), text(4), f[7] == QStringLiteral("1"));
+        results.InsertResult(f[0].toInt(), f[5].toInt(), f[6].toInt(), 3, text(1), text(2), text(3),
+                             text(4), f[7] == QStringLiteral("1"));
     }
     if (tamper) {
         for (int t = 0; t < brikolo::ResultTableCount; ++t)

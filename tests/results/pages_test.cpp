@@ -51,16 +51,18 @@ TEST(Pages, PagerLinksOnlyWhereThereIsAPage) {
         std::int64_t Page, Total;
         bool Prev, Next;
     };
-    for (const TCase c : {TCase{1, 0, false, false}, TCase{1, 100, false, false},
-                          TCase{1, 101, false, true}, TCase{2, 250, true, true},
-                          TCase{3, 250, true, false}}) {
+    for (const TCase c :
+         {TCase{1, 0, false, false}, TCase{1, 100, false, false}, TCase{1, 101, false, true},
+          TCase{2, 250, true, true}, TCase{3, 250, true, false}}) {
         TTablePage page;
         page.Table = BigTable;
         page.Page = c.Page;
         page.Total = c.Total;
         const std::string html = TablePageHtml(page);
-        EXPECT_EQ(html.find("rel=\"prev\"") != std::string::npos, c.Prev) << c.Page << "/" << c.Total;
-        EXPECT_EQ(html.find("rel=\"next\"") != std::string::npos, c.Next) << c.Page << "/" << c.Total;
+        EXPECT_EQ(html.find("rel=\"prev\"") != std::string::npos, c.Prev)
+            << c.Page << "/" << c.Total;
+        EXPECT_EQ(html.find("rel=\"next\"") != std::string::npos, c.Next)
+            << c.Page << "/" << c.Total;
         if (c.Next) {
             EXPECT_NE(html.find("/big?page=" + std::to_string(c.Page + 1)), std::string::npos);
         }

@@ -73,7 +73,8 @@ TEST_F(Store, RanksByScoreWithTheEarlierOfEqualScoresAbove) {
 }
 
 TEST_F(Store, TheOwnTableAndHelpedGamesAreKeptButNotRanked) {
-    Db->Record({Mail({Entry(2, "Own", 5000), Entry(0, "Cheat", 9000, true), Entry(0, "Fair", 10)})});
+    Db->Record(
+        {Mail({Entry(2, "Own", 5000), Entry(0, "Cheat", 9000, true), Entry(0, "Fair", 10)})});
     EXPECT_EQ(Db->EntryCount(), 3);
     EXPECT_EQ(Names(ClassicTable), std::vector<std::string>{"Fair"});
     EXPECT_EQ(Db->RankedCount(ClassicTable), 1);
@@ -86,8 +87,8 @@ TEST_F(Store, ThresholdIsTheScoreAtPlaceNOrZeroWhileShorter) {
         std::int32_t Expected;
     };
     // Scores 10, 20, ... : place n holds 10 * (count - n + 1).
-    for (const TCase c : {TCase{0, 3, 0}, TCase{2, 3, 0}, TCase{3, 3, 10}, TCase{5, 3, 30},
-                          TCase{5, 1, 50}}) {
+    for (const TCase c :
+         {TCase{0, 3, 0}, TCase{2, 3, 0}, TCase{3, 3, 10}, TCase{5, 3, 30}, TCase{5, 1, 50}}) {
         const testing_support::TTempFolder folder("results-threshold");
         auto db = OpenSqliteStore(folder.File("t.db"));
         db->Migrate();

@@ -824,10 +824,11 @@ TEST(ResultsSite, EachEndpointGivenReplacesTheLanguagesOne) {
     pageOnly.SiteAddress = QStringLiteral("scores.example");
     for (const TCase& c :
          {TCase{{}, builtIn},
-          TCase{{QStringLiteral(" http://scores.example:8080/ "),
-                 QStringLiteral("http://scores.example:8080/vovuvizev.edi"),
-                 QStringLiteral("mx.scores.example:2525"), QStringLiteral("results@scores.example")},
-                all},
+          TCase{
+              {QStringLiteral(" http://scores.example:8080/ "),
+               QStringLiteral("http://scores.example:8080/vovuvizev.edi"),
+               QStringLiteral("mx.scores.example:2525"), QStringLiteral("results@scores.example")},
+              all},
           TCase{{QString(), QString(), QStringLiteral("127.0.0.1:2525"), QStringLiteral("  ")},
                 mailOnly},
           TCase{{QStringLiteral("https://scores.example/fame/"), {}, {}, {}}, pageOnly}}) {
@@ -848,9 +849,10 @@ TEST(ResultsSite, TheSettingsFileSendsVisitSiteAndTheAboutLinkToTheSite) {
     QTemporaryDir dir;
     QFile ini(dir.filePath(QStringLiteral("shell_tests.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Results]\r\nSitePage=http://127.0.0.1:8080/\r\n"
-              "ResultsInfoUrl=http://127.0.0.1:8080/vovuvizev.edi\r\n"
-              "MailServer=127.0.0.1:2525\r\nResultsAddress=results@site.example\r\n");
+    ini.write(
+        "[Results]\r\nSitePage=http://127.0.0.1:8080/\r\n"
+        "ResultsInfoUrl=http://127.0.0.1:8080/vovuvizev.edi\r\n"
+        "MailServer=127.0.0.1:2525\r\nResultsAddress=results@site.example\r\n");
     ini.close();
     std::vector<QUrl> opened;
     TGameServices services = DefaultGameServices();
