@@ -16,6 +16,7 @@ usage: results_bench.py BIN_DIR [--sizes 100000,1000000] [--requests N]
 """
 
 import argparse
+import re
 import os
 import shutil
 import socket
@@ -60,8 +61,15 @@ def smtp_source(port, mail_file, mails=10000, sessions=20):
 def intake(tool, folder):
     mail = os.path.join(folder, "mail.txt")
     subprocess.run([tool, "mail", mail], check=True)
+    # smtp-source ends every line of the file with CR LF itself.
+    with open(mail, "rb") as f:
+        text = f.read().replace(b"\r\n", b"\n")
+    with open(mail, "wb") as f:
+        f.write(text)
     port = free_port()
-    sink = subprocess.Popen(["smtp-sink", "-c", "127.0.0.1:%d" % port, "256"],
+    # As root, smtp-sink wants a user to become.
+    user = ["-u", "nobody"] if os.getuid() == 0 else []
+    sink = subprocess.Popen(["smtp-sink"] + user + ["-c", "127.0.0.1:%d" % port, "256"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         wait_port(port)
@@ -73,8 +81,8 @@ def intake(tool, folder):
     site = Service(db, "--hourly-limit", "0")
     try:
         site_rate = smtp_source(site.ports["smtp"], mail)
-        taken = int(site.get("/metrics")[2].decode().split(
-            "brikolo_results_mails_taken_total ")[1].split()[0])
+        metrics = site.get("/metrics")[2].decode()
+        taken = int(re.search(r"^brikolo_results_mails_taken_total (\d+)$", metrics, re.M)[1])
     finally:
         site.stop()
     print("intake: smtp-sink %.0f mails/s, brikolo-results (SQLite) %.0f mails/s, "

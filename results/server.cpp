@@ -197,6 +197,14 @@ class TServer {
     std::atomic<bool> ShuttingDown_{false};
     std::mutex Mutex_;
     std::map<TConnection*, std::weak_ptr<TConnection>> Live_;
+    // Answers made from the database, each kept while the database's
+    // generation stands: a page asked by many at once is made once.
+    struct TCached {
+        std::int64_t Generation = -1;
+        TAnswer Answer;
+    };
+    std::mutex CacheMutex_;
+    std::map<std::string, TCached> Cache_;
 };
 
 enum { KindHttp, KindSmtp, KindLmtp };
@@ -464,7 +472,22 @@ TAnswer TServer::Answer(std::string_view target) {
         return a;
     }
     try {
-        return AnswerWith(Reader(), path, query);
+        TStore& store = Reader();
+        const bool cached = path != "/healthz" && path != "/metrics";
+        if (!cached) return AnswerWith(store, path, query);
+        const std::int64_t generation = store.Generation();
+        const std::string key(target);
+        {
+            const std::lock_guard lock(CacheMutex_);
+            const auto it = Cache_.find(key);
+            if (it != Cache_.end() && it->second.Generation == generation) return it->second.Answer;
+        }
+        TAnswer a = AnswerWith(store, path, query);
+        const std::lock_guard lock(CacheMutex_);
+        // Bounded: a crawler walking every page empties it now and then.
+        if (Cache_.size() >= 4096) Cache_.clear();
+        Cache_[key] = TCached{generation, a};
+        return a;
     } catch (const TStoreError& e) {
         std::clog << e.what() << '\n';
         ThreadReader.reset();

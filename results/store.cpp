@@ -1,5 +1,6 @@
 #include "results/store.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "results/sql.h"
@@ -44,6 +45,12 @@ const TMigration Migrations[] = {
      "CREATE INDEX submissions_peer ON submissions (peer, received);"
      "CREATE TABLE ranked_counts (tbl INTEGER PRIMARY KEY, n BIGINT NOT NULL);"
      "INSERT INTO ranked_counts VALUES (0, 0), (1, 0);"},
+    // A number that grows with every change the pages show, so a process
+    // may keep a page as long as the number stands.
+    {"CREATE TABLE site_state (only_row INTEGER PRIMARY KEY CHECK (only_row = 1), generation "
+     "INTEGER NOT NULL); INSERT INTO site_state VALUES (1, 0);",
+     "CREATE TABLE site_state (only_row INTEGER PRIMARY KEY CHECK (only_row = 1), generation "
+     "BIGINT NOT NULL); INSERT INTO site_state VALUES (1, 0);"},
 };
 
 const char* const EntryColumns =
@@ -119,6 +126,7 @@ class TSqlStore final : public TStore {
             }
             for (int t = 0; t < 2; ++t)
                 if (counted[t] != 0) AddToCount(t, counted[t]);
+            if (std::any_of(added.begin(), added.end(), [](int n) { return n > 0; })) Changed();
             Sql_->Commit();
         } catch (...) {
             Sql_->Rollback();
@@ -201,6 +209,7 @@ class TSqlStore final : public TStore {
                 Sql_->Query("UPDATE entries SET hidden = $1, ranked = $2 WHERE id = $3",
                             {std::int64_t{hidden}, std::int64_t{rankable && !hidden}, id});
                 if (rankable) AddToCount(e.Entry.Table, hidden ? -1 : 1);
+                Changed();
             }
             Sql_->Commit();
         } catch (...) {
@@ -226,6 +235,10 @@ class TSqlStore final : public TStore {
         }
     }
 
+    std::int64_t Generation() override {
+        return Int(Sql_->Query("SELECT generation FROM site_state", {}).at(0).at(0));
+    }
+
     std::int64_t EntryCount() override {
         return Int(Sql_->Query("SELECT count(*) FROM entries", {}).at(0).at(0));
     }
@@ -242,6 +255,8 @@ class TSqlStore final : public TStore {
                          std::int64_t{e.Score}, received, std::int64_t{ranked}})
                     .empty();
     }
+
+    void Changed() { Sql_->Query("UPDATE site_state SET generation = generation + 1", {}); }
 
     void AddToCount(int table, std::int64_t n) {
         Sql_->Query("UPDATE ranked_counts SET n = n + $1 WHERE tbl = $2", {n, std::int64_t{table}});

@@ -68,6 +68,8 @@ class TStore {
     // Every entry, hidden and own-table ones included, in the order kept.
     virtual void Export(const std::function<void(const TStoredEntry&)>& each) = 0;
     virtual std::int64_t EntryCount() = 0;
+    // Grows with every change of what the pages show (new entries, hiding).
+    virtual std::int64_t Generation() = 0;
 };
 
 // "sqlite:PATH" or "postgresql://...". Each call opens a connection of its

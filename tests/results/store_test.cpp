@@ -168,3 +168,35 @@ TEST_F(Store, ExportGivesEveryEntryOnce) {
 
 }  // namespace
 }  // namespace brikolo::site
+
+namespace brikolo::site {
+namespace {
+
+TEST(StoreGeneration, GrowsWithWhatThePagesShowAndOnlyThen) {
+    testing_support::TTempFolder folder("results-generation");
+    auto db = OpenSqliteStore(folder.File("g.db"));
+    db->Migrate();
+    TSubmission mail;
+    mail.Via = "smtp";
+    TIntakeEntry e;
+    e.Name = "Ann";
+    e.Score = 10;
+    mail.Entries = {e};
+    const std::int64_t start = db->Generation();
+    db->Record({mail});
+    const std::int64_t afterNew = db->Generation();
+    EXPECT_GT(afterNew, start);
+    db->Record({mail});  // sent again: nothing new to show
+    EXPECT_EQ(db->Generation(), afterNew);
+    TSubmission refused = mail;
+    refused.Refusal = TRefusal::BadSums;
+    refused.Entries.clear();
+    db->Record({refused});
+    EXPECT_EQ(db->Generation(), afterNew);
+    const std::int64_t id = db->Ranked(ClassicTable, 0, 1).at(0).Id;
+    db->SetHidden(id, true);
+    EXPECT_GT(db->Generation(), afterNew);
+}
+
+}  // namespace
+}  // namespace brikolo::site
