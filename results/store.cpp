@@ -287,6 +287,20 @@ std::unique_ptr<TStore> TStoreFactory::Open() const {
     throw TStoreError("unknown database " + Url_ + " (sqlite:PATH or postgresql://...)");
 }
 
+std::string ShownUrl(const std::string& url) {
+    const std::size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return url;
+    const std::size_t start = scheme + 3;
+    const std::size_t slash = url.find('/', start);
+    const std::string authority =
+        url.substr(start, slash == std::string::npos ? slash : slash - start);
+    // The last "@" of the authority ends the user part, whatever the password holds.
+    const std::size_t at = authority.rfind('@');
+    const std::size_t colon = authority.find(':');
+    if (at == std::string::npos || colon == std::string::npos || colon > at) return url;
+    return url.substr(0, start + colon + 1) + "***" + url.substr(start + at);
+}
+
 std::string DefaultDatabaseUrl() {
     std::string data;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {

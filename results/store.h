@@ -85,6 +85,9 @@ class TStoreFactory {
     std::string Url_;
 };
 
+// The URL as it may be shown or logged: a password in it is left out.
+std::string ShownUrl(const std::string& url);
+
 // The default: $XDG_DATA_HOME/brikolo-results/results.db.
 std::string DefaultDatabaseUrl();
 

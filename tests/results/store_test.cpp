@@ -200,3 +200,22 @@ TEST(StoreGeneration, GrowsWithWhatThePagesShowAndOnlyThen) {
 
 }  // namespace
 }  // namespace brikolo::site
+
+namespace brikolo::site {
+namespace {
+
+TEST(StoreUrl, APasswordIsNeverShown) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"postgresql://brikolo:s3cret@db.example:5432/fame",
+         "postgresql://brikolo:***@db.example:5432/fame"},
+        {"postgresql://brikolo@db.example/fame", "postgresql://brikolo@db.example/fame"},
+        {"postgresql://db.example:5432/fame", "postgresql://db.example:5432/fame"},
+        {"postgresql://u:p@ss@host/db", "postgresql://u:***@host/db"},
+        {"sqlite:/var/lib/brikolo-results/results.db",
+         "sqlite:/var/lib/brikolo-results/results.db"},
+    };
+    for (const auto& [url, shown] : cases) EXPECT_EQ(ShownUrl(url), shown) << url;
+}
+
+}  // namespace
+}  // namespace brikolo::site
