@@ -599,7 +599,8 @@ int TServer::Run() {
         std::cerr << "brikolo-results: " << e.what() << '\n';
         return 1;
     }
-    std::cout << "database " << ShownUrl(Factory_.Url()) << "\naddress " << Config_.Address << std::endl;
+    std::cout << "database " << ShownUrl(Factory_.Url()) << "\naddress " << Config_.Address
+              << std::endl;
     if (!Config_.Smtp.empty() && !Listen(Config_.Smtp, "smtp", KindSmtp)) return 1;
     if (!Config_.Lmtp.empty() && !Listen(Config_.Lmtp, "lmtp", KindLmtp)) return 1;
     if (!Config_.Http.empty() && !Listen(Config_.Http, "http", KindHttp)) return 1;
