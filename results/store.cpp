@@ -190,6 +190,7 @@ class TSqlStore final : public TStore {
                 "0 ORDER BY tbl, score DESC, id LIMIT $2",
             {name, std::int64_t{limit}});
         std::vector<TStoredEntry> entries;
+        entries.reserve(rows.size());
         for (const TSqlRow& row : rows) entries.push_back(EntryFromRow(row, Int(row.at(12))));
         return entries;
     }
