@@ -310,6 +310,7 @@ void TGameHost::EditOptions() {
     const int kindsBefore = custom.Kinds, linesBefore = custom.LineLength;
     const bool fullScreenBefore = Settings_.FullScreenMode;
     if (!Window_.RunOptionsDialog(Settings_, Engine_.Options, custom)) return;
+    Sounds_.FollowSetting();
     Renderer_.Settings = Settings_.Animation;
     Engine_.ApplyCustomSettings(kindsBefore, linesBefore);
     Skins_.ReapplySkin(Settings_.SaturationSkin, Renderer_.SkinStrip());
