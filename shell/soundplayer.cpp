@@ -42,11 +42,15 @@ QStringList TSoundPlayer::ModuleCandidates(const QString& programDir) {
         QDir::cleanPath(programDir + QStringLiteral("/" BRIKOLO_MODULE_FROM_PROGRAM "/") + file)};
 }
 
-QString TSoundPlayer::ModulePath() {
-    const QStringList candidates = ModuleCandidates(QCoreApplication::applicationDirPath());
+QString TSoundPlayer::FindModule(const QString& programDir) {
+    const QStringList candidates = ModuleCandidates(programDir);
     for (const QString& path : candidates)
         if (QFileInfo(path).isFile()) return path;
     return candidates.front();
+}
+
+QString TSoundPlayer::ModulePath() {
+    return FindModule(QCoreApplication::applicationDirPath());
 }
 
 void TSoundPlayer::SetMuted(bool muted) {

@@ -56,6 +56,8 @@ class TSoundPlayer : public QObject, public ISoundPlayer {
     // program is installed under.
     static QStringList ModuleCandidates(const QString& programDir);
     // The first candidate that exists; the one beside the program when none.
+    static QString FindModule(const QString& programDir);
+    // The module of this program.
     static QString ModulePath();
 
   private:
