@@ -9,6 +9,7 @@ box; the Debian package is made of the same build and compared with the tree.
 Usage: install_test.py BUILD_DIR SOURCE_DIR CLOSEWINDOW [unittest arguments]
 """
 
+import fcntl
 import gzip
 import os
 import pathlib
@@ -264,7 +265,7 @@ class InstalledTree(unittest.TestCase):
         shutil.rmtree(self.scratch, ignore_errors=True)
 
     def expected_files(self):
-        files = {"games/cubes": "fx"}
+        files = {"games/cubes": "fx", "lib/brikolo/brikolo-sound.so": "f"}
         for folder in ("Language", "Help"):
             for source in (SOURCE / "resources" / folder).iterdir():
                 files["share/brikolo/%s/%s" % (folder, source.name)] = "f"
@@ -544,6 +545,71 @@ class DebianPackageTest(InstalledTree):
             self.assertTrue(any(d.startswith(qt + " ") or d == qt for d in depends),
                             "%s not among %s" % (qt, depends))
         self.assertRegex(fields.get("Version", ""), r"^\d+\.\d+-\d+$")
+
+    def test_control_depends_on_what_the_sound_module_links(self):
+        unpacked = self.scratch / "unpacked"
+        self.assertEqual(run(["dpkg-deb", "-x", str(self.deb), str(unpacked)]).returncode, 0)
+        module = unpacked / PREFIX / "lib" / "brikolo" / "brikolo-sound.so"
+        self.assertEqual(module.read_bytes()[:4], b"\x7fELF")
+        info = run(["dpkg-deb", "-I", str(self.deb)])
+        depends = re.search(r"^ Depends: (.*)$", info.stdout, re.M)
+        self.assertIsNotNone(depends, info.stdout)
+        named = {d.strip().split()[0] for d in depends.group(1).split(",")}
+        linked = run(["ldd", str(module)])
+        self.assertEqual(linked.returncode, 0, linked.stderr)
+        for line in linked.stdout.splitlines():
+            found = re.match(r"\s*(\S+) => (/\S+)", line)
+            if not found:
+                continue
+            owner = run(["dpkg", "-S", os.path.realpath(found.group(2))])
+            if owner.returncode != 0:
+                continue
+            package = owner.stdout.split(":")[0]
+            with self.subTest(library=found.group(1)):
+                self.assertIn(package, named)
+
+    def test_installed_package_plays_a_sound(self):
+        """apt-get installs the package as a user of the machine would; the
+        installed game, started from /usr/games, finds its sound module under
+        /usr/lib/brikolo and a click of it is heard in a null sink."""
+        if os.geteuid() != 0 or shutil.which("apt-get") is None:
+            self.skipTest("installing the package takes root and apt-get")
+        installed = run(["dpkg-query", "-W", "-f", "${Status}", "brikolo"])
+        if "installed" in installed.stdout and "not-installed" not in installed.stdout:
+            self.skipTest("a brikolo package is installed already; it is left as it is")
+        sys.path.insert(0, str(SOURCE / "tests" / "support"))
+        import soundsession
+        import xsession
+        try:
+            xsession.require("Xvfb", "xdotool", "pulseaudio", "parec")
+        except xsession.Unavailable as why:
+            self.skipTest(str(why))
+        # One installation at a time on a machine shared by several builds.
+        lock = open(os.path.join(tempfile.gettempdir(), "brikolo-package-install.lock"), "w")
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        self.addCleanup(lock.close)
+        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+        apt = ["apt-get", "-y", "-q", "-o", "DPkg::Lock::Timeout=300"]
+        result = run(apt + ["install", "--no-install-recommends", str(self.deb)], env=env)
+        self.addCleanup(run, apt + ["purge", "brikolo"], env=env)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertTrue(pathlib.Path("/usr/lib/brikolo/brikolo-sound.so").is_file())
+
+        sounds = soundsession.game_sounds(SOURCE)
+        home = self.scratch / "home"
+        home.mkdir()
+        with xsession.XSession() as x, \
+                soundsession.NullSink(self.scratch / "pulse") as sink:
+            game = soundsession.Game(["/usr/games/cubes"], x, self.scratch, sink.address, sounds,
+                                     {"HOME": str(home), "XDG_DATA_HOME": str(home / "data")})
+            try:
+                game.new_game()
+                names = game.click_cells(sink, soundsession.CELLS, 30)
+                loaded = soundsession.mapped_files(game.proc.pid)
+            finally:
+                game.close()
+        self.assertTrue(names, "no sound of the installed game was heard")
+        self.assertIn("/usr/lib/brikolo/brikolo-sound.so", loaded)
 
     def test_lintian_finds_no_error(self):
         if shutil.which("lintian") is None:
