@@ -478,6 +478,10 @@ class DebianPackageTest(InstalledTree):
         # Asks for the bug that requested the package in Debian's archive;
         # this package is not uploaded there.
         "initial-upload-closes-no-bugs",
+        # CPack calls ldconfig after installing and removing any package with
+        # a shared object under /usr/lib, here the sound module in the game's
+        # private folder; the call does no harm, a trigger would do it later.
+        "maintscript-calls-ldconfig",
     }
 
     @classmethod
@@ -526,7 +530,8 @@ class DebianPackageTest(InstalledTree):
         unpacked = self.scratch / "unpacked"
         self.assertEqual(run(["dpkg-deb", "-x", str(self.deb), str(unpacked)]).returncode, 0)
         for name, kind in listing(self.root).items():
-            if kind != "f":
+            # Programs and the sound module go stripped into the package.
+            if kind != "f" or (self.root / name).read_bytes()[:4] == b"\x7fELF":
                 continue
             with self.subTest(file=name):
                 self.assertEqual((unpacked / PREFIX / name).read_bytes(),
@@ -555,18 +560,24 @@ class DebianPackageTest(InstalledTree):
         depends = re.search(r"^ Depends: (.*)$", info.stdout, re.M)
         self.assertIsNotNone(depends, info.stdout)
         named = {d.strip().split()[0] for d in depends.group(1).split(",")}
-        linked = run(["ldd", str(module)])
-        self.assertEqual(linked.returncode, 0, linked.stderr)
-        for line in linked.stdout.splitlines():
-            found = re.match(r"\s*(\S+) => (/\S+)", line)
-            if not found:
-                continue
-            owner = run(["dpkg", "-S", os.path.realpath(found.group(2))])
-            if owner.returncode != 0:
-                continue
-            package = owner.stdout.split(":")[0]
-            with self.subTest(library=found.group(1)):
-                self.assertIn(package, named)
+        # The libraries the module names itself, found where the loader finds
+        # them.
+        dynamic = run(["readelf", "-d", str(module)])
+        self.assertEqual(dynamic.returncode, 0, dynamic.stderr)
+        needed = re.findall(r"\(NEEDED\).*\[(.+)\]", dynamic.stdout)
+        self.assertIn("libc.so.6", needed)
+        where = dict(re.findall(r"^\s*(\S+) => (/\S+)", run(["ldd", str(module)]).stdout, re.M))
+        for library in needed:
+            with self.subTest(library=library):
+                self.assertIn(library, where)
+                # dpkg knows a file by the path its package gave it, which
+                # with /lib a link to /usr/lib may be either.
+                path = os.path.realpath(where[library])
+                owners = [run(["dpkg", "-S", p]) for p in
+                          (where[library], path, re.sub(r"^/usr/", "/", path))]
+                owner = next((o.stdout for o in owners if o.returncode == 0), None)
+                self.assertIsNotNone(owner, where[library])
+                self.assertIn(owner.split(":")[0], named)
 
     def test_installed_package_plays_a_sound(self):
         """apt-get installs the package as a user of the machine would; the
