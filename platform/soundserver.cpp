@@ -1,5 +1,7 @@
 #include "platform/soundserver.h"
 
+#include "platform/mappedbytes.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -12,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -159,15 +160,80 @@ class TReader {
     std::size_t At_ = 0;
 };
 
-void Frame(std::vector<std::uint8_t>& out, std::uint32_t channel,
-           std::span<const std::uint8_t> body) {
-    PutBe32(out, static_cast<std::uint32_t>(body.size()));
+void Descriptor(std::vector<std::uint8_t>& out, std::uint32_t channel, std::size_t length) {
+    PutBe32(out, static_cast<std::uint32_t>(length));
     PutBe32(out, channel);
     PutBe32(out, 0);  // offset, high and low
     PutBe32(out, 0);
     PutBe32(out, 0);  // flags: data follows what came before
+}
+
+void Frame(std::vector<std::uint8_t>& out, std::uint32_t channel,
+           std::span<const std::uint8_t> body) {
+    Descriptor(out, channel, body.size());
     out.insert(out.end(), body.begin(), body.end());
 }
+
+// What waits to be sent, in order: our own messages, and the samples' bytes
+// sent from where they lie rather than copied.
+class TOutput {
+  public:
+    enum class TSent { All, Blocked, Gone };
+
+    void Own(std::span<const std::uint8_t> bytes) {
+        if (bytes.empty()) return;
+        if (Pieces_.empty() || !Pieces_.back().Borrowed.empty() || Pieces_.back().Taken)
+            Pieces_.emplace_back();
+        auto& own = Pieces_.back().Own;
+        own.insert(own.end(), bytes.begin(), bytes.end());
+        Waiting_ += bytes.size();
+    }
+    // Bytes of their own, sent as they are.
+    void Take(std::vector<std::uint8_t> bytes) {
+        if (bytes.empty()) return;
+        Waiting_ += bytes.size();
+        Pieces_.push_back({std::move(bytes), {}, 0, true});
+    }
+    void Borrow(std::span<const std::uint8_t> bytes) {
+        if (bytes.empty()) return;
+        Pieces_.push_back({{}, bytes, 0, false});
+        Waiting_ += bytes.size();
+    }
+    bool Empty() const { return Pieces_.empty(); }
+    std::size_t Waiting() const { return Waiting_; }
+    void Clear() {
+        Pieces_.clear();
+        Waiting_ = 0;
+    }
+
+    TSent SendTo(int fd) {
+        while (!Pieces_.empty()) {
+            TPiece& piece = Pieces_.front();
+            const auto bytes = piece.Bytes().subspan(piece.Sent);
+            const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (sent < 0 && errno == EINTR) continue;
+            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return TSent::Blocked;
+            if (sent <= 0) return TSent::Gone;
+            piece.Sent += static_cast<std::size_t>(sent);
+            Waiting_ -= static_cast<std::size_t>(sent);
+            if (piece.Sent == piece.Bytes().size()) Pieces_.pop_front();
+        }
+        return TSent::All;
+    }
+
+  private:
+    struct TPiece {
+        std::vector<std::uint8_t> Own;
+        std::span<const std::uint8_t> Borrowed;
+        std::size_t Sent = 0;
+        bool Taken = false;  // closed to more bytes
+        std::span<const std::uint8_t> Bytes() const {
+            return Borrowed.empty() ? std::span<const std::uint8_t>(Own) : Borrowed;
+        }
+    };
+    std::deque<TPiece> Pieces_;
+    std::size_t Waiting_ = 0;
+};
 
 // The cookie of the user's server, for a server that asks for one; zeros
 // where there is none (a server of the same user knows us by our
@@ -184,10 +250,17 @@ std::vector<std::uint8_t> ReadCookie() {
     }
     std::vector<std::uint8_t> cookie(CookieLength, 0);
     for (const std::string& name : files) {
-        std::ifstream file(name, std::ios::binary);
-        if (!file) continue;
-        file.read(reinterpret_cast<char*>(cookie.data()), CookieLength);
-        if (file.gcount() == static_cast<std::streamsize>(CookieLength)) return cookie;
+        const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        std::size_t got = 0;
+        while (got < CookieLength) {
+            const ssize_t n = read(fd, cookie.data() + got, CookieLength - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        close(fd);
+        if (got == CookieLength) return cookie;
         std::fill(cookie.begin(), cookie.end(), 0);
     }
     return cookie;
@@ -251,7 +324,8 @@ struct TSoundServer::TImpl {
     TSoundServerOptions Options;
     int Fd = -1;
     bool Ready = false;
-    std::vector<std::uint8_t> Out, In;
+    TOutput Out;
+    std::vector<std::uint8_t> In;
     std::uint32_t NextTag = 0;
     std::deque<TPending> Pending;
     std::vector<TPlaying> Playing;
@@ -289,7 +363,7 @@ void TSoundServer::TImpl::Run() {
     NextAttempt = TClock::now();
     for (;;) {
         pollfd fds[2] = {{WakeFd, POLLIN, 0}, {Fd, POLLIN, 0}};
-        if (Fd >= 0 && !Out.empty()) fds[1].events |= POLLOUT;
+        if (Fd >= 0 && !Out.Empty()) fds[1].events |= POLLOUT;
         const int count = Fd >= 0 ? 2 : 1;
         if (poll(fds, static_cast<nfds_t>(count), Timeout(TClock::now())) < 0 && errno != EINTR)
             return;
@@ -389,7 +463,7 @@ void TSoundServer::TImpl::Connect(TClock::time_point now) {
 bool TSoundServer::TImpl::Handshake() {
     const auto now = TClock::now();
     In.clear();
-    Out.clear();
+    Out.Clear();
     NextTag = 0;
     const std::vector<std::uint8_t> cookie = ReadCookie();
     TMessage auth(CommandAuth, NextTag);
@@ -413,7 +487,7 @@ bool TSoundServer::TImpl::Handshake() {
     std::memcpy(CMSG_DATA(header), &credentials, sizeof credentials);
     const ssize_t sent = sendmsg(Fd, &message, MSG_NOSIGNAL);
     if (sent < 0) return false;
-    Out.assign(frame.begin() + sent, frame.end());
+    Out.Own(std::span<const std::uint8_t>(frame).subspan(static_cast<std::size_t>(sent)));
 
     std::vector<std::pair<std::string, std::string>> properties = {
         {"application.name", Options.ClientName},
@@ -430,7 +504,9 @@ bool TSoundServer::TImpl::Handshake() {
 
 void TSoundServer::TImpl::Send(TMessage message, TRequest kind, std::size_t sample,
                                TClock::time_point now) {
-    Frame(Out, ControlChannel, message.Body);
+    std::vector<std::uint8_t> frame;
+    Frame(frame, ControlChannel, message.Body);
+    Out.Own(frame);
     Pending.push_back({NextTag++, kind, sample, now});
 }
 
@@ -440,7 +516,7 @@ void TSoundServer::TImpl::Lost(const std::string& why, TClock::time_point now) {
     const bool wasReady = Ready;
     Ready = false;
     In.clear();
-    Out.clear();
+    Out.Clear();
     Pending.clear();
     Playing.clear();
     Counts.Dropped += static_cast<long>(Early.size());
@@ -584,8 +660,19 @@ void TSoundServer::TImpl::Upload(std::size_t sample, std::uint32_t channel,
     const TSoundSample& s = Samples[sample];
     const std::uint32_t frame = s.Channels * (s.Format == TSampleFormat::U8 ? 1u : 2u);
     const auto pcm = s.Pcm.first(s.Pcm.size() / frame * frame);
-    for (std::size_t at = 0; at < pcm.size(); at += UploadBlock)
-        Frame(Out, channel, pcm.subspan(at, std::min(UploadBlock, pcm.size() - at)));
+    for (std::size_t at = 0; at < pcm.size(); at += UploadBlock) {
+        const auto block = pcm.subspan(at, std::min(UploadBlock, pcm.size() - at));
+        std::vector<std::uint8_t> header;
+        Descriptor(header, channel, block.size());
+        Out.Own(header);
+        // Samples lying in the program file are read from the file for the
+        // while they are sent, rather than through the program's mapping.
+        std::vector<std::uint8_t> copy = ReadMappedBytes(block.data(), block.size());
+        if (copy.empty())
+            Out.Borrow(block);
+        else
+            Out.Take(std::move(copy));
+    }
     Send(std::move(TMessage(CommandFinishUploadStream, NextTag).U32(channel)), TRequest::Finish,
          sample, now);
 }
@@ -617,18 +704,11 @@ void TSoundServer::TImpl::StopPlaying(TClock::time_point now) {
 
 void TSoundServer::TImpl::Flush(TClock::time_point now) {
     std::erase_if(Playing, [now](const TPlaying& p) { return p.Ends <= now; });
-    while (!Out.empty()) {
-        const ssize_t sent = send(Fd, Out.data(), Out.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (sent > 0) {
-            Out.erase(Out.begin(), Out.begin() + sent);
-            continue;
-        }
-        if (sent < 0 && errno == EINTR) continue;
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (Out.SendTo(Fd) == TOutput::TSent::Gone) {
         Lost("The sound server went away", now);
         return;
     }
-    if (Out.size() > LargestBacklog) Lost("The sound server takes nothing in", now);
+    if (Out.Waiting() > LargestBacklog) Lost("The sound server takes nothing in", now);
 }
 
 void TSoundServer::TImpl::Publish() {

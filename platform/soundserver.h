@@ -31,7 +31,9 @@ struct TSoundSample {
     TSampleFormat Format = TSampleFormat::S16LE;
     std::uint8_t Channels = 1;
     std::uint32_t Rate = 44100;
-    // Whole frames; the bytes must outlive the client.
+    // Whole frames; the bytes must outlive the client. Bytes that lie in a
+    // mapped file (the program's own resources) are read from the file when
+    // sent, so they never become part of the process's memory.
     std::span<const std::uint8_t> Pcm;
 };
 

@@ -3,11 +3,12 @@
 // hands them to the desktop's sound server as samples it keeps
 // (platform/soundserver.h); nothing but the game's own libraries is needed.
 #include <QByteArray>
-#include <QDir>
 #include <QHash>
 #include <QResource>
 #include <QtGlobal>
+#include <list>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/soundserver.h"
@@ -16,29 +17,30 @@
 
 namespace {
 
+// The names in a folder of the resources, read from the resource tree.
+class TResourceFolder : public QResource {
+  public:
+    using QResource::children;
+    using QResource::QResource;
+};
+
 class TSoundOutput : public brikolo::ISoundOutput {
   public:
     TSoundOutput() {
         std::vector<platform::TSoundSample> samples;
-        const QStringList names =
-            QDir(QStringLiteral(":/")).entryList({QStringLiteral("WAV_*")}, QDir::Files);
+        // The names from the resource tree alone: a folder listing (QDir)
+        // looks at every resource's data and, a name filter, compiles a
+        // regular expression, each bringing megabytes into the game's memory.
+        const QStringList names = TResourceFolder(QStringLiteral(":/")).children();
         for (const QString& name : names) {
-            QResource resource(QStringLiteral(":/") + name);
-            // Most resources are stored as they are and read in place.
-            QByteArray bytes =
-                resource.compressionAlgorithm() == QResource::NoCompression
-                    ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
-                                              static_cast<qsizetype>(resource.size()))
-                    : resource.uncompressedData();
-            const auto wave =
-                platform::ReadWave({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                    static_cast<std::size_t>(bytes.size())});
+            if (!name.startsWith(QLatin1String("WAV_"))) continue;
+            const std::span<const std::uint8_t> bytes = Bytes(QStringLiteral(":/") + name);
+            const auto wave = platform::ReadWave(bytes);
             // A damaged recording is silence for its own sound only.
             if (!wave) continue;
             Index_.insert(name, samples.size());
             samples.push_back({"brikolo." + name.toStdString(), wave->Format, wave->Channels,
                                wave->Rate, wave->Pcm});
-            Bytes_.push_back(std::move(bytes));
         }
         platform::TSoundServerOptions options;
         options.ClientName = "Brikolo";
@@ -67,8 +69,22 @@ class TSoundOutput : public brikolo::ISoundOutput {
     }
 
   private:
-    // The samples' bytes, which the server's thread reads until it ends.
-    std::vector<QByteArray> Bytes_;
+    // A sound as the game carries it: in place, where it is stored as it is,
+    // so only its header is read here (the client reads its samples from the
+    // program file when it sends them).
+    std::span<const std::uint8_t> Bytes(const QString& path) {
+        const QResource resource(path);
+        if (!resource.isValid()) return {};
+        if (resource.compressionAlgorithm() == QResource::NoCompression)
+            return {resource.data(), static_cast<std::size_t>(resource.size())};
+        const QByteArray& bytes = Unpacked_.emplace_back(resource.uncompressedData());
+        return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                static_cast<std::size_t>(bytes.size())};
+    }
+
+    // Sounds stored compressed, unpacked; the server's thread reads them
+    // until it ends.
+    std::list<QByteArray> Unpacked_;
     QHash<QString, std::size_t> Index_;
     std::unique_ptr<platform::TSoundServer> Server_;
 };
