@@ -79,8 +79,15 @@ def with_a_server(cubes, x, work, failures):
                 if hits:
                     failures.append(f"{what} mapped after sounds played: {', '.join(hits)}")
 
-            # The waiting game, sounds played: its main thread sleeps.
-            time.sleep(1.5)
+            # The waiting game, sounds played: its main thread sleeps. A click
+            # may have started a move whose chain of cuts and falls goes on
+            # for a few seconds; the count begins after a quiet second.
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline:
+                before = soundsession.main_thread_wakeups(game.proc.pid)
+                time.sleep(1)
+                if soundsession.main_thread_wakeups(game.proc.pid) == before:
+                    break
             before = soundsession.main_thread_wakeups(game.proc.pid)
             time.sleep(WAKEUP_SECONDS)
             woken = soundsession.main_thread_wakeups(game.proc.pid) - before
