@@ -129,7 +129,6 @@ class TAfterFirstPaint : public QObject {
     }
 
   private:
-
     QPointer<QWidget> Window_;
     std::function<void()> Then_;
     QTimer Quiet_;

@@ -266,6 +266,16 @@ std::vector<std::uint8_t> ReadCookie() {
     return cookie;
 }
 
+std::uint32_t FrameBytes(const TSoundSample& s) {
+    return s.Channels * (s.Format == TSampleFormat::U8 ? 1u : 2u);
+}
+
+// The sample's bytes but half a frame at the end.
+std::span<const std::uint8_t> WholeFrames(const TSoundSample& s) {
+    const std::uint32_t frame = FrameBytes(s);
+    return frame ? s.Pcm.first(s.Pcm.size() / frame * frame) : std::span<const std::uint8_t>();
+}
+
 // A local address's socket path; empty for anything else.
 std::string SocketPath(std::string address) {
     // "{machine id}address" names the machine the server runs on.
@@ -349,7 +359,10 @@ struct TSoundServer::TImpl {
     void Receive(TClock::time_point now);
     void Answer(std::span<const std::uint8_t> body, TClock::time_point now);
     void Answered(const TPending& request, bool ok, TReader& reader, TClock::time_point now);
+    void OfferSamples(TClock::time_point now);
     void Upload(std::size_t sample, std::uint32_t channel, TClock::time_point now);
+    void Started(const TPending& request, std::uint32_t index, TClock::time_point now);
+    void BecomeReady(TClock::time_point now);
     void PlayNow(std::size_t sample, TClock::time_point now);
     void StopPlaying(TClock::time_point now);
     void Flush(TClock::time_point now);
@@ -591,20 +604,7 @@ void TSoundServer::TImpl::Answered(const TPending& request, bool ok, TReader& re
                 Lost("The sound server refused us", now);
                 return;
             }
-            // Every sample goes up at once; each is sent as its stream opens.
-            for (std::size_t i = 0; i < Samples.size(); ++i) {
-                const TSoundSample& s = Samples[i];
-                const std::uint32_t frame = s.Channels * (s.Format == TSampleFormat::U8 ? 1u : 2u);
-                const auto bytes = static_cast<std::uint32_t>(s.Pcm.size() / frame * frame);
-                if (bytes == 0 || (s.Channels != 1 && s.Channels != 2)) continue;
-                TMessage create(CommandCreateUploadStream, NextTag);
-                create.String(s.Name)
-                    .SampleSpec(s.Format, s.Channels, s.Rate)
-                    .ChannelMap(s.Channels)
-                    .U32(bytes)
-                    .Proplist({{"media.name", s.Name}});
-                Send(std::move(create), TRequest::Create, i, now);
-            }
+            OfferSamples(now);
             break;
         case TRequest::Create:
             if (const auto channel = reader.U32(); ok && channel)
@@ -615,51 +615,66 @@ void TSoundServer::TImpl::Answered(const TPending& request, bool ok, TReader& re
             Counts.Samples += ok ? 1 : 0;
             break;
         case TRequest::Play:
-            if (const auto index = reader.U32(); ok && index) {
-                if (request.StopOnAnswer) {
-                    Send(std::move(TMessage(CommandKillSinkInput, NextTag).U32(*index)),
-                         TRequest::Kill, 0, now);
-                    ++Counts.Stopped;
-                } else {
-                    const TSoundSample& s = Samples[request.Sample];
-                    const std::uint32_t frame =
-                        s.Channels * (s.Format == TSampleFormat::U8 ? 1u : 2u);
-                    const auto length = std::chrono::duration<double>(
-                        static_cast<double>(s.Pcm.size() / frame) / s.Rate);
-                    Playing.push_back(
-                        {*index,
-                         request.Sent + std::chrono::duration_cast<TClock::duration>(length)});
-                }
-            }
+            if (const auto index = reader.U32(); ok && index) Started(request, *index, now);
             break;
         case TRequest::Kill:
             break;
     }
-    const bool offered = std::none_of(Pending.begin(), Pending.end(), [](const TPending& p) {
-        return p.Kind == TRequest::Auth || p.Kind == TRequest::Name || p.Kind == TRequest::Create ||
-               p.Kind == TRequest::Finish;
-    });
-    if (Fd >= 0 && !Ready && offered) {
-        Ready = true;
-        ++Counts.Connections;
-        Delay = Options.FirstRetry;
-        if (Outage && Counts.Connections > 1) Say("The sound server answers again.");
-        if (Outage && Counts.Connections == 1) Say("A sound server answers: the game has sound.");
-        Outage = false;
-        for (const std::size_t sample : std::exchange(Early, {})) {
-            if (Held[sample])
-                PlayNow(sample, now);
-            else
-                ++Counts.Dropped;
-        }
+    if (Fd >= 0 && !Ready && std::none_of(Pending.begin(), Pending.end(), [](const TPending& p) {
+            return p.Kind != TRequest::Play && p.Kind != TRequest::Kill;
+        }))
+        BecomeReady(now);
+}
+
+// Every sample goes up at once; each is sent as its stream opens.
+void TSoundServer::TImpl::OfferSamples(TClock::time_point now) {
+    for (std::size_t i = 0; i < Samples.size(); ++i) {
+        const TSoundSample& s = Samples[i];
+        const auto bytes = static_cast<std::uint32_t>(WholeFrames(s).size());
+        if (bytes == 0 || (s.Channels != 1 && s.Channels != 2)) continue;
+        TMessage create(CommandCreateUploadStream, NextTag);
+        create.String(s.Name)
+            .SampleSpec(s.Format, s.Channels, s.Rate)
+            .ChannelMap(s.Channels)
+            .U32(bytes)
+            .Proplist({{"media.name", s.Name}});
+        Send(std::move(create), TRequest::Create, i, now);
+    }
+}
+
+// The server plays a sound of ours as its stream `index`, until the sound
+// ends, or at once stopped when it was stopped before the answer came.
+void TSoundServer::TImpl::Started(const TPending& request, std::uint32_t index,
+                                  TClock::time_point now) {
+    if (request.StopOnAnswer) {
+        Send(std::move(TMessage(CommandKillSinkInput, NextTag).U32(index)), TRequest::Kill, 0, now);
+        ++Counts.Stopped;
+        return;
+    }
+    const TSoundSample& s = Samples[request.Sample];
+    const std::size_t frames = WholeFrames(s).size() / FrameBytes(s);
+    const std::chrono::duration<double> length(static_cast<double>(frames) / s.Rate);
+    Playing.push_back({index, request.Sent + std::chrono::duration_cast<TClock::duration>(length)});
+}
+
+void TSoundServer::TImpl::BecomeReady(TClock::time_point now) {
+    Ready = true;
+    ++Counts.Connections;
+    Delay = Options.FirstRetry;
+    if (Outage && Counts.Connections > 1) Say("The sound server answers again.");
+    if (Outage && Counts.Connections == 1) Say("A sound server answers: the game has sound.");
+    Outage = false;
+    for (const std::size_t sample : std::exchange(Early, {})) {
+        if (Held[sample])
+            PlayNow(sample, now);
+        else
+            ++Counts.Dropped;
     }
 }
 
 void TSoundServer::TImpl::Upload(std::size_t sample, std::uint32_t channel,
                                  TClock::time_point now) {
-    const TSoundSample& s = Samples[sample];
-    const std::uint32_t frame = s.Channels * (s.Format == TSampleFormat::U8 ? 1u : 2u);
-    const auto pcm = s.Pcm.first(s.Pcm.size() / frame * frame);
+    const auto pcm = WholeFrames(Samples[sample]);
     for (std::size_t at = 0; at < pcm.size(); at += UploadBlock) {
         const auto block = pcm.subspan(at, std::min(UploadBlock, pcm.size() - at));
         std::vector<std::uint8_t> header;

@@ -238,7 +238,7 @@ class TFakeServer {
     }
 
     static TBytes Answer(std::uint32_t command, std::uint32_t tag,
-                         std::vector<std::uint32_t> values = {}) {
+                         const std::vector<std::uint32_t>& values = {}) {
         TBytes b;
         for (std::uint32_t v : {command, tag}) {
             b.push_back('L');
@@ -287,19 +287,8 @@ class TFakeServer {
         if (!command || !tag) return Malformed();
         std::lock_guard lock(Lock_);
         switch (*command) {
-            case 8: {  // authorise
-                const auto version = v.U32();
-                const auto cookie = v.Arbitrary();
-                if (!version || !cookie || !v.AtEnd()) return Malformed();
-                Seen_.Versions.push_back(*version);
-                Seen_.Cookies.push_back(*cookie);
-                if (mode == TMode::Refuse) {
-                    Send(c.Fd, Answer(0, *tag, {1}));  // access denied
-                    return true;
-                }
-                Send(c.Fd, Answer(2, *tag, {35}));
-                return true;
-            }
+            case 8:
+                return Authorise(c, v, *tag, mode);
             case 9: {  // the client's name
                 const auto list = v.Proplist();
                 if (!list || !v.AtEnd()) return Malformed();
@@ -307,25 +296,8 @@ class TFakeServer {
                 Send(c.Fd, Answer(2, *tag, {7}));
                 return true;
             }
-            case 15: {  // a sample's upload begins
-                const auto name = v.String();
-                const auto spec = v.SampleSpec();
-                const auto map = v.ChannelMap();
-                const auto length = v.U32();
-                const auto list = v.Proplist();
-                if (!name || !spec || !map || !length || !list || !v.AtEnd()) return Malformed();
-                if (mode == TMode::RefuseSamples) {
-                    Send(c.Fd, Answer(0, *tag, {3}));  // invalid
-                    return true;
-                }
-                const auto channel = static_cast<std::uint32_t>(c.Uploads.size());
-                c.Uploads[channel] = {*name, {}};
-                c.Lengths[channel] = *length;
-                Seen_.Specs[*name] = *spec;
-                Seen_.Maps[*name] = *map;
-                Send(c.Fd, Answer(2, *tag, {channel, *length}));
-                return true;
-            }
+            case 15:
+                return BeginUpload(c, v, *tag, mode);
             case 17: {  // the upload ends
                 const auto channel = v.U32();
                 if (!channel || !v.AtEnd() || !c.Uploads.count(*channel)) return Malformed();
@@ -335,23 +307,8 @@ class TFakeServer {
                 Send(c.Fd, Answer(2, *tag));
                 return true;
             }
-            case 18: {  // play
-                const auto sink = v.U32();
-                const auto sinkName = v.String();
-                const auto volume = v.U32();
-                const auto name = v.String();
-                const auto list = v.Proplist();
-                if (!sink || !sinkName || !volume || !name || !list || !v.AtEnd())
-                    return Malformed();
-                if (!Seen_.Samples.count(*name)) {
-                    Send(c.Fd, Answer(0, *tag, {5}));  // no such entity
-                    return true;
-                }
-                Seen_.Plays.push_back(*name);
-                Seen_.PlayVolumes.push_back(*volume);
-                Send(c.Fd, Answer(2, *tag, {100 + static_cast<std::uint32_t>(Seen_.Plays.size())}));
-                return true;
-            }
+            case 18:
+                return Play(c, v, *tag);
             case 49: {  // stop a stream
                 const auto index = v.U32();
                 if (!index || !v.AtEnd()) return Malformed();
@@ -362,6 +319,57 @@ class TFakeServer {
             default:
                 return Malformed();
         }
+    }
+
+    bool Authorise(TClient& c, TValues& v, std::uint32_t tag, TMode mode) {
+        const auto version = v.U32();
+        const auto cookie = v.Arbitrary();
+        if (!version || !cookie || !v.AtEnd()) return Malformed();
+        Seen_.Versions.push_back(*version);
+        Seen_.Cookies.push_back(*cookie);
+        if (mode == TMode::Refuse) {
+            Send(c.Fd, Answer(0, tag, {1}));  // access denied
+            return true;
+        }
+        Send(c.Fd, Answer(2, tag, {35}));
+        return true;
+    }
+
+    bool BeginUpload(TClient& c, TValues& v, std::uint32_t tag, TMode mode) {
+        const auto name = v.String();
+        const auto spec = v.SampleSpec();
+        const auto map = v.ChannelMap();
+        const auto length = v.U32();
+        const auto list = v.Proplist();
+        if (!name || !spec || !map || !length || !list || !v.AtEnd()) return Malformed();
+        if (mode == TMode::RefuseSamples) {
+            Send(c.Fd, Answer(0, tag, {3}));  // invalid
+            return true;
+        }
+        const auto channel = static_cast<std::uint32_t>(c.Uploads.size());
+        c.Uploads[channel] = {*name, {}};
+        c.Lengths[channel] = *length;
+        Seen_.Specs[*name] = *spec;
+        Seen_.Maps[*name] = *map;
+        Send(c.Fd, Answer(2, tag, {channel, *length}));
+        return true;
+    }
+
+    bool Play(TClient& c, TValues& v, std::uint32_t tag) {
+        const auto sink = v.U32();
+        const auto sinkName = v.String();
+        const auto volume = v.U32();
+        const auto name = v.String();
+        const auto list = v.Proplist();
+        if (!sink || !sinkName || !volume || !name || !list || !v.AtEnd()) return Malformed();
+        if (!Seen_.Samples.count(*name)) {
+            Send(c.Fd, Answer(0, tag, {5}));  // no such entity
+            return true;
+        }
+        Seen_.Plays.push_back(*name);
+        Seen_.PlayVolumes.push_back(*volume);
+        Send(c.Fd, Answer(2, tag, {100 + static_cast<std::uint32_t>(Seen_.Plays.size())}));
+        return true;
     }
 
     bool Malformed() {

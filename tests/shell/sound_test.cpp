@@ -551,11 +551,12 @@ TEST_F(RealSoundModule, TheBossKeyCutsAPlayingSoundShort) {
     const QByteArray pcm = Pcm("WAV_BLAST");
     EXPECT_FALSE(heard.mid(at, pcm.size()) == pcm);
     const auto* samples = reinterpret_cast<const qint16*>(heard.constData());
-    qsizetype last = at / 2;
-    for (qsizetype i = at / 2; i < heard.size() / 2; ++i)
+    const qsizetype first = at / 2;
+    qsizetype last = first;
+    for (qsizetype i = first; i < heard.size() / 2; ++i)
         if (std::abs(static_cast<int>(samples[i])) > 64) last = i;
-    const double heardMs = static_cast<double>(last - at / 2) * 1000 / 44100;
-    EXPECT_LT(heardMs, SoundMs("WAV_BLAST") / 2) << heardMs << " ms";
+    const double heardMs = static_cast<double>(last - first) * 1000 / 44100;
+    EXPECT_LT(heardMs, SoundMs("WAV_BLAST") * 0.5) << heardMs << " ms";
     EXPECT_LT(Onset(heard, "WAV_YES"), 0);
     EXPECT_EQ(player.Output()->Status().Played, 1);
 }
