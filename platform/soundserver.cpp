@@ -182,18 +182,15 @@ class TOutput {
 
     void Own(std::span<const std::uint8_t> bytes) {
         if (bytes.empty()) return;
-        if (Pieces_.empty() || !Pieces_.back().Borrowed.empty() || Pieces_.back().Taken)
+        if (Pieces_.empty() || !Pieces_.back().Borrowed.empty() || Pieces_.back().Read)
             Pieces_.emplace_back();
         auto& own = Pieces_.back().Own;
         own.insert(own.end(), bytes.begin(), bytes.end());
         Waiting_ += bytes.size();
     }
-    // Bytes of their own, sent as they are.
-    void Take(std::vector<std::uint8_t> bytes) {
-        if (bytes.empty()) return;
-        Waiting_ += bytes.size();
-        Pieces_.push_back({std::move(bytes), {}, 0, true});
-    }
+    // Bytes lying elsewhere, sent from there. Bytes of a mapped file (the
+    // program's own resources) are read from the file as their turn comes,
+    // rather than through the program's mapping, one piece at a time.
     void Borrow(std::span<const std::uint8_t> bytes) {
         if (bytes.empty()) return;
         Pieces_.push_back({{}, bytes, 0, false});
@@ -209,6 +206,11 @@ class TOutput {
     TSent SendTo(int fd) {
         while (!Pieces_.empty()) {
             TPiece& piece = Pieces_.front();
+            if (!piece.Borrowed.empty() && !piece.Read) {
+                piece.Read = true;
+                piece.Own = ReadMappedBytes(piece.Borrowed.data(), piece.Borrowed.size());
+                if (!piece.Own.empty()) piece.Borrowed = {};
+            }
             const auto bytes = piece.Bytes().subspan(piece.Sent);
             const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
             if (sent < 0 && errno == EINTR) continue;
@@ -226,7 +228,7 @@ class TOutput {
         std::vector<std::uint8_t> Own;
         std::span<const std::uint8_t> Borrowed;
         std::size_t Sent = 0;
-        bool Taken = false;  // closed to more bytes
+        bool Read = false;  // a borrowed piece read from its file
         std::span<const std::uint8_t> Bytes() const {
             return Borrowed.empty() ? std::span<const std::uint8_t>(Own) : Borrowed;
         }
@@ -680,13 +682,7 @@ void TSoundServer::TImpl::Upload(std::size_t sample, std::uint32_t channel,
         std::vector<std::uint8_t> header;
         Descriptor(header, channel, block.size());
         Out.Own(header);
-        // Samples lying in the program file are read from the file for the
-        // while they are sent, rather than through the program's mapping.
-        std::vector<std::uint8_t> copy = ReadMappedBytes(block.data(), block.size());
-        if (copy.empty())
-            Out.Borrow(block);
-        else
-            Out.Take(std::move(copy));
+        Out.Borrow(block);
     }
     Send(std::move(TMessage(CommandFinishUploadStream, NextTag).U32(channel)), TRequest::Finish,
          sample, now);
