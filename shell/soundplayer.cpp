@@ -99,8 +99,8 @@ void TSoundPlayer::AllowModule(const QString& path) {
 
 void TSoundPlayer::OpenModule() {
     Module_ = TModule::Opening;
-    // Loading the audio libraries takes tens of milliseconds; the window
-    // stays responsive meanwhile. The output itself is made on this thread.
+    // The dynamic loader's work is kept off the window's thread; the output
+    // itself is made on this thread.
     Opener_ = QThread::create([this, path = Path_] {
         QLibrary library(path);
         const QFunctionPointer entry = library.resolve(SoundModuleEntry);
