@@ -14,6 +14,8 @@ packages=(
   python3 python3-aiosmtpd desktop-file-utils libxml2-utils
   appstream lintian dpkg-dev file man-db libx11-dev dbus-daemon
   fonts-dejavu-core fonts-dejavu-extra tzdata
+  libboost-dev libsqlite3-dev libpq-dev postgresql chromium
+  postfix
 )
 
 missing=()
@@ -30,5 +32,10 @@ fi
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 echo "Installing: ${missing[*]}"
+# Postfix is here for its load tools (smtp-source, smtp-sink) only: it is told
+# to configure no mail server, so none starts.
+if printf '%s\n' "${missing[@]}" | grep -qx postfix; then
+  echo "postfix postfix/main_mailer_type select No configuration" | $SUDO debconf-set-selections
+fi
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

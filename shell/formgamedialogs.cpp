@@ -111,7 +111,7 @@ TGloryHooks GloryHooks(TFormGame& form, TGameHost& host, const QString& helpFile
         t.Folder = host.GameDir();
         t.ResultsInfoUrl = host.Endpoints().ResultsInfoUrl;
         t.MailServer = host.Endpoints().MailServer;
-        t.SupportAddress = host.Endpoints().SupportAddress;
+        t.SupportAddress = host.Endpoints().ResultsAddress;
         t.SenderAddress = SenderFor(results.Results(), QString());
         t.Subject = form.windowTitle();
         t.Agent = QFileInfo(QCoreApplication::applicationFilePath()).fileName();

@@ -52,6 +52,7 @@ TGameHost::TGameHost(IGameWindow& window, TGameServices services, QStringList ar
     Settings_.LastSaveDir = Settings_.LastOpenDir = Services_.GameDir + QStringLiteral("Save/");
     Engine_.Tables = BuildLevelTables();
     File_.LoadSettings(Settings_, Engine_.Options, Engine_.Tables.CustomLevels[0]);
+    Endpoints_ = WithResultsSite(EndpointsFor(LanguageFlags_), ResultsSite());
     Skins_.RandomSequence = Settings_.DefaultRandomSequenceCubes;
     Skins_.Saturation = Settings_.SaturationSkin;
     Renderer_.Settings = Settings_.Animation;
@@ -155,7 +156,7 @@ void TGameHost::SaveSettings() {
 
 void TGameHost::ApplyLanguage(const platform::TIniFile& language) {
     LanguageFlags_ = ReadLanguageFlags(language);
-    Endpoints_ = EndpointsFor(LanguageFlags_);
+    Endpoints_ = WithResultsSite(EndpointsFor(LanguageFlags_), ResultsSite());
     ProductName_ =
         language.Value(QStringLiteral("MainForm"), QStringLiteral("Caption"), ProductName_);
     // A key the file lacks keeps the text an earlier file gave.

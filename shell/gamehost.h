@@ -165,6 +165,11 @@ class TGameHost : public TRendererBoardView, public IGameShell {
     void ApplyLanguage(const platform::TIniFile& language);
     const TLanguageFlags& LanguageFlags() const { return LanguageFlags_; }
     const TEndpoints& Endpoints() const { return Endpoints_; }
+    // The results site the settings file names, endpoint by endpoint.
+    TResultsSite ResultsSite() const {
+        return {Settings_.ResultsSitePage, Settings_.ResultsInfoUrl, Settings_.ResultsMailServer,
+                Settings_.ResultsAddress};
+    }
     const QString& ProductName() const { return ProductName_; }
     // A text of section Messages, or the built-in one.
     QString Msg(const QString& key, const QString& builtin) const;

@@ -1,6 +1,7 @@
 #include "shell/language.h"
 
 #include <QStringList>
+#include <QUrl>
 
 namespace brikolo {
 
@@ -55,7 +56,39 @@ TEndpoints EndpointsFor(const TLanguageFlags& flags) {
                          : QStringLiteral("http://www.brikolo.example/cubes/");
         e.ResultsInfoUrl = QStringLiteral("http://www.brikolo.example/cubes/vovuvizev.edi");
     }
+    e.ResultsAddress = e.SupportAddress;
     return e;
+}
+
+TResultsSite BuiltInResultsSite() {
+    return {QStringLiteral(BRIKOLO_RESULTS_SITE_PAGE), QStringLiteral(BRIKOLO_RESULTS_INFO_URL),
+            QStringLiteral(BRIKOLO_RESULTS_MAIL_SERVER), QStringLiteral(BRIKOLO_RESULTS_ADDRESS)};
+}
+
+namespace {
+
+void Overlay(TEndpoints& e, const TResultsSite& site) {
+    const auto take = [](QString& into, const QString& given) {
+        if (!given.trimmed().isEmpty()) into = given.trimmed();
+    };
+    take(e.ResultsInfoUrl, site.ResultsInfoUrl);
+    take(e.MailServer, site.MailServer);
+    take(e.ResultsAddress, site.ResultsAddress);
+    if (!site.SitePage.trimmed().isEmpty()) {
+        e.SitePage = site.SitePage.trimmed();
+        const QUrl url(e.SitePage);
+        if (!url.host().isEmpty())
+            e.SiteAddress = url.port() > 0 ? QStringLiteral("%1:%2").arg(url.host()).arg(url.port())
+                                           : url.host();
+    }
+}
+
+}  // namespace
+
+TEndpoints WithResultsSite(TEndpoints endpoints, const TResultsSite& chosen) {
+    Overlay(endpoints, BuiltInResultsSite());
+    Overlay(endpoints, chosen);
+    return endpoints;
 }
 
 QString DialogFilter(const QString& text) {

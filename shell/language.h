@@ -22,11 +22,24 @@ struct TLanguageFlags {
 TLanguageFlags ReadLanguageFlags(const platform::TIniFile& ini);
 
 // The two sets of the maker's addresses: one while English is chosen, one
-// for every other language.
+// for every other language. Results go to the support address unless a
+// results site names its own.
 struct TEndpoints {
-    QString SupportAddress, MailServer, SiteAddress, SitePage, ResultsInfoUrl;
+    QString SupportAddress, MailServer, SiteAddress, SitePage, ResultsInfoUrl, ResultsAddress;
 };
 TEndpoints EndpointsFor(const TLanguageFlags& flags);
+
+// A results site: each endpoint given replaces the language's. Empty ones
+// keep what is there.
+struct TResultsSite {
+    QString SitePage, ResultsInfoUrl, MailServer, ResultsAddress;
+};
+// The site the build was pointed at (CMake's BRIKOLO_RESULTS_* entries).
+TResultsSite BuiltInResultsSite();
+// `chosen` (the settings file's [Results]) over the build's site over the
+// language's endpoints. A site page given also gives the address the about
+// box shows.
+TEndpoints WithResultsSite(TEndpoints endpoints, const TResultsSite& chosen);
 
 // Lays the texts of `from` over those in `into`, so that a window given
 // `into` shows what it would after being given every file merged, in turn:

@@ -45,6 +45,11 @@ struct TSettings {
     QString PlayerName;
     // AboutForm
     int AboutTimerInterval = 100;
+    // Results: a results site of one's own (its page, the thresholds file,
+    // the mail server as host:port, the results address). Read, never
+    // written: the section is the site keeper's; an empty key keeps the
+    // built-in endpoint.
+    QString ResultsSitePage, ResultsInfoUrl, ResultsMailServer, ResultsAddress;
 };
 
 }  // namespace brikolo

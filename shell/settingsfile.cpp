@@ -136,6 +136,11 @@ void TSettingsFile::LoadSettings(TSettings& s, TEngineOptions& e, TOneGame& cust
     s.PlayerPicture = std::clamp(Ini_.IntValue(player, QStringLiteral("Picture"), 0), 0, 199);
     s.PlayerName = ReadText(Ini_, player, "Name", s.PlayerName);
     TReader{Ini_, QStringLiteral("AboutForm")}("TimerInterval", s.AboutTimerInterval, 1, 5000);
+    const QString results = QStringLiteral("Results");
+    s.ResultsSitePage = ReadText(Ini_, results, "SitePage", s.ResultsSitePage);
+    s.ResultsInfoUrl = ReadText(Ini_, results, "ResultsInfoUrl", s.ResultsInfoUrl);
+    s.ResultsMailServer = ReadText(Ini_, results, "MailServer", s.ResultsMailServer);
+    s.ResultsAddress = ReadText(Ini_, results, "ResultsAddress", s.ResultsAddress);
 }
 
 bool TSettingsFile::SaveSettings(const TSettings& s, const TEngineOptions& e,

@@ -42,7 +42,8 @@ def run(argv, **kwargs):
 def install(destdir):
     """Installs the build under /usr in destdir; returns destdir/usr."""
     env = dict(os.environ, DESTDIR=str(destdir))
-    result = run(["cmake", "--install", str(BUILD), "--prefix", "/" + PREFIX], env=env)
+    result = run(["cmake", "--install", str(BUILD), "--prefix", "/" + PREFIX, "--component",
+                  "game"], env=env)
     if result.returncode != 0:
         raise AssertionError("cmake --install failed:\n" + result.stdout + result.stderr)
     return pathlib.Path(destdir) / PREFIX
@@ -494,9 +495,13 @@ class DebianPackageTest(InstalledTree):
         result = run(["cpack", "-G", "DEB", "--config", str(BUILD / "CPackConfig.cmake"),
                       "-B", str(cls.package_dir)], cwd=str(BUILD))
         cls.cpack_output = result.stdout + result.stderr
+        cls.results_deb = None
         if result.returncode == 0:
-            debs = sorted(cls.package_dir.glob("*.deb"))
+            debs = sorted(cls.package_dir.glob("brikolo_*.deb"))
             cls.deb = debs[0] if len(debs) == 1 else None
+            # The results site travels in a package of its own.
+            sites = sorted(cls.package_dir.glob("brikolo-results_*.deb"))
+            cls.results_deb = sites[0] if len(sites) == 1 else None
 
     @classmethod
     def tearDownClass(cls):
@@ -538,6 +543,25 @@ class DebianPackageTest(InstalledTree):
                                  (self.root / name).read_bytes())
         game = (unpacked / PREFIX / "games" / "cubes").read_bytes()
         self.assertEqual(game[:4], b"\x7fELF")
+
+    def test_the_results_site_is_a_package_of_its_own(self):
+        if self.results_deb is None:
+            self.skipTest("the results site was not built")
+        contents = run(["dpkg-deb", "-c", str(self.results_deb)]).stdout
+        for name in ("./usr/bin/brikolo-results", "./usr/lib/systemd/system/brikolo-results.service"):
+            self.assertIn(name, contents)
+        self.assertNotIn("cubes", contents)
+        unpacked = self.scratch / "results"
+        run(["dpkg-deb", "-x", str(self.results_deb), str(unpacked)])
+        unit = (unpacked / "usr/lib/systemd/system/brikolo-results.service").read_text()
+        self.assertIn("ExecStart=/usr/bin/brikolo-results serve", unit)
+        info = run(["dpkg-deb", "-I", str(self.results_deb)]).stdout
+        fields = dict(re.findall(r"^ ([A-Z][\w-]*): (.*)$", info, re.M))
+        self.assertEqual(fields.get("Package"), "brikolo-results")
+        depends = fields.get("Depends", "")
+        for library in ("libpq5", "libsqlite3-0", "libzip4"):
+            self.assertIn(library, depends)
+        self.assertNotIn("libqt6widgets6", depends)
 
     def test_control_names_qt_and_the_games_section(self):
         info = run(["dpkg-deb", "-I", str(self.deb)])

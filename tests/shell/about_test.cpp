@@ -799,3 +799,92 @@ TEST(Help, TheLanguageFileChoosesTheAboutTextsTheAddressesAndTheHelpPages) {
 
 }  // namespace
 }  // namespace brikolo
+
+namespace brikolo {
+namespace {
+
+// ---------------------------------------------------------------- a results site of one's own
+
+TEST(ResultsSite, EachEndpointGivenReplacesTheLanguagesOne) {
+    const TEndpoints builtIn = WithResultsSite(EndpointsFor(TLanguageFlags{}), {});
+    struct TCase {
+        TResultsSite Site;
+        TEndpoints Expected;
+    };
+    TEndpoints all = builtIn;
+    all.SitePage = QStringLiteral("http://scores.example:8080/");
+    all.SiteAddress = QStringLiteral("scores.example:8080");
+    all.ResultsInfoUrl = QStringLiteral("http://scores.example:8080/vovuvizev.edi");
+    all.MailServer = QStringLiteral("mx.scores.example:2525");
+    all.ResultsAddress = QStringLiteral("results@scores.example");
+    TEndpoints mailOnly = builtIn;
+    mailOnly.MailServer = QStringLiteral("127.0.0.1:2525");
+    TEndpoints pageOnly = builtIn;
+    pageOnly.SitePage = QStringLiteral("https://scores.example/fame/");
+    pageOnly.SiteAddress = QStringLiteral("scores.example");
+    for (const TCase& c :
+         {TCase{{}, builtIn},
+          TCase{
+              {QStringLiteral(" http://scores.example:8080/ "),
+               QStringLiteral("http://scores.example:8080/vovuvizev.edi"),
+               QStringLiteral("mx.scores.example:2525"), QStringLiteral("results@scores.example")},
+              all},
+          TCase{{QString(), QString(), QStringLiteral("127.0.0.1:2525"), QStringLiteral("  ")},
+                mailOnly},
+          TCase{{QStringLiteral("https://scores.example/fame/"), {}, {}, {}}, pageOnly}}) {
+        const TEndpoints e = WithResultsSite(EndpointsFor(TLanguageFlags{}), c.Site);
+        EXPECT_EQ(e.SitePage, c.Expected.SitePage);
+        EXPECT_EQ(e.SiteAddress, c.Expected.SiteAddress);
+        EXPECT_EQ(e.ResultsInfoUrl, c.Expected.ResultsInfoUrl);
+        EXPECT_EQ(e.MailServer, c.Expected.MailServer);
+        EXPECT_EQ(e.ResultsAddress, c.Expected.ResultsAddress);
+        // The support address of the about box is never the results one.
+        EXPECT_EQ(e.SupportAddress, builtIn.SupportAddress);
+    }
+    // Without a site, results go to the support address.
+    EXPECT_EQ(builtIn.ResultsAddress, builtIn.SupportAddress);
+}
+
+TEST(ResultsSite, TheSettingsFileSendsVisitSiteAndTheAboutLinkToTheSite) {
+    QTemporaryDir dir;
+    QFile ini(dir.filePath(QStringLiteral("shell_tests.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(
+        "[Results]\r\nSitePage=http://127.0.0.1:8080/\r\n"
+        "ResultsInfoUrl=http://127.0.0.1:8080/vovuvizev.edi\r\n"
+        "MailServer=127.0.0.1:2525\r\nResultsAddress=results@site.example\r\n");
+    ini.close();
+    std::vector<QUrl> opened;
+    TGameServices services = DefaultGameServices();
+    services.GameDir = dir.path() + QLatin1Char('/');
+    services.OpenUrl = [&opened](const QUrl& u) { opened.push_back(u); };
+    {
+        TFormGame form(services);
+        form.Host().Settings().DefaultShowAlphaBlend = false;
+        // Every language keeps the site: it is the keeper's, not the language's.
+        QTemporaryDir languages;
+        const QString english = languages.filePath(QStringLiteral("english.lng"));
+        QFile f(english);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Main]\r\nThreeFirstLettersOfTheAlphabet=ABC\r\nCode=ENG\r\n");
+        f.close();
+        form.LoadLanguage(english);
+        const TEndpoints& e = form.Host().Endpoints();
+        EXPECT_EQ(e.ResultsInfoUrl, QStringLiteral("http://127.0.0.1:8080/vovuvizev.edi"));
+        EXPECT_EQ(e.MailServer, QStringLiteral("127.0.0.1:2525"));
+        EXPECT_EQ(e.ResultsAddress, QStringLiteral("results@site.example"));
+        EXPECT_EQ(e.SiteAddress, QStringLiteral("127.0.0.1:8080"));
+        Action(form, "mMySite").trigger();
+        form.AboutBox().Prepare(e);
+        form.AboutBox().labHTTPClick();
+    }
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], QUrl(QStringLiteral("http://127.0.0.1:8080/")));
+    EXPECT_EQ(opened[1], opened[0]);
+    // The section is read, never rewritten.
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("ResultsAddress=results@site.example"));
+}
+
+}  // namespace
+}  // namespace brikolo

@@ -128,7 +128,7 @@ void TGameDriver::AnswerDialogs() {
     if (Form.PlayerDialog().isVisible()) {
         ++PlayerDialogs;
         if (EnterResult) {
-            Form.PlayerDialog().cbPlayerName->setEditText(QStringLiteral("Soak"));
+            Form.PlayerDialog().cbPlayerName->setEditText(PlayerName);
             Form.PlayerDialog().butOkClick();
         } else {
             Form.PlayerDialog().reject();
@@ -137,6 +137,7 @@ void TGameDriver::AnswerDialogs() {
     }
     if (Form.HallOfFame().isVisible()) {
         ++GloryDialogs;
+        if (OnGlory) OnGlory(Form.HallOfFame());
         Form.HallOfFame().reject();
         return;
     }

@@ -91,6 +91,10 @@ class TGameDriver {
     int NewGameStyle = gsClassical;  // -1 cancels the new-game dialog
     bool EnterResult = false;        // a qualifying result is entered, not declined
     QString LanguageFile;            // the language dialog's choice; empty cancels
+    // The name a result is entered under.
+    QString PlayerName = QStringLiteral("Soak");
+    // Runs on the hall of fame when it shows, before it is closed.
+    std::function<void(TFormGlory&)> OnGlory;
     bool AcceptOptions = true;
     std::function<void(TFormOptions&)> ChangeOptions;  // runs on the open options dialog
     int PlayerDialogs = 0, GloryDialogs = 0, NewGameDialogs = 0, OptionsDialogs = 0,
