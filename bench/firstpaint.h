@@ -8,7 +8,11 @@
 //   firstpaint first_ms=.. settled_ms=.. cpu_ms=.. maxrss_kib=.. passes=.. width=.. height=..
 //
 // and the given step runs; by default the process ends at once, so no
-// teardown is timed and nothing is written. The times count from
+// teardown is timed and nothing is written. BRIKOLO_BENCH_SMAPS=<file> has
+// the process's memory map with each mapping's resident size
+// (/proc/self/smaps) copied there at that moment, for finding where the
+// memory goes; when the step is done, the map is copied to <file>.after too.
+// The times count from
 // BRIKOLO_BENCH_SPAWN_NS, the starter's CLOCK_MONOTONIC in nanoseconds
 // just before it started the process (-1 without it).
 #pragma once
@@ -26,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace brikolo::bench {
@@ -106,9 +111,24 @@ class TAfterFirstPaint : public QObject {
             First_.Ms, Last_.Ms, Last_.CpuMs, Last_.MaxRssKib, Passes_,
             Window_ ? Window_->width() : 0, Window_ ? Window_->height() : 0);
         std::fflush(stdout);
+        CopySmaps("");
         Then_();
     }
 
+  public:
+    static void CopySmaps(const char* suffix) {
+        const char* target = std::getenv("BRIKOLO_BENCH_SMAPS");
+        if (!target || !*target) return;
+        std::FILE* in = std::fopen("/proc/self/smaps", "r");
+        std::FILE* out = std::fopen((std::string(target) + suffix).c_str(), "w");
+        char buffer[65536];
+        for (std::size_t n; in && out && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+            std::fwrite(buffer, 1, n, out);
+        if (in) std::fclose(in);
+        if (out) std::fclose(out);
+    }
+
+  private:
     QPointer<QWidget> Window_;
     std::function<void()> Then_;
     QTimer Quiet_;

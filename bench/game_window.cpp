@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
         [moves](TFormGame& form) {
             new bench::TAfterFirstPaint(form, [&form, moves] {
                 if (moves >= 0) Play(form, moves);
+                bench::TAfterFirstPaint::CopySmaps(".after");
                 bench::EndNow();
             });
         },

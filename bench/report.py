@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the benchmarks of a Release build and prints the ratios table.
 
-usage: report.py BIN_DIR [--runs N] [--moves N] [--no-frames] [--no-archive]
+usage: report.py BIN_DIR [--runs N] [--moves N] [--no-frames] [--no-archive] [--no-sound]
 
 1. Frames: bench_render, CPU time of one frame of each animation against
    the 16.7 ms of a 60 Hz frame; the heaviest again at scale factors 2 and 3
@@ -14,14 +14,21 @@ usage: report.py BIN_DIR [--runs N] [--moves N] [--no-frames] [--no-archive]
    offscreen platform. Medians of the time from starting the process to
    its settled paint, and of the CPU time until then.
 3. Memory: peak resident set at the settled paint of the same runs, and of
-   the game after starting a classical game and playing some moves.
-4. Archive: bench_archive on the files the installer carries, run together,
+   the game after starting a classical game and playing some moves: with
+   Sound on and a sound server, with Sound on and no server, and with Sound
+   off.
+4. Sound: sound_latency, the time from a sound asked for until its first
+   samples come out of the sink's monitor.
+5. Archive: bench_archive on the files the installer carries, run together,
    against zlib's gzip file functions, both in this process.
 
 The game runs in a throw-away folder (BRIKOLO_GAME_DIR) holding a copy of
-Language/, so no data of the developer's is read or written, and reaches no
-sound server (PULSE_SERVER names none). The goals are printed with whether
-they are met.
+Language/, so no data of the developer's is read or written. Its sound server
+is a PulseAudio of the report's own with one null sink (44.1 kHz mono,
+without rewinds; tests/support/soundsession.py), started for the run, so the
+sound module connects, hands its samples over and plays every sound the moves
+make; the rows "no sound server" name a socket where nobody listens. The goals
+are printed with whether they are met.
 """
 
 import argparse
@@ -35,6 +42,11 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                "support"))
+import soundsession  # noqa: E402
+import xsession  # noqa: E402
+
 FRAME_MS = 1000.0 / 60.0
 
 # Goals of the start-up rows, against the bare window of the game's size,
@@ -42,14 +54,37 @@ FRAME_MS = 1000.0 / 60.0
 GOALS = {
     "start": 1.25,       # start to the settled paint
     "memory": 1.25,      # peak memory at the settled paint
-    "moves": 1.30,       # peak memory after the moves
+    "moves": 1.20,       # peak memory after the moves, Sound on with a server
+    "quiet moves": 1.20,  # the same with Sound off
 }
+# A sound's first samples in the sink after it is asked for, in ms.
+SOUND_GOALS = {"median": 20.0, "p95": 30.0}
 
 
 def bench_json(program, *args, env=None):
     out = subprocess.run([program, "--benchmark_format=json", *args], check=True, env=env,
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
     return {b["name"]: b for b in json.loads(out)["benchmarks"]}
+
+
+def drop_cached(argv):
+    """Takes the program's file and the sound module beside it out of the page
+    cache, so the runs after map them as a program started before does: how
+    much of a large program file a run maps depends on how its pages came
+    into the cache (a file just written by the linker or read whole is mapped
+    in far larger stretches than one paged in by earlier runs), which would
+    make the memory rows depend on the build."""
+    folder = os.path.dirname(argv[0])
+    for path in (argv[0], os.path.join(folder, "brikolo-sound.so")):
+        try:
+            fd = os.open(path, os.O_RDONLY)
+        except OSError:
+            continue
+        try:
+            os.fsync(fd)
+            os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+        finally:
+            os.close(fd)
 
 
 def run_paint(argv, env):
@@ -112,6 +147,8 @@ def startup(b, env, runs, moves):
     """Medians of the game and of the bare windows on one platform."""
     bare = [os.path.join(b, "bare_window")]
     game = [os.path.join(b, "game_window")]
+    drop_cached(game)
+    drop_cached(bare)
     size = run_paint(game, env)
     sized = bare + ["--size", f"{int(size['width'])}x{int(size['height'])}"]
     for _ in range(2):  # warm the page cache
@@ -127,7 +164,10 @@ def startup(b, env, runs, moves):
            for name, rs in results.items()}
     med["moves"] = statistics.median(
         run_peak(game + ["--moves", str(moves)], env) for _ in range(5))
-    # The same game with its sound switched off: what the audio libraries cost.
+    # The same game without a sound server, and with its sound switched off.
+    serverless = dict(env, PULSE_SERVER=env["BRIKOLO_NO_SOUND_SERVER"])
+    med["serverless moves"] = statistics.median(
+        run_peak(game + ["--moves", str(moves)], serverless) for _ in range(5))
     quiet = dict(env, BRIKOLO_GAME_DIR=env["BRIKOLO_QUIET_GAME_DIR"])
     med["quiet moves"] = statistics.median(
         run_peak(game + ["--moves", str(moves)], quiet) for _ in range(5))
@@ -146,12 +186,14 @@ def main():
     parser.add_argument("--moves", type=int, default=30)
     parser.add_argument("--no-frames", action="store_true")
     parser.add_argument("--no-archive", action="store_true")
+    parser.add_argument("--no-sound", action="store_true")
     args = parser.parse_args()
     b = os.path.abspath(args.bin)
     rows = []
     goals = []
 
     work = tempfile.mkdtemp(prefix="brikolo-bench-")
+    sink = None
     try:
         runtime = os.path.join(work, "runtime")
         os.mkdir(runtime, 0o700)
@@ -162,10 +204,20 @@ def main():
         shutil.copytree(os.path.join(game_dir, "Language"), os.path.join(quiet_dir, "Language"))
         with open(os.path.join(quiet_dir, "game_window.ini"), "wb") as f:
             f.write(b"[Options]\r\nSound=0\r\n")
+        nobody = "unix:" + os.path.join(work, "no-sound-server")
+        sink = soundsession.NullSink(os.path.join(work, "pulse"))
+        try:
+            sink.__enter__()
+            server = sink.address
+        except xsession.Unavailable as why:
+            print(f"no sound server of our own ({why}): every row is without one",
+                  file=sys.stderr)
+            sink, server = None, nobody
         base = dict(os.environ, XDG_RUNTIME_DIR=runtime, BRIKOLO_GAME_DIR=game_dir,
-                    BRIKOLO_QUIET_GAME_DIR=quiet_dir,
-                    PULSE_SERVER="unix:" + os.path.join(work, "no-sound-server"))
+                    BRIKOLO_QUIET_GAME_DIR=quiet_dir, BRIKOLO_NO_SOUND_SERVER=nobody,
+                    PULSE_SERVER=server)
         base.pop("DISPLAY", None)
+        served = "a sound server" if sink else "no sound server"
 
         # 1. Frames.
         if not args.no_frames:
@@ -248,21 +300,52 @@ def main():
                     goals.append((f"peak memory at settled paint ({where})", ratio,
                                   GOALS["memory"]))
                 ratio = m["moves"] / s["maxrss_kib"]
-                rows.append((f"peak memory after {args.moves} moves, {where}",
+                rows.append((f"peak memory after {args.moves} moves, Sound on, {where}",
                              f"max RSS of the whole run: new classical game and {args.moves} "
-                             f"moves, median of 5 ({m['moves'] / 1024:.1f} / "
-                             f"{s['maxrss_kib'] / 1024:.1f} MiB)", f"{ratio:.2f} ×",
-                             f"≤ {GOALS['moves']} ×"))
+                             f"moves with their sounds, {served}, median of 5 "
+                             f"({m['moves'] / 1024:.1f} / {s['maxrss_kib'] / 1024:.1f} MiB)",
+                             f"{ratio:.2f} ×", f"≤ {GOALS['moves']} ×"))
                 if judged:
-                    goals.append((f"peak memory after {args.moves} moves ({where})", ratio,
-                                  GOALS["moves"]))
-                rows.append((f"peak memory after {args.moves} moves, sound off, {where}",
+                    goals.append((f"peak memory after {args.moves} moves, Sound on, {served} "
+                                  f"({where})", ratio, GOALS["moves"]))
+                rows.append((f"peak memory after {args.moves} moves, Sound on, no sound server, "
+                             f"{where}", f"as above, the server's socket naming nobody "
+                             f"({m['serverless moves'] / 1024:.1f} / "
+                             f"{s['maxrss_kib'] / 1024:.1f} MiB)",
+                             f"{m['serverless moves'] / s['maxrss_kib']:.2f} ×", "—"))
+                ratio = m["quiet moves"] / s["maxrss_kib"]
+                rows.append((f"peak memory after {args.moves} moves, Sound off, {where}",
                              f"as above with the setting Sound off, so the sound module is "
                              f"never opened ({m['quiet moves'] / 1024:.1f} / "
-                             f"{s['maxrss_kib'] / 1024:.1f} MiB)",
-                             f"{m['quiet moves'] / s['maxrss_kib']:.2f} ×", "—"))
+                             f"{s['maxrss_kib'] / 1024:.1f} MiB)", f"{ratio:.2f} ×",
+                             f"≤ {GOALS['quiet moves']} ×"))
+                if judged:
+                    goals.append((f"peak memory after {args.moves} moves, Sound off ({where})",
+                                  ratio, GOALS["quiet moves"]))
 
-        # 4. Archive.
+        # 4. Sound.
+        if not args.no_sound and sink:
+            out = subprocess.run([os.path.join(b, "sound_latency"), "--rounds", "5"],
+                                 env=dict(base, QT_QPA_PLATFORM="offscreen"),
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                 timeout=300)
+            line = next((l for l in out.stdout.splitlines() if l.startswith("soundlatency ")),
+                        None)
+            if line is None:
+                sys.exit("sound_latency printed no summary:\n" + out.stdout + out.stderr)
+            fields = dict(f.split("=") for f in line.split()[1:])
+            how = (f"`sound_latency`: every game sound 5 times through the game's player and "
+                   f"module, request to the arrival of its first samples from the null sink's "
+                   f"monitor (`parec`, 5 ms), {fields['count']} sounds, {fields['missing']} "
+                   f"not heard")
+            for key, label in (("median", "median"), ("p95", "95th percentile")):
+                ms = float(fields[f"{key}_ms"])
+                rows.append((f"sound latency, {label}", how, f"{ms:.1f} ms",
+                             f"≤ {SOUND_GOALS[key]:.0f} ms"))
+                goals.append((f"sound latency, {label}", ms, SOUND_GOALS[key]))
+            rows.append(("sound latency, slowest", how, f"{float(fields['max_ms']):.1f} ms", "—"))
+
+        # 5. Archive.
         if not args.no_archive:
             payload = os.path.join(work, "payload.bin")
             parts = [os.path.join(b, n) for n in ("cubes", "uninstall", "Kelvo")]
@@ -288,6 +371,8 @@ def main():
                          f"{size * 1e3:.0f} kB)", f"{c['packed_bytes'] / c['gzip_bytes']:.3f} ×",
                          "≈ 1 ×"))
     finally:
+        if sink:
+            sink.__exit__(None, None, None)
         shutil.rmtree(work, ignore_errors=True)
 
     print("| what | measured how | ratio | goal |")
@@ -298,7 +383,9 @@ def main():
     print("| goal | ratio | limit | met |")
     print("|---|---|---|---|")
     for name, ratio, limit in goals:
-        print(f"| {name} | {ratio:.2f} × | ≤ {limit} × | {'yes' if ratio <= limit else 'NO'} |")
+        unit = " ms" if name.startswith("sound latency") else " ×"
+        print(f"| {name} | {ratio:.2f}{unit} | ≤ {limit}{unit} | "
+              f"{'yes' if ratio <= limit else 'NO'} |")
 
 
 if __name__ == "__main__":

@@ -14,3 +14,13 @@ if(NOT IS_ABSOLUTE ${brikolo_full_gamesdir})
 endif()
 file(RELATIVE_PATH BRIKOLO_SHARE_FROM_PROGRAM ${brikolo_full_gamesdir}
      ${CMAKE_INSTALL_FULL_DATADIR}/brikolo)
+# The sound module, which only the game opens, lies in a library folder of
+# the game's own under the prefix (lib/brikolo); the program finds it from
+# its own folder as it finds its shared data.
+set(BRIKOLO_INSTALL_MODULEDIR lib/brikolo CACHE STRING
+    "Folder under the install prefix that takes the game's sound module")
+set(brikolo_full_moduledir ${BRIKOLO_INSTALL_MODULEDIR})
+if(NOT IS_ABSOLUTE ${brikolo_full_moduledir})
+  set(brikolo_full_moduledir ${CMAKE_INSTALL_PREFIX}/${brikolo_full_moduledir})
+endif()
+file(RELATIVE_PATH BRIKOLO_MODULE_FROM_PROGRAM ${brikolo_full_gamesdir} ${brikolo_full_moduledir})

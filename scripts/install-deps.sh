@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev
   clang-format-14 clang-tidy-14
-  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-multimedia-dev libqt6svg6
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6svg6
   libgl1-mesa-dev
   zlib1g-dev libzip-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -10,11 +10,11 @@
 namespace brikolo {
 
 void TFormGame::HideFromBoss() {
-    // A second press while hidden would lose the sound setting.
     if (HiddenFromBoss_) return;
     HiddenFromBoss_ = true;
-    SoundBeforeBoss_ = Host_->Settings().Sound;
-    Host_->Settings().Sound = false;
+    // Silent at once, sounds playing included; the setting itself stays as
+    // the player left it, whatever happens while hidden.
+    Host_->Sounds().SetMuted(true);
     QIcon icon = windowIcon();
     if (icon.isNull()) icon = QApplication::windowIcon();
     if (icon.isNull()) icon = QIcon(QPixmap::fromImage(GamePicture(QStringLiteral("MAINICON_32"))));
@@ -32,7 +32,7 @@ void TFormGame::HideFromBoss() {
 void TFormGame::ShowAfterBoss() {
     if (!HiddenFromBoss_) return;
     HiddenFromBoss_ = false;
-    Host_->Settings().Sound = SoundBeforeBoss_;
+    Host_->Sounds().SetMuted(false);
     if (Host_->Settings().FullScreenMode)
         showFullScreen();
     else

@@ -181,8 +181,6 @@ void TFormGame::SaveAtEnd() {
     s.LanguageFile = LanguageFile();
     if (FormAbout) s.AboutTimerInterval = FormAbout->TimerInterval();
     Results_->SaveResultsFile();
-    // Hidden from the boss, the sound is off only for the while.
-    if (HiddenFromBoss_) s.Sound = SoundBeforeBoss_;
     Host_->SaveSettings();
 }
 

@@ -207,7 +207,6 @@ class TFormGame : public QMainWindow, private IGameWindow {
     TKeepOnScreen* KeepOnScreen_ = nullptr;
     Qt::WindowFlags WindowedFlags_;
     bool HiddenFromBoss_ = false;
-    bool SoundBeforeBoss_ = true;
     bool HelpHiddenFromBoss_ = false;
     // Where the keyboard's cursor stands, shown or not.
     QPoint KeyCell_{1, 1};

@@ -41,7 +41,7 @@ int TFormGame::RunMessageBox(TMsgKind kind, const QString& text, std::uint8_t bu
     TFormMsgBox& box = MsgBox();
     box.DefaultMsgShadow = s.DefaultMsgShadow;
     box.DefaultShowAlphaBlend = s.DefaultShowAlphaBlend;
-    box.SoundOn = s.Sound;
+    box.SoundOn = Host_->Sounds().Audible();
     return reminder ? box.AskWithReminder(kind, text, buttons, *reminder)
                     : box.ShowMessageBox(kind, text, buttons);
 }

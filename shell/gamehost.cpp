@@ -87,8 +87,10 @@ void TGameHost::MakePictures() {
 
 void TGameHost::SetScale(int factor) {
     factor = std::clamp(factor, 1, MaxScale);
-    // Only art drawn for the factor is shown; without it the game stays at 1.
-    if (!ArtDrawnAt(factor)) factor = 1;
+    // Only art drawn for the factor is shown; without it the game stays at 1,
+    // whose art the game always carries (not read through here: every
+    // picture read is memory the start does not need).
+    if (factor > 1 && !ArtDrawnAt(factor)) factor = 1;
     if (factor == Scale_) return;
     Scale_ = factor;
     Renderer_.SetScale(factor);
@@ -311,6 +313,7 @@ void TGameHost::EditOptions() {
     const int kindsBefore = custom.Kinds, linesBefore = custom.LineLength;
     const bool fullScreenBefore = Settings_.FullScreenMode;
     if (!Window_.RunOptionsDialog(Settings_, Engine_.Options, custom)) return;
+    Sounds_.FollowSetting();
     Renderer_.Settings = Settings_.Animation;
     Engine_.ApplyCustomSettings(kindsBefore, linesBefore);
     Skins_.ReapplySkin(Settings_.SaturationSkin, Renderer_.SkinStrip());

@@ -1,11 +1,19 @@
 #include "shell/soundplayer.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QThread>
 #include <utility>
 
 #include "shell/soundoutput.h"
+
+// Where the installed module lies, from the program's folder
+// (cmake/InstallDirs.cmake).
+#ifndef BRIKOLO_MODULE_FROM_PROGRAM
+#define BRIKOLO_MODULE_FROM_PROGRAM "../lib/brikolo"
+#endif
 
 namespace brikolo {
 
@@ -27,13 +35,41 @@ TSoundPlayer::~TSoundPlayer() {
     }
 }
 
+QStringList TSoundPlayer::ModuleCandidates(const QString& programDir) {
+    const QString file = QLatin1String(SoundModuleFile);
+    return {
+        QDir::cleanPath(programDir + QLatin1Char('/') + file),
+        QDir::cleanPath(programDir + QStringLiteral("/" BRIKOLO_MODULE_FROM_PROGRAM "/") + file)};
+}
+
+QString TSoundPlayer::FindModule(const QString& programDir) {
+    const QStringList candidates = ModuleCandidates(programDir);
+    for (const QString& path : candidates)
+        if (QFileInfo(path).isFile()) return path;
+    return candidates.front();
+}
+
 QString TSoundPlayer::ModulePath() {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-           QLatin1String(SoundModuleFile);
+    return FindModule(QCoreApplication::applicationDirPath());
+}
+
+void TSoundPlayer::SetMuted(bool muted) {
+    Muted_ = muted;
+    if (muted) Silence();
+}
+
+void TSoundPlayer::FollowSetting() {
+    if (!Enabled_) Silence();
+}
+
+// Nothing waits to be heard later, and what plays stops now.
+void TSoundPlayer::Silence() {
+    Waiting_.clear();
+    if (Output_) Output_->StopAll();
 }
 
 void TSoundPlayer::Play(std::string_view resourceName) {
-    if (!Enabled_) return;
+    if (!Audible()) return;
     ++Played_;
     const QString name =
         QString::fromUtf8(resourceName.data(), static_cast<qsizetype>(resourceName.size()));
@@ -58,13 +94,13 @@ void TSoundPlayer::AllowModule(const QString& path) {
     if (Module_ != TModule::NotYet) return;
     Path_ = path;
     Module_ = TModule::Allowed;
-    if (Enabled_ || !Waiting_.isEmpty()) OpenModule();
+    if (Audible() || !Waiting_.isEmpty()) OpenModule();
 }
 
 void TSoundPlayer::OpenModule() {
     Module_ = TModule::Opening;
-    // Loading the audio libraries takes tens of milliseconds; the window
-    // stays responsive meanwhile. The output itself is made on this thread.
+    // The dynamic loader's work is kept off the window's thread; the output
+    // itself is made on this thread.
     Opener_ = QThread::create([this, path = Path_] {
         QLibrary library(path);
         const QFunctionPointer entry = library.resolve(SoundModuleEntry);

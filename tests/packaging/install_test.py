@@ -9,6 +9,7 @@ box; the Debian package is made of the same build and compared with the tree.
 Usage: install_test.py BUILD_DIR SOURCE_DIR CLOSEWINDOW [unittest arguments]
 """
 
+import fcntl
 import gzip
 import os
 import pathlib
@@ -265,7 +266,7 @@ class InstalledTree(unittest.TestCase):
         shutil.rmtree(self.scratch, ignore_errors=True)
 
     def expected_files(self):
-        files = {"games/cubes": "fx"}
+        files = {"games/cubes": "fx", "lib/brikolo/brikolo-sound.so": "f"}
         for folder in ("Language", "Help"):
             for source in (SOURCE / "resources" / folder).iterdir():
                 files["share/brikolo/%s/%s" % (folder, source.name)] = "f"
@@ -478,6 +479,10 @@ class DebianPackageTest(InstalledTree):
         # Asks for the bug that requested the package in Debian's archive;
         # this package is not uploaded there.
         "initial-upload-closes-no-bugs",
+        # CPack calls ldconfig after installing and removing any package with
+        # a shared object under /usr/lib, here the sound module in the game's
+        # private folder; the call does no harm, a trigger would do it later.
+        "maintscript-calls-ldconfig",
     }
 
     @classmethod
@@ -530,7 +535,8 @@ class DebianPackageTest(InstalledTree):
         unpacked = self.scratch / "unpacked"
         self.assertEqual(run(["dpkg-deb", "-x", str(self.deb), str(unpacked)]).returncode, 0)
         for name, kind in listing(self.root).items():
-            if kind != "f":
+            # Programs and the sound module go stripped into the package.
+            if kind != "f" or (self.root / name).read_bytes()[:4] == b"\x7fELF":
                 continue
             with self.subTest(file=name):
                 self.assertEqual((unpacked / PREFIX / name).read_bytes(),
@@ -568,6 +574,77 @@ class DebianPackageTest(InstalledTree):
             self.assertTrue(any(d.startswith(qt + " ") or d == qt for d in depends),
                             "%s not among %s" % (qt, depends))
         self.assertRegex(fields.get("Version", ""), r"^\d+\.\d+-\d+$")
+
+    def test_control_depends_on_what_the_sound_module_links(self):
+        unpacked = self.scratch / "unpacked"
+        self.assertEqual(run(["dpkg-deb", "-x", str(self.deb), str(unpacked)]).returncode, 0)
+        module = unpacked / PREFIX / "lib" / "brikolo" / "brikolo-sound.so"
+        self.assertEqual(module.read_bytes()[:4], b"\x7fELF")
+        info = run(["dpkg-deb", "-I", str(self.deb)])
+        depends = re.search(r"^ Depends: (.*)$", info.stdout, re.M)
+        self.assertIsNotNone(depends, info.stdout)
+        named = {d.strip().split()[0] for d in depends.group(1).split(",")}
+        # The libraries the module names itself, found where the loader finds
+        # them.
+        dynamic = run(["readelf", "-d", str(module)])
+        self.assertEqual(dynamic.returncode, 0, dynamic.stderr)
+        needed = re.findall(r"\(NEEDED\).*\[(.+)\]", dynamic.stdout)
+        self.assertIn("libc.so.6", needed)
+        where = dict(re.findall(r"^\s*(\S+) => (/\S+)", run(["ldd", str(module)]).stdout, re.M))
+        for library in needed:
+            with self.subTest(library=library):
+                self.assertIn(library, where)
+                # dpkg knows a file by the path its package gave it, which
+                # with /lib a link to /usr/lib may be either.
+                path = os.path.realpath(where[library])
+                owners = [run(["dpkg", "-S", p]) for p in
+                          (where[library], path, re.sub(r"^/usr/", "/", path))]
+                owner = next((o.stdout for o in owners if o.returncode == 0), None)
+                self.assertIsNotNone(owner, where[library])
+                self.assertIn(owner.split(":")[0], named)
+
+    def test_installed_package_plays_a_sound(self):
+        """apt-get installs the package as a user of the machine would; the
+        installed game, started from /usr/games, finds its sound module under
+        /usr/lib/brikolo and a click of it is heard in a null sink."""
+        if os.geteuid() != 0 or shutil.which("apt-get") is None:
+            self.skipTest("installing the package takes root and apt-get")
+        installed = run(["dpkg-query", "-W", "-f", "${Status}", "brikolo"])
+        if "installed" in installed.stdout and "not-installed" not in installed.stdout:
+            self.skipTest("a brikolo package is installed already; it is left as it is")
+        sys.path.insert(0, str(SOURCE / "tests" / "support"))
+        import soundsession
+        import xsession
+        try:
+            xsession.require("Xvfb", "xdotool", "pulseaudio", "parec")
+        except xsession.Unavailable as why:
+            self.skipTest(str(why))
+        # One installation at a time on a machine shared by several builds.
+        lock = open(os.path.join(tempfile.gettempdir(), "brikolo-package-install.lock"), "w")
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        self.addCleanup(lock.close)
+        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+        apt = ["apt-get", "-y", "-q", "-o", "DPkg::Lock::Timeout=300"]
+        result = run(apt + ["install", "--no-install-recommends", str(self.deb)], env=env)
+        self.addCleanup(run, apt + ["purge", "brikolo"], env=env)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertTrue(pathlib.Path("/usr/lib/brikolo/brikolo-sound.so").is_file())
+
+        sounds = soundsession.game_sounds(SOURCE)
+        home = self.scratch / "home"
+        home.mkdir()
+        with xsession.XSession() as x, \
+                soundsession.NullSink(self.scratch / "pulse") as sink:
+            game = soundsession.Game(["/usr/games/cubes"], x, self.scratch, sink.address, sounds,
+                                     {"HOME": str(home), "XDG_DATA_HOME": str(home / "data")})
+            try:
+                game.new_game()
+                names = game.click_cells(sink, soundsession.CELLS, 30)
+                loaded = soundsession.mapped_files(game.proc.pid)
+            finally:
+                game.close()
+        self.assertTrue(names, "no sound of the installed game was heard")
+        self.assertIn("/usr/lib/brikolo/brikolo-sound.so", loaded)
 
     def test_lintian_finds_no_error(self):
         if shutil.which("lintian") is None:

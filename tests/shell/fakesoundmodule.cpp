@@ -1,5 +1,6 @@
 // A sound module that plays nothing and writes down what it was asked to
-// play, for checking when and how often the game hands sounds over.
+// play ("STOP" for a stop), for checking when and how often the game hands
+// sounds over.
 #include <QStringList>
 
 #include "shell/soundoutput.h"
@@ -14,6 +15,12 @@ QStringList& Log() {
 class TRecordingOutput : public brikolo::ISoundOutput {
   public:
     void Play(const QString& resourceName) override { Log().append(resourceName); }
+    void StopAll() override { Log().append(QStringLiteral("STOP")); }
+    brikolo::TSoundOutputStatus Status() const override {
+        brikolo::TSoundOutputStatus status;
+        status.Ready = true;
+        return status;
+    }
 };
 
 }  // namespace

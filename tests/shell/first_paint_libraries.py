@@ -7,8 +7,8 @@ The game runs as a player starts it, offscreen and under a real X server
 (Xvfb, when installed), with sound on; BRIKOLO_MAPS_AT_FIRST_PAINT has it
 write /proc/self/maps at its first paint. No network, audio, Kerberos or
 image-plugin library may be among them. Then, as the list's counter-check,
-the sound module with the audio libraries must come into the running
-process after the paint.
+the sound module must come into the running process after the paint (what
+is mapped once sounds have played is sound_session.py's).
 """
 
 import os
@@ -35,8 +35,9 @@ FORBIDDEN = {
     "libjpeg": r"libjpeg\.so",
     "the sound module": r"brikolo-sound\.so",
 }
-# What arrives with the sound module after the paint.
-AFTER_PAINT = [r"brikolo-sound\.so", r"libQt6Multimedia\.so", r"libpulse\.so"]
+# What arrives after the paint: the sound module, which needs no library of
+# its own.
+AFTER_PAINT = [r"brikolo-sound\.so"]
 
 
 def files(maps_text):

@@ -299,7 +299,10 @@ TEST_P(BossKey, HidesSilentlyAndComesBackPausedWithTheSoundItHad) {
     Settle();
     EXPECT_TRUE(w.Form.HiddenFromBoss());
     EXPECT_FALSE(w.Form.isVisible());
-    EXPECT_FALSE(w.Form.Host().Settings().Sound);
+    // Silent while hidden, without a word written to the setting.
+    EXPECT_FALSE(w.Form.Host().Sounds().Audible());
+    EXPECT_TRUE(w.Form.Host().Sounds().Muted());
+    EXPECT_EQ(w.Form.Host().Settings().Sound, c.sound);
     EXPECT_EQ(w.Form.Host().IsPaused(), c.gameRunning);
     ASSERT_TRUE(w.Form.TrayIcon().Shown());
     // Without a notification area the stand-in keeps the game reachable.
@@ -318,6 +321,8 @@ TEST_P(BossKey, HidesSilentlyAndComesBackPausedWithTheSoundItHad) {
     EXPECT_FALSE(w.Form.isMinimized());
     EXPECT_FALSE(w.Form.TrayIcon().Shown());
     EXPECT_EQ(w.Form.Host().Settings().Sound, c.sound);
+    EXPECT_FALSE(w.Form.Host().Sounds().Muted());
+    EXPECT_EQ(w.Form.Host().Sounds().Audible(), c.sound);
     EXPECT_EQ(w.Form.Host().IsPaused(), c.gameRunning);  // the pause panel ends the pause
     EXPECT_EQ(Part(w.Form, "Panel2").isVisible(), c.gameRunning);
 }
@@ -344,6 +349,20 @@ TEST(BossKeyMore, ASecondPressWhileHiddenKeepsTheSoundSetting) {
     w.Form.ShowAfterBoss();
     EXPECT_TRUE(w.Form.Host().Settings().Sound);
     EXPECT_TRUE(w.Form.isVisible());
+}
+
+TEST(BossKeyMore, AGameClosedWhileHiddenKeepsItsSoundSetting) {
+    for (const bool sound : {true, false}) {
+        {
+            TWindow w;
+            w.Form.show();
+            w.Form.Host().Settings().Sound = sound;
+            w.Form.HideFromBoss();
+        }
+        TWindow next;
+        EXPECT_EQ(next.Form.Host().Settings().Sound, sound);
+        EXPECT_FALSE(next.Form.Host().Sounds().Muted());
+    }
 }
 
 TEST(BossKeyMore, AnOpenHelpWindowHidesWithTheGame) {
